@@ -1,0 +1,2 @@
+target_sources(app PRIVATE
+  bank/questiondbservice.cpp bank/questiondbservice.h)

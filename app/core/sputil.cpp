@@ -1,0 +1,131 @@
+#include "sputil.h"
+
+#include "injection.h"
+#include "settingsstore.h"
+
+namespace {
+
+SettingsStore *store()
+{
+    SettingsStore *s = Injection::settings();
+    Q_ASSERT_X(s, "SpUtil", "settings read before Injection::init opened the store");
+    return s;
+}
+
+QFuture<bool> save(const QString &key, const QVariant &value)
+{
+    if (SettingsStore *s = store())
+        return s->setValue(key, value);
+    return QtFuture::makeReadyFuture(false);
+}
+
+// The INI file keeps every scalar as text, so values read back from disk arrive as
+// strings; values saved during this run arrive typed. Both are accepted, anything else
+// counts as absent.
+std::optional<qint64> readInt(const QString &key)
+{
+    SettingsStore *s = store();
+    const auto v = s ? s->value(key) : std::nullopt;
+    if (!v)
+        return std::nullopt;
+    switch (v->typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return v->toLongLong();
+    case QMetaType::QString:
+    case QMetaType::QByteArray: {
+        bool ok = false;
+        const qint64 n = v->toString().trimmed().toLongLong(&ok);
+        return ok ? std::optional<qint64>(n) : std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<bool> readBool(const QString &key)
+{
+    SettingsStore *s = store();
+    const auto v = s ? s->value(key) : std::nullopt;
+    if (!v)
+        return std::nullopt;
+    if (v->typeId() == QMetaType::Bool)
+        return v->toBool();
+    if (v->typeId() == QMetaType::QString) {
+        const QString t = v->toString().trimmed();
+        if (t == QLatin1String("true"))
+            return true;
+        if (t == QLatin1String("false"))
+            return false;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> readString(const QString &key)
+{
+    SettingsStore *s = store();
+    const auto v = s ? s->value(key) : std::nullopt;
+    if (!v || v->typeId() != QMetaType::QString)
+        return std::nullopt;
+    return v->toString();
+}
+
+std::optional<QStringList> readList(const QString &key)
+{
+    SettingsStore *s = store();
+    const auto v = s ? s->value(key) : std::nullopt;
+    if (!v)
+        return std::nullopt;
+    if (v->typeId() == QMetaType::QStringList)
+        return v->toStringList();
+    // A one-element list comes back from the INI file as a plain string.
+    if (v->typeId() == QMetaType::QString)
+        return QStringList{v->toString()};
+    if (v->typeId() == QMetaType::QVariantList) {
+        QStringList out;
+        for (const QVariant &e : v->toList()) {
+            if (e.typeId() != QMetaType::QString)
+                return std::nullopt;
+            out << e.toString();
+        }
+        return out;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+#define QM_INT_PAIR(Get, Save, Key)                                                                                    \
+    std::optional<qint64> SpUtil::Get() { return readInt(QStringLiteral(Key)); }                                       \
+    QFuture<bool> SpUtil::Save(qint64 value) { return save(QStringLiteral(Key), value); }
+#define QM_BOOL_PAIR(Get, Save, Key)                                                                                   \
+    std::optional<bool> SpUtil::Get() { return readBool(QStringLiteral(Key)); }                                        \
+    QFuture<bool> SpUtil::Save(bool value) { return save(QStringLiteral(Key), value); }
+#define QM_STRING_PAIR(Get, Save, Key)                                                                                 \
+    std::optional<QString> SpUtil::Get() { return readString(QStringLiteral(Key)); }                                   \
+    QFuture<bool> SpUtil::Save(const QString &value) { return save(QStringLiteral(Key), value); }
+
+QM_INT_PAIR(getQuizDuration, saveQuizDuration, "QUIZ_DURATION")
+QM_INT_PAIR(getNumQuestions, saveNumQuestions, "NUM_QUESTIONS")
+QM_INT_PAIR(getPassRate, savePassRate, "PASS_RATE")
+QM_BOOL_PAIR(getRandomOrNot, saveRandomOrNot, "RANDOM_OR_NOT")
+QM_STRING_PAIR(getCurrentBG, saveCurrentBG, "CURRENT_BG")
+QM_STRING_PAIR(getShowTitle, saveShowTitle, "SHOW_TITLE")
+QM_BOOL_PAIR(getIsScreenOpen, saveIsScreenOpen, "is_screen_open")
+QM_INT_PAIR(getScreenBackTime, saveScreenBackTime, "screen_backTime")
+QM_INT_PAIR(getScreenSwitchTime, saveScreenSwitchTime, "screen_switchtime")
+QM_BOOL_PAIR(getIsStartOnBoot, saveIsStartOnBoot, "is_start_on_boot")
+QM_STRING_PAIR(getDevicePassword, saveDevicePassword, "device_password")
+QM_BOOL_PAIR(getIstechTheme, saveIstechTheme, "is_tech_theme")
+
+std::optional<QStringList> SpUtil::getStringList()
+{
+    return readList(QStringLiteral("screen_resource"));
+}
+
+QFuture<bool> SpUtil::saveStringList(const QStringList &value)
+{
+    return save(QStringLiteral("screen_resource"), value);
+}

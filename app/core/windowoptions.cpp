@@ -1,0 +1,28 @@
+#include "windowoptions.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QTimer>
+
+void WindowOptions::apply(QQuickWindow *window)
+{
+    window->setFlags(Qt::Window | Qt::FramelessWindowHint);
+    window->setColor(Qt::transparent);
+    if (QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        window->setPosition(area.center() - QPoint(window->width() / 2, window->height() / 2));
+    }
+    window->showFullScreen();
+    window->requestActivate();
+}
+
+void WindowOptions::applyWhenReady(QQuickWindow *window)
+{
+    // The native window is ready once the event loop runs; start-up does not wait.
+    QTimer::singleShot(0, window, [w = QPointer<QQuickWindow>(window)] {
+        if (w)
+            apply(w);
+    });
+}

@@ -1,0 +1,2 @@
+target_sources(app PRIVATE
+  design/themeservice.cpp design/themeservice.h)

@@ -1,0 +1,23 @@
+#include "themeservice.h"
+
+#include "../core/sputil.h"
+
+ThemeService::ThemeService(QObject *parent)
+    : QObject(parent)
+    , m_theme(new NormalTheme(this))
+{}
+
+void ThemeService::onInit()
+{
+    switchTheme(SpUtil::getIstechTheme().value_or(false));
+}
+
+void ThemeService::switchTheme(bool tech)
+{
+    AppTheme *old = m_theme;
+    m_theme = tech ? static_cast<AppTheme *>(new TechTheme(this)) : new NormalTheme(this);
+    emit themeChanged();
+    if (old)
+        old->deleteLater();
+    SpUtil::saveIstechTheme(tech);
+}

@@ -1,0 +1,2 @@
+target_sources(app PRIVATE
+  services/autostartservice.cpp services/autostartservice.h)

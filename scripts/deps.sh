@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages quizmoor needs, when any is missing. Safe to run again.
+# Usage: scripts/deps.sh [run|test|all]
+set -euo pipefail
+
+BUILD_PKGS=(cmake ninja-build g++ pkg-config
+  qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools qt6-qpa-plugins
+  qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
+  qml6-module-qtquick-window qml6-module-qtquick-shapes qml6-module-qtquick-dialogs
+  qml6-module-qtquick-templates qml6-module-qtqml-workerscript qml6-module-qttest
+  libqt6sql6-sqlite libsqlite3-dev qcoro-qt6-dev libzip-dev libsodium-dev
+  fonts-noto-cjk fonts-noto-cjk-extra fonts-material-design-icons-iconfont)
+RUN_PKGS=(xvfb)
+TEST_PKGS=(libxlsxwriter-dev xvfb xdotool imagemagick)
+
+case "${1:-all}" in
+  run) WANT=("${BUILD_PKGS[@]}" "${RUN_PKGS[@]}") ;;
+  test) WANT=("${BUILD_PKGS[@]}" "${TEST_PKGS[@]}") ;;
+  *) WANT=("${BUILD_PKGS[@]}" "${RUN_PKGS[@]}" "${TEST_PKGS[@]}") ;;
+esac
+
+missing=()
+for p in "${WANT[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
