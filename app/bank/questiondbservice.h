@@ -1,15 +1,42 @@
 #pragma once
 
 #include "../core/appexport.h"
+#include "question.h"
 
 #include <QCoro/QCoroTask>
+#include <QList>
 #include <QString>
+#include <stdexcept>
 
-// The question database. Filled in with the bank storage; start-up only needs init.
+// Thrown by every operation that cannot complete (no database, failed transaction).
+class APP_EXPORT DbError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Service objects over the one question database the process opens at start-up. They
+// hold no state of their own; every operation completes later without blocking the UI
+// thread and throws DbError when it fails.
 class APP_EXPORT QuestionDbService
 {
 public:
-    // Opens the database once for the process. Completes with an empty text on success,
-    // the failure text otherwise.
-    static QCoro::Task<QString> init();
+    // Opens the database once for the process (the documents folder unless a folder is
+    // given). Completes with an empty text on success, the failure text otherwise.
+    static QCoro::Task<QString> init(const QString &folder = QString());
+
+    // Every question in ascending id order.
+    QCoro::Task<QList<Question>> getAllQuestions() const;
+    // Stores all questions in one transaction, or none. New questions get fresh ids;
+    // the returned list is the input with every id filled in.
+    QCoro::Task<QList<Question>> saveQuestions(QList<Question> questions) const;
+    QCoro::Task<> deleteQuestion(qint64 id) const;
+    QCoro::Task<> deleteAllQuestions() const;
+
+    // How many questions the bank holds, without reading them.
+    QCoro::Task<qint64> countQuestions() const;
+    // The questions of one quiz run: the oldest `limit` in id order, or when random a
+    // uniformly random `limit` of them in random order. limit <= 0 or larger than the
+    // bank means the whole bank.
+    QCoro::Task<QList<Question>> selectQuestions(qint64 limit, bool random) const;
 };

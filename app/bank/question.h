@@ -1,0 +1,33 @@
+#pragma once
+
+#include "../core/appexport.h"
+
+#include <QString>
+#include <limits>
+#include <optional>
+
+// One question of the bank.
+struct APP_EXPORT Question
+{
+    // The id of a question that has never been saved; saving replaces it.
+    static constexpr qint64 autoIncrement = std::numeric_limits<qint64>::min();
+
+    qint64 id = autoIncrement;
+    QString seqNumber;
+    QString type; // "单选题", "多选题" or "判断题"
+    QString content;
+    QString optionA;
+    QString optionB;
+    std::optional<QString> optionC; // none or empty: no option C
+    std::optional<QString> optionD;
+    QString correctAnswer;
+    std::optional<QString> explanation;
+
+    bool operator==(const Question &) const = default;
+};
+
+namespace QuestionType {
+inline const QString single = QStringLiteral("单选题");
+inline const QString multiple = QStringLiteral("多选题");
+inline const QString trueFalse = QStringLiteral("判断题");
+} // namespace QuestionType
