@@ -1,4 +1,5 @@
 import QtQuick
+import Quizmoor
 import QtQuick.Shapes
 
 // ShimmerStripe: the light band that sweeps over a shimmering DsButton, clipped to the
