@@ -44,6 +44,11 @@ QtObject {
     function tone(name) {
         return tones[name] || tones.neutral
     }
+    // A colour (value or "#RRGGBB" text) at the given opacity.
+    function alpha(c, a) {
+        const k = Qt.lighter(c, 1)
+        return Qt.rgba(k.r, k.g, k.b, a)
+    }
 
     // Type scale. Sizes in pixels; lineHeight is a multiple of the size.
     readonly property string fontFamily: "Microsoft YaHei UI"
