@@ -149,10 +149,8 @@ void DsTapRecognizer::refreshLive()
         setCursor(QCursor(m_cursorShape));
     else
         unsetCursor();
-    if (!isEnabled()) {
+    if (!isEnabled())
         cancel();
-        setHovered(false);
-    }
     if (live != m_live) {
         m_live = live;
         emit liveChanged();
@@ -253,10 +251,8 @@ void DsTapRecognizer::hoverLeaveEvent(QHoverEvent *event)
 void DsTapRecognizer::itemChange(ItemChange change, const ItemChangeData &value)
 {
     QQuickItem::itemChange(change, value);
-    if (change == ItemVisibleHasChanged && !value.boolValue) {
+    if (change == ItemVisibleHasChanged && !value.boolValue)
         cancel();
-        setHovered(false);
-    }
 }
 
 void DsTapRecognizer::componentComplete()
