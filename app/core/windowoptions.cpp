@@ -13,6 +13,9 @@ void WindowOptions::apply(QQuickWindow *window)
     if (QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         window->setPosition(area.center() - QPoint(window->width() / 2, window->height() / 2));
+        // Without a window manager (a bare X server on a kiosk) the full-screen state alone
+        // does not resize the window: give it the screen's geometry as well.
+        window->setGeometry(screen->geometry());
     }
     window->showFullScreen();
     window->requestActivate();
