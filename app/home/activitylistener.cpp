@@ -40,6 +40,20 @@ bool ActivityListener::covers(const QPointF &scenePos) const
     return contains(mapFromScene(scenePos));
 }
 
+void ActivityListener::report()
+{
+    if (m_reportQueued)
+        return;
+    m_reportQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_reportQueued = false;
+            emit activity();
+        },
+        Qt::QueuedConnection);
+}
+
 bool ActivityListener::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_window)
@@ -54,7 +68,7 @@ bool ActivityListener::eventFilter(QObject *watched, QEvent *event)
         const auto *pointerEvent = static_cast<QPointerEvent *>(event);
         for (const QEventPoint &point : pointerEvent->points()) {
             if (covers(point.scenePosition())) {
-                emit activity();
+                report();
                 break;
             }
         }

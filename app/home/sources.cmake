@@ -8,4 +8,20 @@ target_sources(app PRIVATE
   home/slowdrift.cpp home/slowdrift.h
   home/splashbinding.cpp home/splashbinding.h
   home/splashlogic.cpp home/splashlogic.h)
-list(APPEND APP_QML_FILES home/SplashPage.qml)
+list(APPEND APP_QML_FILES
+  home/SplashPage.qml
+  # The home card.
+  home/HeroCard.qml
+  home/HairLine.qml
+  home/HomeFooter.qml
+  home/InfoRow.qml
+  home/LogoWithHalo.qml
+  # Decoration.
+  home/FloatingOrb.qml
+  home/FloatingOrbs.qml
+  home/KenBurnsBackground.qml
+  # Screen saver.
+  home/SaverPicture.qml
+  home/ScreenSaverOverlay.qml
+  # Admin lock.
+  home/AdminHotCorner.qml)

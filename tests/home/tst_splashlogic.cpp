@@ -11,6 +11,7 @@
 #include "testhome.h"
 
 #include <QCoro/QCoroFuture>
+#include <QCoro/QCoroTask>
 #include <QFile>
 #include <QPromise>
 #include <QSignalSpy>
@@ -69,6 +70,12 @@ class TestSplashLogic : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        const QString failure = QCoro::waitFor(QuestionDbService::init(m_dbDir.path()));
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
     void init()
     {
         dropTestSettings();
@@ -299,6 +306,39 @@ private slots:
         QCOMPARE(snacks.count(), 0);
     }
 
+    // The real bank: the start check counts it, also when it holds many questions.
+    void startQuizAgainstTheBank()
+    {
+        Router::instance()->push(QStringLiteral("/"));
+        const QuestionDbService bank;
+        QCoro::waitFor(bank.deleteAllQuestions());
+
+        SplashLogic logic;
+        QSignalSpy snacks(Notices::instance(), &Notices::snackRequested);
+        logic.startQuiz();
+        QTRY_COMPARE(snacks.count(), 1);
+        QCOMPARE(Router::instance()->current(), QStringLiteral("/"));
+
+        QList<Question> questions;
+        for (int i = 0; i < 3; ++i) {
+            Question q;
+            q.seqNumber = QString::number(i + 1);
+            q.type = QuestionType::trueFalse;
+            q.content = QStringLiteral("题目 %1").arg(i + 1);
+            q.optionA = QStringLiteral("正确");
+            q.optionB = QStringLiteral("错误");
+            q.correctAnswer = QStringLiteral("A");
+            questions << q;
+        }
+        QCoro::waitFor(bank.saveQuestions(questions));
+        logic.loadQuestionCount();
+        QTRY_COMPARE(logic.questionTotal(), 3);
+        logic.startQuiz();
+        QTRY_COMPARE(Router::instance()->current(), QStringLiteral("/quiz"));
+        QCOMPARE(snacks.count(), 1);
+        QCoro::waitFor(bank.deleteAllQuestions());
+    }
+
     void disposedWhileCountingDoesNothing()
     {
         Router::instance()->push(QStringLiteral("/"));
@@ -315,6 +355,9 @@ private slots:
         QCOMPARE(snacks.count(), 0);
         QCOMPARE(Router::instance()->current(), QStringLiteral("/"));
     }
+
+private:
+    QTemporaryDir m_dbDir;
 };
 
 QUIZMOOR_TEST_MAIN(TestSplashLogic)
