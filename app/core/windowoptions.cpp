@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QPointer>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QTimer>
@@ -23,9 +24,19 @@ void WindowOptions::apply(QQuickWindow *window)
 
 void WindowOptions::applyWhenReady(QQuickWindow *window)
 {
-    // The native window is ready once the event loop runs; start-up does not wait.
-    QTimer::singleShot(0, window, [w = QPointer<QQuickWindow>(window)] {
-        if (w)
-            apply(w);
+    // The window is ready once the UI has put its root into it: showing it earlier would
+    // draw an empty first frame. Start-up does not wait for this.
+    QQuickItem *content = window->contentItem();
+    if (!content->childItems().isEmpty()) {
+        QTimer::singleShot(0, window, [w = QPointer<QQuickWindow>(window)] {
+            if (w)
+                apply(w);
+        });
+        return;
+    }
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(content, &QQuickItem::childrenChanged, window, [window, connection] {
+        QObject::disconnect(*connection);
+        apply(window);
     });
 }
