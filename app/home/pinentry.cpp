@@ -50,6 +50,28 @@ void PinEntry::onClear()
         setPin(QString());
 }
 
+bool PinEntry::onKey(int key)
+{
+    if (key >= Qt::Key_0 && key <= Qt::Key_9) {
+        onDigit(QString(QChar('0' + (key - Qt::Key_0))));
+        return true;
+    }
+    switch (key) {
+    case Qt::Key_Backspace:
+        onBackspace();
+        return true;
+    case Qt::Key_Delete:
+        onClear();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        verify();
+        return true;
+    default:
+        return false;
+    }
+}
+
 void PinEntry::verify()
 {
     launchDetached(verifyTask());

@@ -43,6 +43,10 @@ public:
     // Checks what is entered, whatever its length: accepted() on a match; otherwise
     // the error look, rejected() and the reset after resetDelayMs.
     Q_INVOKABLE void verify();
+    // The dialog's key bindings (Qt::Key codes; the numeric keypad sends the same digit
+    // and Enter codes): digits, Backspace, Delete (clear), Enter and Return (verify).
+    // Returns whether the key was one of them.
+    Q_INVOKABLE bool onKey(int key);
     QCoro::Task<> verifyTask();
 
     bool resetPending() const { return m_resetTimer.isActive(); }

@@ -18,18 +18,21 @@ void SaverState::setImages(const QStringList &images)
     if (m_images == images)
         return;
     const bool wasEmpty = m_images.isEmpty();
+    const QString pathBefore = currentPath();
+    const int indexBefore = m_index;
     m_images = images;
+    // Keep the position inside the new list before anyone looks at it.
+    m_index = m_images.isEmpty() ? 0 : m_index % int(m_images.size());
     emit imagesChanged();
-    emit currentPathChanged();
+    if (m_index != indexBefore)
+        emit indexChanged();
+    if (currentPath() != pathBefore)
+        emit currentPathChanged();
     if (!m_started)
         return;
-    if (m_images.isEmpty()) {
+    if (m_images.isEmpty())
         stopRotation();
-        setIndex(0);
-        return;
-    }
-    setIndex(m_index % int(m_images.size()));
-    if (wasEmpty)
+    else if (wasEmpty)
         startRotation();
 }
 
@@ -43,7 +46,7 @@ void SaverState::setIntervalSeconds(int seconds)
 
 QString SaverState::currentPath() const
 {
-    return m_images.isEmpty() ? QString() : m_images.at(m_index);
+    return m_index >= 0 && m_index < m_images.size() ? m_images.at(m_index) : QString();
 }
 
 void SaverState::setFixedNow(const QDateTime &time)

@@ -24,4 +24,9 @@ list(APPEND APP_QML_FILES
   home/SaverPicture.qml
   home/ScreenSaverOverlay.qml
   # Admin lock.
-  home/AdminHotCorner.qml)
+  home/AdminHotCorner.qml
+  home/AdminLoginDialog.qml
+  home/KeypadKey.qml
+  home/PinBoxes.qml
+  home/PinKeypad.qml
+  home/PinLoginBody.qml)
