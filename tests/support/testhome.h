@@ -1,22 +1,10 @@
 #pragma once
 
+#include "privatehome.h"
+
 #include <QString>
-#include <QTemporaryDir>
 
-// A private home for one test process: HOME, the XDG folders and the documents folder
-// point into a temporary directory, so no test touches the user's settings, documents
-// or logs. Construct it before the Q*Application.
-class TestHome
-{
-public:
-    TestHome();
-    QString path() const { return m_dir.path(); }
-    QString documents() const;
-    QString logs() const;
-
-private:
-    QTemporaryDir m_dir;
-};
+using TestHome = PrivateHome;
 
 // Opens a fresh settings store inside the test home and registers it for SpUtil.
 void openTestSettings();
@@ -32,7 +20,6 @@ QString testDataPath(const QString &name);
     {                                                                                                                  \
         TestHome home;                                                                                                 \
         QGuiApplication app(argc, argv);                                                                               \
-        app.setAttribute(Qt::AA_Use96Dpi, true);                                                                       \
         TestObject tc;                                                                                                 \
         QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
         return QTest::qExec(&tc, argc, argv);                                                                          \
