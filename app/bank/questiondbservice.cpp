@@ -1,44 +1,94 @@
 #include "questiondbservice.h"
 
-// Storage is not built yet: every operation fails as it would without a database.
+#include "dbworker.h"
 
-QCoro::Task<QString> QuestionDbService::init(const QString &)
+#include <QDir>
+#include <QStandardPaths>
+
+// Each operation is one job on the database thread; the coroutine resumes on the
+// thread that awaited it. The futures are kept in locals before co_await (g++ 12
+// miscompiles capturing lambdas inside co_await expressions).
+
+QString QuestionDbService::databasePath(const QString &folder)
 {
-    co_return QStringLiteral("question storage is not built yet");
+    QString dir = folder;
+    if (dir.isEmpty())
+        dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (dir.isEmpty())
+        return QString();
+    return QDir(dir).filePath(QStringLiteral("default.sqlite"));
+}
+
+QCoro::Task<QString> QuestionDbService::init(const QString &folder)
+{
+    const QString path = databasePath(folder);
+    if (path.isEmpty())
+        co_return QStringLiteral("找不到文档文件夹");
+    auto opened = openFile(path);
+    co_return co_await opened;
+}
+
+QCoro::Task<QString> QuestionDbService::openFile(const QString &filePath)
+{
+    auto future = DbWorker::run([filePath](DbWorker::Slot &slot) {
+        if (!slot.db)
+            slot.db = QuestionDb::open(filePath);
+    });
+    auto outcome = co_await future;
+    co_return outcome.value ? QString() : outcome.error;
+}
+
+QString QuestionDbService::openedPath()
+{
+    auto future = DbWorker::run([](DbWorker::Slot &slot) { return slot.db ? slot.db->filePath() : QString(); });
+    future.waitForFinished();
+    return future.result().value.value_or(QString());
+}
+
+void QuestionDbService::closeForTesting()
+{
+    DbWorker::shutdown();
 }
 
 QCoro::Task<QList<Question>> QuestionDbService::getAllQuestions() const
 {
-    throw DbError("no question database");
-    co_return {};
+    auto future = DbWorker::run([](DbWorker::Slot &slot) { return slot.require().readAll(); });
+    auto outcome = co_await future;
+    co_return outcome.take();
 }
 
-QCoro::Task<QList<Question>> QuestionDbService::saveQuestions(QList<Question>) const
+QCoro::Task<QList<Question>> QuestionDbService::saveQuestions(QList<Question> questions) const
 {
-    throw DbError("no question database");
-    co_return {};
+    auto future =
+        DbWorker::run([questions](DbWorker::Slot &slot) mutable { return slot.require().save(std::move(questions)); });
+    auto outcome = co_await future;
+    co_return outcome.take();
 }
 
-QCoro::Task<> QuestionDbService::deleteQuestion(qint64) const
+QCoro::Task<> QuestionDbService::deleteQuestion(qint64 id) const
 {
-    throw DbError("no question database");
-    co_return;
+    auto future = DbWorker::run([id](DbWorker::Slot &slot) { slot.require().remove(id); });
+    auto outcome = co_await future;
+    outcome.take();
 }
 
 QCoro::Task<> QuestionDbService::deleteAllQuestions() const
 {
-    throw DbError("no question database");
-    co_return;
+    auto future = DbWorker::run([](DbWorker::Slot &slot) { slot.require().removeAll(); });
+    auto outcome = co_await future;
+    outcome.take();
 }
 
 QCoro::Task<qint64> QuestionDbService::countQuestions() const
 {
-    throw DbError("no question database");
-    co_return 0;
+    auto future = DbWorker::run([](DbWorker::Slot &slot) { return slot.require().count(); });
+    auto outcome = co_await future;
+    co_return outcome.take();
 }
 
-QCoro::Task<QList<Question>> QuestionDbService::selectQuestions(qint64, bool) const
+QCoro::Task<QList<Question>> QuestionDbService::selectQuestions(qint64 limit, bool random) const
 {
-    throw DbError("no question database");
-    co_return {};
+    auto future = DbWorker::run([limit, random](DbWorker::Slot &slot) { return slot.require().select(limit, random); });
+    auto outcome = co_await future;
+    co_return outcome.take();
 }

@@ -21,6 +21,7 @@ class TestStartup : public QObject
         env.insert(QStringLiteral("HOME"), home);
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
         env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+        env.insert(QStringLiteral("XDG_DOCUMENTS_DIR"), home + QStringLiteral("/Documents"));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("QUIZMOOR_EXIT_AFTER_FIRST_FRAME"), QStringLiteral("1"));
         return env;
@@ -56,6 +57,9 @@ private slots:
         QVERIFY(log.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(log.readAll());
         QVERIFY2(text.contains(QStringLiteral("Logger initialized at ")), qPrintable(text));
+        // The first frame comes after the shared services: the database line is there.
+        QVERIFY2(text.contains(QStringLiteral("INFO: 数据库初始化成功")), qPrintable(text));
+        QVERIFY(QFile::exists(dir.path() + QStringLiteral("/Documents/default.sqlite")));
 
         QSettings settings(dir.path() + QStringLiteral("/.config/quizmoor/quizmoor.ini"), QSettings::IniFormat);
         QCOMPARE(settings.value(QStringLiteral("is_tech_theme")).toString(), QStringLiteral("false"));

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "question.h"
+
+#include <QList>
+#include <QString>
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// One SQLite connection to a question bank file. Synchronous and not thread-safe: the
+// bank's worker thread owns the one instance of the process (see DbWorker). Every
+// method throws DbError when it cannot complete; a failed write changes nothing.
+class QuestionDb
+{
+public:
+    // Opens (or creates) the bank at `filePath`. A file that is not a question bank of
+    // this program (not SQLite, someone else's database, read-only) is left untouched
+    // and reported as DbError.
+    static std::unique_ptr<QuestionDb> open(const QString &filePath);
+    ~QuestionDb();
+
+    QuestionDb(const QuestionDb &) = delete;
+    QuestionDb &operator=(const QuestionDb &) = delete;
+
+    QString filePath() const { return m_path; }
+
+    QList<Question> readAll();
+    // One transaction: all questions or none. Returns the list with every id set.
+    QList<Question> save(QList<Question> questions);
+    void remove(qint64 id);
+    void removeAll();
+    qint64 count();
+    QList<Question> select(qint64 limit, bool random);
+
+    // The application id stamped into every bank file this program creates.
+    static constexpr int applicationId = 0x517A4D6F; // "QzMo"
+
+    class Statement;
+
+private:
+    QuestionDb(sqlite3 *db, const QString &path);
+    void prepareSchema();
+    void exec(const char *sql);
+    [[noreturn]] void fail(const QString &what) const;
+    Statement &statement(int which);
+    QList<Question> readRows(Statement &stmt);
+    QList<Question> readByIds(const QList<qint64> &ids);
+
+    sqlite3 *m_db = nullptr;
+    QString m_path;
+    std::unique_ptr<Statement> m_statements[8];
+};

@@ -1,0 +1,21 @@
+import QtQuick
+
+// DsText: text in one style of the type scale.
+//   textStyle: "display" | "figure" | "headline" | "titleLarge" | "title" | "subtitle"
+//              | "bodyStrong" | "body" | "label" | "caption" | "monoFigure"   (default "body")
+// Derive a variant by overriding font.pixelSize, font.weight or color; the line height
+// follows the size.
+Text {
+    id: root
+    property string textStyle: "body"
+    readonly property var styleSpec: Ds.type[textStyle] || Ds.type.body
+
+    font.family: styleSpec.family
+    font.pixelSize: styleSpec.size
+    font.weight: styleSpec.weight
+    font.letterSpacing: styleSpec.letterSpacing
+    color: styleSpec.color
+    lineHeightMode: Text.FixedHeight
+    lineHeight: font.pixelSize * styleSpec.lineHeight
+    textFormat: Text.PlainText
+}

@@ -1,0 +1,237 @@
+#include "banktesting.h"
+#include "testhome.h"
+
+#include <QSet>
+#include <QStandardPaths>
+#include <QtTest>
+#include <limits>
+#include <sqlite3.h>
+
+// The question bank on a real database file in the test's private documents folder.
+class TestQuestionDb : public QObject
+{
+    Q_OBJECT
+
+    QuestionDbService db;
+
+    QList<Question> all()
+    {
+        auto read = awaitTask(db.getAllQuestions());
+        if (read.failed())
+            qFatal("reading the bank failed: %s", qPrintable(read.error));
+        return *read.value;
+    }
+
+    QList<Question> saved(const QList<Question> &questions)
+    {
+        auto stored = awaitTask(db.saveQuestions(questions));
+        if (stored.failed())
+            qFatal("saving failed: %s", qPrintable(stored.error));
+        return *stored.value;
+    }
+
+    // Runs SQL on the bank file through a second connection, as another program would.
+    void execRaw(const char *sql)
+    {
+        sqlite3 *raw = nullptr;
+        QCOMPARE(sqlite3_open(QuestionDbService::openedPath().toUtf8().constData(), &raw), SQLITE_OK);
+        sqlite3_busy_timeout(raw, 5000);
+        char *error = nullptr;
+        const int rc = sqlite3_exec(raw, sql, nullptr, nullptr, &error);
+        const QString message = QString::fromUtf8(error ? error : "");
+        sqlite3_free(error);
+        sqlite3_close(raw);
+        QVERIFY2(rc == SQLITE_OK, qPrintable(message));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        const QString failure = QCoro::waitFor(QuestionDbService::init());
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QCOMPARE(QuestionDbService::openedPath(), documents + QStringLiteral("/default.sqlite"));
+        QVERIFY(QFile::exists(documents + QStringLiteral("/default.sqlite")));
+    }
+
+    void init() { QVERIFY(!awaitTask(db.deleteAllQuestions()).failed()); }
+
+    void newQuestionsGetAscendingIdsInOrder()
+    {
+        Question odd = makeQuestion(QStringLiteral("3"));
+        odd.content = QStringLiteral("含") + QChar(0) + QStringLiteral("空字符、emoji 😀 与换行\n的题目");
+        const QList<Question> first =
+            saved({makeQuestion(QStringLiteral("1")), makeQuestion(QStringLiteral("2")), odd});
+        QCOMPARE(first.size(), 3);
+        for (const Question &q : first)
+            QVERIFY(q.id != Question::autoIncrement);
+        QVERIFY(first[0].id < first[1].id && first[1].id < first[2].id);
+        QCOMPARE(all(), first);
+
+        // A question saved under an id of its own, then a new one: the new id is larger
+        // than every id present.
+        Question placed = makeQuestion(QStringLiteral("placed"));
+        placed.id = first[2].id + 1000;
+        saved({placed});
+        const Question later = saved({makeQuestion(QStringLiteral("later"))}).constFirst();
+        QVERIFY(later.id > placed.id);
+        const QList<Question> bank = all();
+        QCOMPARE(bank.size(), 5);
+        QCOMPARE(bank.constLast(), later);
+    }
+
+    void editKeepsIdAndPlace()
+    {
+        QList<Question> bank = saved(
+            {makeQuestion(QStringLiteral("1")), makeQuestion(QStringLiteral("2")), makeQuestion(QStringLiteral("3"))});
+        bank[1].content = QStringLiteral("改过的题目");
+        bank[1].optionC = std::nullopt;
+        const QList<Question> again = saved({bank[1]});
+        QCOMPARE(again.constFirst().id, bank[1].id);
+        QCOMPARE(all(), bank);
+    }
+
+    void requiredTextsNeverReadAsNone()
+    {
+        execRaw("INSERT INTO Question (seqNumber, type, content, optionA, optionB, optionC, optionD, correctAnswer,"
+                " explanation) VALUES (NULL, NULL, NULL, NULL, NULL, NULL, '', NULL, NULL)");
+        Question blank; // default texts are null QStrings: stored as empty text all the same
+        blank.optionC = QString();
+        saved({blank});
+
+        const QList<Question> bank = all();
+        QCOMPARE(bank.size(), 2);
+        for (const Question &q : bank) {
+            for (const QString *text : {&q.seqNumber, &q.type, &q.content, &q.optionA, &q.optionB, &q.correctAnswer}) {
+                QVERIFY(!text->isNull());
+                QVERIFY(text->isEmpty());
+            }
+            QCOMPARE(q.explanation, std::nullopt);
+        }
+        QCOMPARE(bank[0].optionC, std::nullopt);
+        QCOMPARE(bank[0].optionD, std::optional<QString>(QString()));
+        QVERIFY(bank[1].optionC.has_value() && bank[1].optionC->isEmpty());
+        QCOMPARE(bank[1].optionD, std::nullopt);
+    }
+
+    void failedSaveStoresNothing()
+    {
+        const QList<Question> before = saved({makeQuestion(QStringLiteral("a")), makeQuestion(QStringLiteral("b"))});
+
+        // The 26th question takes the largest possible id; the new ones after it can
+        // get no id at all, so the list cannot be stored.
+        QList<Question> batch;
+        for (int i = 0; i < 50; ++i)
+            batch << makeQuestion(QString::number(i));
+        batch[25].id = std::numeric_limits<qint64>::max();
+        const auto failed = awaitTask(db.saveQuestions(batch));
+        QVERIFY(failed.failed());
+        QVERIFY(!failed.error.isEmpty());
+
+        QCOMPARE(all(), before);
+        // Nothing of the failed write is left behind: the next id follows the old ones.
+        const Question next = saved({makeQuestion(QStringLiteral("c"))}).constFirst();
+        QCOMPARE(next.id, before.constLast().id + 1);
+    }
+
+    void deletes()
+    {
+        const QList<Question> bank = saved(
+            {makeQuestion(QStringLiteral("1")), makeQuestion(QStringLiteral("2")), makeQuestion(QStringLiteral("3"))});
+        QVERIFY(!awaitTask(db.deleteQuestion(bank[1].id)).failed());
+        QVERIFY(!awaitTask(db.deleteQuestion(bank[1].id)).failed()); // gone already: not an error
+        QCOMPARE(all(), (QList<Question>{bank[0], bank[2]}));
+        QCOMPARE(*awaitTask(db.countQuestions()).value, 2);
+
+        QVERIFY(!awaitTask(db.deleteAllQuestions()).failed());
+        QVERIFY(all().isEmpty());
+        QCOMPARE(*awaitTask(db.countQuestions()).value, 0);
+        const QList<Question> fresh = saved({makeQuestion(QStringLiteral("x")), makeQuestion(QStringLiteral("y"))});
+        QVERIFY(fresh[0].id < fresh[1].id);
+        QCOMPARE(all(), fresh);
+    }
+
+    void selectsOldestOrWhole_data()
+    {
+        QTest::addColumn<qint64>("limit");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("zero means all") << qint64(0) << 6;
+        QTest::newRow("negative means all") << qint64(-3) << 6;
+        QTest::newRow("fewer") << qint64(4) << 4;
+        QTest::newRow("exactly all") << qint64(6) << 6;
+        QTest::newRow("more than the bank") << qint64(100) << 6;
+    }
+
+    void selectsOldestOrWhole()
+    {
+        QFETCH(qint64, limit);
+        QFETCH(int, expected);
+        QList<Question> bank;
+        for (int i = 0; i < 6; ++i)
+            bank << makeQuestion(QString::number(i));
+        bank = saved(bank);
+
+        QCOMPARE(*awaitTask(db.selectQuestions(limit, false)).value, bank.mid(0, expected));
+
+        const QList<Question> drawn = *awaitTask(db.selectQuestions(limit, true)).value;
+        QCOMPARE(drawn.size(), expected);
+        QSet<qint64> ids;
+        for (const Question &q : drawn) {
+            QVERIFY(bank.contains(q));
+            ids.insert(q.id);
+        }
+        QCOMPARE(ids.size(), expected);
+    }
+
+    void randomSelectionReachesEveryQuestionAndOrder()
+    {
+        const QList<Question> bank = saved({makeQuestion(QStringLiteral("1")), makeQuestion(QStringLiteral("2")),
+                                            makeQuestion(QStringLiteral("3")), makeQuestion(QStringLiteral("4"))});
+        QSet<qint64> seenFirst;
+        QSet<qint64> seen;
+        bool wholeBankReordered = false;
+        for (int i = 0; i < 200; ++i) {
+            const QList<Question> two = *awaitTask(db.selectQuestions(2, true)).value;
+            seenFirst.insert(two[0].id);
+            seen.insert(two[0].id);
+            seen.insert(two[1].id);
+            if (!wholeBankReordered)
+                wholeBankReordered = *awaitTask(db.selectQuestions(0, true)).value != bank;
+        }
+        // A chance of missing one by luck is below 1e-24.
+        QCOMPARE(seen.size(), 4);
+        QCOMPARE(seenFirst.size(), 4);
+        QVERIFY(wholeBankReordered);
+    }
+
+    void operationsRunInTheOrderStarted()
+    {
+        QList<Question> many;
+        for (int i = 0; i < 500; ++i)
+            many << makeQuestion(QString::number(i));
+        // Started without waiting, as controllers do; each sees the writes before it.
+        auto save = db.saveQuestions(many);
+        auto count = db.countQuestions();
+        auto clear = db.deleteAllQuestions();
+        auto countAfter = db.countQuestions();
+        QCOMPARE(awaitTask(std::move(save)).value->size(), 500);
+        QCOMPARE(*awaitTask(std::move(count)).value, 500);
+        QVERIFY(!awaitTask(std::move(clear)).failed());
+        QCOMPARE(*awaitTask(std::move(countAfter)).value, 0);
+    }
+
+    void reopenedBankKeepsQuestionsAndIds()
+    {
+        const QList<Question> bank = saved({makeQuestion(QStringLiteral("1")), makeQuestion(QStringLiteral("2"))});
+        const QString path = QuestionDbService::openedPath();
+        QuestionDbService::closeForTesting();
+        QVERIFY(awaitTask(db.countQuestions()).failed()); // closed: no handle, no hang
+
+        QCOMPARE(QCoro::waitFor(QuestionDbService::openFile(path)), QString());
+        QCOMPARE(all(), bank);
+        QVERIFY(saved({makeQuestion(QStringLiteral("3"))}).constFirst().id > bank.constLast().id);
+    }
+};
+
+QUIZMOOR_TEST_MAIN(TestQuestionDb)
+#include "tst_questiondb.moc"
