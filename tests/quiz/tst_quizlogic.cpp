@@ -80,8 +80,14 @@ class TestQuizLogic : public QObject
     std::unique_ptr<QuizLogic> startLoadedRun()
     {
         auto logic = startRun();
-        [&] { QTRY_VERIFY(logic->questionCount() > 0); }();
+        waitLoaded(logic.get());
         return logic;
+    }
+    static void waitLoaded(QuizLogic *logic)
+    {
+        QSignalSpy loaded(logic, &QuizLogic::questionsChanged);
+        if (logic->questionCount() == 0)
+            QVERIFY(loaded.wait(5000));
     }
 
 private slots:
@@ -506,7 +512,7 @@ private slots:
         QVERIFY(router->push(QStringLiteral("/quiz")));
         QPointer<QuizLogic> first = qobject_cast<QuizLogic *>(router->controllerFor(QStringLiteral("/quiz")));
         QVERIFY(first);
-        QTRY_VERIFY(first->questionCount() > 0);
+        waitLoaded(first);
         first->toggleOption(QStringLiteral("A"), QuestionType::single);
         first->tick();
         first->quitQuiz();
@@ -521,7 +527,7 @@ private slots:
         QVERIFY(router->push(QStringLiteral("/quiz")));
         auto *second = qobject_cast<QuizLogic *>(router->controllerFor(QStringLiteral("/quiz")));
         QVERIFY(second);
-        QTRY_VERIFY(second->questionCount() > 0);
+        waitLoaded(second);
         QCOMPARE(second->remainingSeconds(), 120);
         QCOMPARE(second->score(), 0);
         QCOMPARE(second->currentIndex(), 0);
