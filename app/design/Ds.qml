@@ -44,6 +44,11 @@ QtObject {
     function tone(name) {
         return tones[name] || tones.neutral
     }
+    // A colour (value or "#RRGGBB" text) at the given opacity.
+    function alpha(c, a) {
+        const k = Qt.lighter(c, 1)
+        return Qt.rgba(k.r, k.g, k.b, a)
+    }
 
     // Type scale. Sizes in pixels; lineHeight is a multiple of the size.
     readonly property string fontFamily: "Microsoft YaHei UI"
@@ -62,6 +67,26 @@ QtObject {
         // Clocks and timers: inherits its colour (DsText keeps ink unless told).
         "monoFigure": { "size": 16,   "weight": 600, "letterSpacing": 0.5,  "lineHeight": 1.2,  "color": ink, "family": monoFamily }
     })
+
+    // Where a line of a fixed height puts its baseline: the extra (or missing) height is
+    // shared above and below the glyphs in the ratio of the font's ascent to its descent.
+    // Returns how far to move the text down from the toolkit's placement (baseline at the
+    // font's ascent), for a line of `lineHeight` pixels.
+    readonly property FontMetrics uiMetrics: FontMetrics { font.family: "Microsoft YaHei UI"; font.pixelSize: 100 }
+    readonly property FontMetrics monoMetrics: FontMetrics { font.family: "Consolas"; font.pixelSize: 100 }
+    function leadingShift(family, pixelSize, lineHeight) {
+        const m = family === monoFamily ? monoMetrics : uiMetrics
+        const ascent = m.ascent / 100 * pixelSize
+        const natural = (m.ascent + m.descent) / 100 * pixelSize
+        return natural > 0 ? ascent * (lineHeight / natural - 1) : 0
+    }
+    // The toolkit gives the last line of fixed-height text its natural height when that is
+    // taller; this is how much to take off so that n lines are n * lineHeight high.
+    function lastLineExcess(family, pixelSize, lineHeight) {
+        const m = family === monoFamily ? monoMetrics : uiMetrics
+        const natural = (m.ascent + m.descent) / 100 * pixelSize
+        return Math.max(0, natural - lineHeight)
+    }
 
     // Corner radii.
     readonly property real radiusXs: 6     // badges, progress bar

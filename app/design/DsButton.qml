@@ -1,4 +1,5 @@
 import QtQuick
+import Quizmoor
 import QtQuick.Layouts
 
 // DsButton: the standard button.
@@ -54,7 +55,8 @@ Item {
     readonly property bool lifted: enabled && variant === "primary"
 
     implicitHeight: metrics.height
-    implicitWidth: content.implicitWidth + 2 * metrics.inset
+    readonly property real iconsWidth: (icon ? metrics.icon + 8 : 0) + (trailingIcon ? metrics.icon + 8 : 0)
+    implicitWidth: labelText.implicitWidth + iconsWidth + 2 * metrics.inset
     Layout.fillWidth: expand
 
     Item {
@@ -107,8 +109,7 @@ Item {
                 id: labelText
                 anchors.verticalCenter: parent.verticalCenter
                 // Long labels end in an ellipsis instead of spilling out of a narrow button.
-                width: Math.min(implicitWidth, Math.max(0, root.width - 2 * root.metrics.inset
-                                - (root.icon ? root.metrics.icon + 8 : 0) - (root.trailingIcon ? root.metrics.icon + 8 : 0)))
+                width: Math.min(implicitWidth, Math.max(0, root.width - 2 * root.metrics.inset - root.iconsWidth))
                 text: root.label
                 textStyle: "bodyStrong"
                 font.pixelSize: root.metrics.text

@@ -1,4 +1,5 @@
 import QtQuick
+import Quizmoor
 
 // DsDivider: a 1-pixel line in Ds.border. Horizontal by default; vertical: true for a
 // vertical line (set its height).

@@ -1,4 +1,5 @@
 import QtQuick
+import Quizmoor
 
 // DsElevation: soft shadows behind a rounded box of this item's size. Declare it before
 // (under) the box it lifts and give it the box's geometry.

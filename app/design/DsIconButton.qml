@@ -1,4 +1,5 @@
 import QtQuick
+import Quizmoor
 
 // DsIconButton: a square icon button.
 //   icon: Material Icons name       tone: DsBadgeTone.* (icon colour; soft background on hover/press)

@@ -1,4 +1,5 @@
 import QtQuick
+import Quizmoor
 import QtQuick.Templates as T
 
 // DsScrollBar: the application's scrollbar (thickness 6, radius 3, thumb Ds.inkFaint at

@@ -1,4 +1,5 @@
 import QtQuick
+import Quizmoor
 
 // DsSegmented: a segmented choice of equal-width items on a grey track.
 //   items: [{ "label": "30 分钟", "value": 30 }, ...]

@@ -1,4 +1,5 @@
 import QtQuick
+import Quizmoor
 
 // DsTap: the press recogniser of every pressable element (raw pointer events, one pointer).
 //   signal tap()            a completed tap: down, no slide beyond moveTolerance, up (also

@@ -1,4 +1,5 @@
 import QtQuick
+import Quizmoor
 
 // DsText: text in one style of the type scale.
 //   textStyle: "display" | "figure" | "headline" | "titleLarge" | "title" | "subtitle"
@@ -17,5 +18,9 @@ Text {
     color: styleSpec.color
     lineHeightMode: Text.FixedHeight
     lineHeight: font.pixelSize * styleSpec.lineHeight
+    // Share the line's extra height above and below the glyphs, keeping the box n lines high.
+    topPadding: lineHeightMode === Text.FixedHeight ? Ds.leadingShift(font.family, font.pixelSize, lineHeight) : 0
+    bottomPadding: lineHeightMode === Text.FixedHeight
+                   ? -topPadding - Ds.lastLineExcess(font.family, font.pixelSize, lineHeight) : 0
     textFormat: Text.PlainText
 }

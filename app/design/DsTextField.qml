@@ -1,4 +1,5 @@
 import QtQuick
+import Quizmoor
 
 // DsTextField: a single-line input in the field box (fill Ds.fieldFill, radius 10, brand
 // border while focused).

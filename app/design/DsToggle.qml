@@ -1,4 +1,5 @@
 import QtQuick
+import Quizmoor
 
 // DsToggle: a controlled switch (48 x 28). It shows `value` and never flips itself: a tap
 // emits changed(!value) and the caller sets `value`.

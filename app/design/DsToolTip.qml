@@ -1,4 +1,5 @@
 import QtQuick
+import Quizmoor
 import QtQuick.Templates as T
 
 // DsToolTip: the application's tooltip (background Ds.tooltip, radius 8, padding 8 x 6,

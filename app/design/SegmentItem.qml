@@ -1,4 +1,5 @@
 import QtQuick
+import Quizmoor
 
 // SegmentItem: one entry of a DsSegmented (36 high, radius 8).
 //   label, selected: bool, signal tap()

@@ -1,9 +1,11 @@
 import QtQuick
+import Quizmoor
 import QtQuick.Shapes
 
 // ShimmerStripe: the light band that sweeps over a shimmering DsButton, clipped to the
 // button's rounded corners. Fills its parent; ignores input.
 //   radius: the button's corner radius
+//   running: false freezes the stripe at `progress` (previews)
 // Every 2600 ms the band crosses in 1170 ms (ease-in-out) and then rests off the right
 // edge, where nothing is drawn or animated.
 Shape {
@@ -11,6 +13,7 @@ Shape {
     property real radius: 10
     // Sweep progress p: the band's left edge is at (width + 140) * p - 70.
     property real progress: 1
+    property bool running: true
 
     readonly property real r: Math.min(radius, width / 2, height / 2)
     readonly property real centerX: (width + 140) * progress - 70 + 28
@@ -50,7 +53,7 @@ Shape {
         interval: 2600
         repeat: true
         triggeredOnStart: true
-        running: root.parent !== null && root.parent.visible
+        running: root.running && root.parent !== null && root.parent.visible
         onTriggered: sweep.restart()
     }
     NumberAnimation {

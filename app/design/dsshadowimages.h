@@ -35,5 +35,8 @@ public:
     Q_INVOKABLE QVariantMap patch(const QColor &color, qreal blur, qreal radius, qreal width, qreal height) const;
 
 private:
-    using QObject::QObject;
+    // Private, so that QML uses create() (a public default constructor would win over it).
+    explicit DsShadowImages(QObject *parent = nullptr)
+        : QObject(parent)
+    {}
 };

@@ -35,3 +35,15 @@ list(APPEND APP_QML_FILES
   design/DsToggle.qml
   design/SegmentItem.qml
   design/ShimmerStripe.qml)
+list(APPEND APP_QML_FILES
+  # Surfaces and feedback.
+  design/DsAppear.qml
+  design/DsBadge.qml
+  design/DsCard.qml
+  design/DsDialog.qml
+  design/DsEmptyState.qml
+  design/DsHintBar.qml
+  design/DsProgressBar.qml
+  design/DsPulse.qml
+  design/DsSectionHeader.qml
+  design/DsStatCard.qml)
