@@ -20,7 +20,8 @@ Item {
                                   ? (progress >= 1 ? 1 : 0)
                                   : Ds.easeOutCubic(Math.max(0, Math.min(1, (progress - delayShare) / (1 - delayShare))))
 
-    readonly property Item firstChild: holder.children.length > 0 ? holder.children[0] : null
+    readonly property Item firstChild: holder.children.length > 0 ? holder.children[0]
+                                     : settled.children.length > 0 ? settled.children[0] : null
     implicitWidth: firstChild ? firstChild.implicitWidth : 0
     implicitHeight: firstChild ? firstChild.implicitHeight : 0
 
@@ -32,6 +33,22 @@ Item {
         opacity: root.shown
         visible: opacity > 0
     }
+    // Where the content goes once it is in place. An item that has ever been faded keeps
+    // an opacity node in the scene graph, and with the software renderer every later
+    // repaint under that node costs about half as much again, even at full opacity; the
+    // content therefore leaves the faded holder when the entrance is over.
+    Item {
+        id: settled
+        width: root.width
+        height: root.height
+    }
+    function settle() {
+        const items = []
+        for (let i = 0; i < holder.children.length; ++i)
+            items.push(holder.children[i])
+        for (const item of items)
+            item.parent = settled
+    }
 
     NumberAnimation {
         id: entrance
@@ -41,6 +58,7 @@ Item {
         to: 1
         duration: root.delay + root.duration
         easing.type: Easing.OutCubic
+        onFinished: root.settle()
     }
     Component.onCompleted: {
         if (delay + duration > 0)
