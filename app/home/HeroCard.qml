@@ -27,6 +27,25 @@ Item {
         anchors.fill: parent
         radius: 24
         color: "#FFFFFF"
+
+        // Square-cornered cores of the card: the software renderer counts only these as
+        // opaque and then skips everything behind them, so the halo's and the shimmer's
+        // small repaints and the background's full ones do not redraw the picture and
+        // the shadows under the card.
+        Rectangle {
+            x: 0
+            y: card.radius
+            width: card.width
+            height: card.height - 2 * card.radius
+            color: card.color
+        }
+        Rectangle {
+            x: card.radius
+            y: 0
+            width: card.width - 2 * card.radius
+            height: card.height
+            color: card.color
+        }
     }
 
     Column {
@@ -46,12 +65,13 @@ Item {
             id: title
             objectName: "homeTitle"
             width: parent.width
+            height: Math.ceil(implicitHeight)
             text: root.logic ? root.logic.showTitle : ""
             textStyle: "headline"
             font.pixelSize: root.compact ? 23 : 30
             font.weight: Font.Bold
             font.letterSpacing: root.compact ? 1.0 : 1.6
-            lineHeight: font.pixelSize * 1.3
+            lineHeight: Math.round(font.pixelSize * 1.3)
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             maximumLineCount: 2
@@ -60,6 +80,7 @@ Item {
         Item { width: 1; height: root.compact ? 8 : 12 }
         DsText {
             width: parent.width
+            height: Math.ceil(implicitHeight)
             text: "请确认信息无误后开始答题"
             textStyle: "caption"
             font.pixelSize: 13

@@ -1,11 +1,12 @@
 import QtQuick
 import Quizmoor
 
-// The home background: the picture, scaled to cover the window, glides between 1.0 and
-// 1.08 and back around its centre, 22 s each way. A new path swaps the picture without
-// restarting the motion; a picture that cannot be read leaves the item empty, so the
-// window's dark colour shows through. The motion changes the scale in half-pixel steps
-// at the edges, so the full-window repaint happens a few times a second, not sixty.
+// The home background: the picture, darkened and under its vertical gradient (baked into
+// the picture, see Backdrop), scaled to cover the window, glides between 1.0 and 1.08 and
+// back around its centre, 22 s each way. A new path swaps the picture without restarting
+// the motion. A picture that cannot be read leaves only the window's dark colour with
+// the gradient. The scale changes in steps that move the edges by one pixel (the centre
+// stays put), so the full-window repaint happens about four times a second, not sixty.
 Item {
     id: root
     // A packaged asset ("assets/...") or a file path.
@@ -21,16 +22,26 @@ Item {
         from: 1.0
         to: 1.08
         durationMs: 22000
-        quantum: 1 / Math.max(1, root.width)
+        quantum: 2 / Math.max(1, root.width)
         running: root.animating && root.visible
+    }
+
+    // Only when there is no picture to show.
+    Rectangle {
+        anchors.fill: parent
+        visible: picture.status !== Image.Ready
+        gradient: Gradient {
+            GradientStop { position: 0.0; color: Qt.rgba(0, 0, 0, 1 - 0.7 * (1 - 0.18)) }
+            GradientStop { position: 0.5; color: Qt.rgba(0, 0, 0, 1 - 0.7 * (1 - 0.30)) }
+            GradientStop { position: 1.0; color: Qt.rgba(0, 0, 0, 1 - 0.7 * (1 - 0.62)) }
+        }
     }
 
     Image {
         id: picture
         anchors.fill: parent
-        source: root.path.length > 0 ? Assets.url(root.path) : ""
-        fillMode: Image.PreserveAspectCrop
-        // Decode at the window's size: a large photo is not scaled down on every repaint.
+        source: Backdrop.url("home", root.path)
+        // Read at the window's size: nothing larger is scaled on every repaint.
         sourceSize: Qt.size(Math.ceil(root.width), Math.ceil(root.height))
         asynchronous: true
         cache: false

@@ -13,6 +13,7 @@ Rectangle {
 
     signal tapped()
 
+    objectName: "key_" + (label.length > 0 ? label : icon)
     implicitHeight: 54
     radius: 10
     color: lit ? Ds.brandSoft : Ds.fill

@@ -3,6 +3,8 @@ import Quizmoor
 
 // The logo in a white disc over a halo: a brand-blue ring of the disc's size that grows to
 // 1.4 times it while fading out, every 2400 ms. The box leaves room for the grown ring.
+// The ring steps in half pixels at up to 30 frames a second: a smooth pulse that repaints
+// only its own small box.
 Item {
     id: root
     property real diameter: 84
@@ -11,6 +13,18 @@ Item {
 
     implicitWidth: diameter * 120 / 84
     implicitHeight: implicitWidth
+
+    SlowDrift {
+        id: pulse
+        from: 0
+        to: 1
+        durationMs: 2400
+        pingPong: false
+        curve: SlowDrift.EaseOut
+        // Half a pixel of the ring's radius per step.
+        quantum: 0.5 / (0.2 * root.diameter)
+        running: root.animating && root.visible
+    }
 
     Rectangle {
         id: ring
@@ -21,15 +35,9 @@ Item {
         color: "transparent"
         border.width: 2
         border.color: Qt.rgba(Ds.brand.r, Ds.brand.g, Ds.brand.b, 0.8)
-        opacity: 0.55
-
-        ParallelAnimation {
-            running: true
-            paused: !root.animating || !root.visible
-            loops: Animation.Infinite
-            NumberAnimation { target: ring; property: "scale"; from: 1.0; to: 1.4; duration: 2400; easing.type: Easing.BezierSpline; easing.bezierCurve: Ds.easeOut }
-            NumberAnimation { target: ring; property: "opacity"; from: 0.55; to: 0; duration: 2400; easing.type: Easing.BezierSpline; easing.bezierCurve: Ds.easeOut }
-        }
+        scale: 1 + 0.4 * pulse.value
+        opacity: 0.55 * (1 - pulse.value)
+        visible: root.animating
     }
 
     DsElevation {

@@ -34,7 +34,6 @@ Grid {
         onTapped: root.digit("0")
     }
     KeypadKey {
-        objectName: "backspaceKey"
         width: root.keyWidth
         icon: "backspace"
         secondary: true

@@ -1,16 +1,16 @@
 import QtQuick
 import Quizmoor
 
-// One picture of the screen saver, covering the window. A file that cannot be read
-// draws nothing and the black background shows.
+// One picture of the screen saver, covering the window, with the saver's gradient baked
+// in (see Backdrop). A file that cannot be read draws nothing and the black background
+// shows.
 Image {
     property string path
 
     anchors.fill: parent
-    source: path.length > 0 ? Assets.url(path) : ""
-    fillMode: Image.PreserveAspectCrop
+    source: Backdrop.url("saver", path)
     sourceSize: Qt.size(Math.ceil(width), Math.ceil(height))
     asynchronous: true
     cache: false
-    smooth: true
+    smooth: false
 }

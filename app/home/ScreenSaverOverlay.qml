@@ -30,8 +30,9 @@ Rectangle {
         intervalSeconds: root.intervalSeconds
     }
 
-    // Two picture layers: the new picture fades in over the old one while the old one
-    // fades out. Pictures are told apart by path, so one picture never fades.
+    // Two picture layers (each with the saver's gradient baked in): the new picture fades
+    // in over the old one while the old one fades out. Pictures are told apart by path, so
+    // one picture never fades.
     Item {
         id: pictures
         anchors.fill: parent
@@ -47,16 +48,25 @@ Rectangle {
             const old = front
             front = back
             back = old
+            front.opacity = Qt.binding(() => fade.value)
+            back.opacity = Qt.binding(() => 1 - fade.value)
             fade.restart()
         }
 
         SaverPicture { id: first; opacity: 1 }
         SaverPicture { id: second; opacity: 0 }
 
-        ParallelAnimation {
+        // The cross-fade, 1400 ms, in about 28 steps: a slow dissolve does not need sixty
+        // full-window blends a second.
+        SlowDrift {
             id: fade
-            NumberAnimation { target: pictures.front; property: "opacity"; to: 1; duration: 1400; easing.type: Easing.InOutQuad }
-            NumberAnimation { target: pictures.back; property: "opacity"; to: 0; duration: 1400; easing.type: Easing.InOutQuad }
+            from: 0
+            to: 1
+            durationMs: 1400
+            pingPong: false
+            loops: 1
+            quantum: 1 / 28
+            running: false
         }
 
         Connections {
@@ -64,15 +74,6 @@ Rectangle {
             function onCurrentPathChanged() { pictures.show(saver.currentPath) }
         }
         Component.onCompleted: first.path = saver.currentPath
-
-        Rectangle {
-            anchors.fill: parent
-            gradient: Gradient {
-                GradientStop { position: 0.0; color: Qt.rgba(0, 0, 0, 0.40) }
-                GradientStop { position: 0.5; color: Qt.rgba(0, 0, 0, 0.20) }
-                GradientStop { position: 1.0; color: Qt.rgba(0, 0, 0, 0.55) }
-            }
-        }
     }
 
     Column {

@@ -34,17 +34,6 @@ Item {
         animating: page.animating
     }
 
-    // The picture darkened by black at 30 % under a vertical gradient of black at 18, 30
-    // and 62 %: one gradient with the two combined.
-    Rectangle {
-        anchors.fill: parent
-        gradient: Gradient {
-            GradientStop { position: 0.0; color: Qt.rgba(0, 0, 0, 1 - 0.7 * (1 - 0.18)) }
-            GradientStop { position: 0.5; color: Qt.rgba(0, 0, 0, 1 - 0.7 * (1 - 0.30)) }
-            GradientStop { position: 1.0; color: Qt.rgba(0, 0, 0, 1 - 0.7 * (1 - 0.62)) }
-        }
-    }
-
     FloatingOrbs {
         anchors.fill: parent
         animating: page.animating

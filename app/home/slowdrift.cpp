@@ -1,23 +1,65 @@
 #include "slowdrift.h"
 
 #include <QPointF>
+#include <QTimer>
 #include <cmath>
 
 namespace {
-// Checking the clock this often costs nothing; the value only changes at quantum steps.
+
+// One clock for every drift, so the background, the glows and the halo that step at the
+// same moment share one repaint. Checking it this often costs nothing; values only
+// change at quantum steps.
 constexpr int tickMs = 33;
+
+QTimer &sharedTicker()
+{
+    static QTimer *timer = [] {
+        auto *t = new QTimer;
+        t->setInterval(tickMs);
+        return t;
+    }();
+    return *timer;
+}
+
+int &runningDrifts()
+{
+    static int count = 0;
+    return count;
+}
+
 } // namespace
 
 SlowDrift::SlowDrift(QObject *parent)
     : QObject(parent)
-    , m_curve(QEasingCurve::BezierSpline)
 {
-    m_curve.addCubicBezierSegment(QPointF(0.42, 0.0), QPointF(0.58, 1.0), QPointF(1.0, 1.0));
-    m_timer.setInterval(tickMs);
-    connect(&m_timer, &QTimer::timeout, this, &SlowDrift::tick);
     m_clock.start();
-    m_timer.start();
-    m_value = m_from;
+    setCurve(EaseInOut);
+    attach();
+}
+
+SlowDrift::~SlowDrift()
+{
+    detach();
+}
+
+void SlowDrift::attach()
+{
+    if (m_attached)
+        return;
+    m_attached = true;
+    connect(&sharedTicker(), &QTimer::timeout, this, &SlowDrift::tick);
+    if (runningDrifts()++ == 0)
+        sharedTicker().start();
+}
+
+void SlowDrift::detach()
+{
+    if (!m_attached)
+        return;
+    m_attached = false;
+    disconnect(&sharedTicker(), &QTimer::timeout, this, &SlowDrift::tick);
+    if (--runningDrifts() == 0)
+        sharedTicker().stop();
 }
 
 void SlowDrift::setFrom(qreal v)
@@ -56,25 +98,63 @@ void SlowDrift::setQuantum(qreal q)
     tick();
 }
 
+void SlowDrift::setPingPong(bool on)
+{
+    if (m_pingPong == on)
+        return;
+    m_pingPong = on;
+    emit paramsChanged();
+    tick();
+}
+
+void SlowDrift::setCurve(Curve curve)
+{
+    if (m_curveKind == curve && m_curve.type() == QEasingCurve::BezierSpline)
+        return;
+    m_curveKind = curve;
+    m_curve = QEasingCurve(QEasingCurve::BezierSpline);
+    const QPointF c1 = curve == EaseOut ? QPointF(0.0, 0.0) : QPointF(0.42, 0.0);
+    m_curve.addCubicBezierSegment(c1, QPointF(0.58, 1.0), QPointF(1.0, 1.0));
+    emit paramsChanged();
+    tick();
+}
+
+void SlowDrift::setLoops(int loops)
+{
+    if (m_loops == loops)
+        return;
+    m_loops = loops;
+    emit paramsChanged();
+}
+
+void SlowDrift::restart()
+{
+    m_clock.restart();
+    if (m_running)
+        tick();
+    else
+        setRunning(true);
+}
+
 void SlowDrift::setRunning(bool running)
 {
     if (m_running == running)
         return;
     m_running = running;
     if (m_running) {
-        m_timer.start();
+        attach();
         tick();
     } else {
-        m_timer.stop();
+        detach();
     }
     emit runningChanged();
 }
 
 qreal SlowDrift::valueAt(qint64 elapsedMs) const
 {
-    const qint64 cycle = 2 * qint64(m_durationMs);
+    const qint64 cycle = (m_pingPong ? 2 : 1) * qint64(m_durationMs);
     const qint64 t = ((elapsedMs % cycle) + cycle) % cycle;
-    const qreal leg = qreal(t < m_durationMs ? t : cycle - t) / m_durationMs; // 0 -> 1 -> 0
+    const qreal leg = qreal(t < m_durationMs ? t : cycle - t) / m_durationMs; // 0 -> 1 (-> 0)
     return m_from + (m_to - m_from) * m_curve.valueForProgress(leg);
 }
 
@@ -91,5 +171,18 @@ void SlowDrift::seek(qint64 elapsedMs)
 
 void SlowDrift::tick()
 {
-    seek(m_clock.elapsed());
+    const qint64 elapsed = m_clock.elapsed();
+    const qint64 cycle = (m_pingPong ? 2 : 1) * qint64(m_durationMs);
+    if (m_running && m_loops > 0 && elapsed >= m_loops * cycle) {
+        // Done: hold the end of the last pass.
+        const qreal last = m_pingPong ? m_from : m_to;
+        if (m_value != last) {
+            m_value = last;
+            emit valueChanged();
+        }
+        setRunning(false);
+        emit finished();
+        return;
+    }
+    seek(elapsed);
 }

@@ -1,5 +1,6 @@
 target_sources(app PRIVATE
   home/activitylistener.cpp home/activitylistener.h
+  home/backdropimages.cpp home/backdropimages.h
   home/glowdisc.cpp home/glowdisc.h
   home/longpresstimer.cpp home/longpresstimer.h
   home/pinentry.cpp home/pinentry.h

@@ -1,7 +1,9 @@
 // Idle benchmark: CPU of quizmoor sitting on its home screen, against a naive reference
 // scene built in the same tree, in one session under its own Xvfb at 1920 x 1080 with
 // the software scene graph. Also measures quizmoor with the screen saver showing.
-//   idlebench [seconds]     (default 20 s of measurement per subject)
+// Home screen and reference alternate for a few rounds and the medians are compared, so
+// that other load on the machine hits both alike.
+//   idlebench [seconds] [rounds]     (default 20 s of measurement per subject, 3 rounds)
 
 #include "core/injection.h"
 #include "core/settingsstore.h"
@@ -15,6 +17,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <unistd.h>
@@ -148,9 +151,27 @@ bool seedSaver(const QString &documents, const QString &assets)
     return true;
 }
 
-void print(const char *name, const Measure &m)
+Measure median(QList<Measure> runs)
 {
-    std::printf("  %-26s %6.1f %% of a core   (X server %5.1f %%)\n", name, m.process, m.server);
+    const auto mid = [](QList<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.isEmpty() ? -1.0 : v[v.size() / 2];
+    };
+    QList<double> p, s;
+    for (const Measure &m : runs) {
+        p << m.process;
+        s << m.server;
+    }
+    return {mid(p), mid(s)};
+}
+
+void print(const char *name, const QList<Measure> &runs)
+{
+    const Measure m = median(runs);
+    std::printf("  %-24s %6.1f %% of a core   (X server %5.1f %%)   runs:", name, m.process, m.server);
+    for (const Measure &r : runs)
+        std::printf(" %.1f", r.process);
+    std::printf("\n");
 }
 
 } // namespace
@@ -162,6 +183,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("quizmoor"));
     QCoreApplication::setOrganizationName(QStringLiteral("quizmoor"));
     const int seconds = argc > 1 ? std::max(1, atoi(argv[1])) : 20;
+    const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
     const QString dir = QCoreApplication::applicationDirPath();
     const QString assets = dir + QStringLiteral("/data/assets");
 
@@ -171,22 +193,28 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    std::printf("idle CPU over %d s, 1920 x 1080, software scene graph, Xvfb %s\n", seconds, qPrintable(x.display()));
-    const Measure homeScreen = run(dir + QStringLiteral("/quizmoor"), {}, x, 5000, seconds);
-    const Measure reference =
-        run(dir + QStringLiteral("/idlereference"), {assets + QStringLiteral("/images/1.jpg")}, x, 3000, seconds);
+    std::printf("idle CPU over %d s per run, %d rounds, 1920 x 1080, software scene graph, Xvfb %s\n", seconds,
+                rounds, qPrintable(x.display()));
+    QList<Measure> homeRuns, referenceRuns, saverRuns;
+    for (int i = 0; i < rounds; ++i) {
+        homeRuns << run(dir + QStringLiteral("/quizmoor"), {}, x, 5000, seconds);
+        referenceRuns << run(dir + QStringLiteral("/idlereference"), {assets + QStringLiteral("/images/1.jpg")}, x,
+                             3000, seconds);
+    }
     if (!seedSaver(home.documents(), assets))
         return 1;
     // The saver comes on 10 s after start.
-    const Measure saver = run(dir + QStringLiteral("/quizmoor"), {}, x, 13000, seconds);
+    for (int i = 0; i < rounds; ++i)
+        saverRuns << run(dir + QStringLiteral("/quizmoor"), {}, x, 13000, seconds);
 
+    const Measure homeScreen = median(homeRuns), reference = median(referenceRuns), saver = median(saverRuns);
     if (homeScreen.process < 0 || reference.process <= 0 || saver.process < 0) {
         std::fprintf(stderr, "idlebench: a run failed\n");
         return 1;
     }
-    print("quizmoor, home screen", homeScreen);
-    print("quizmoor, screen saver", saver);
-    print("reference scene", reference);
+    print("quizmoor, home screen", homeRuns);
+    print("quizmoor, screen saver", saverRuns);
+    print("reference scene", referenceRuns);
     std::printf("  ratio home / reference:    %6.3f (target <= 0.25)\n", homeScreen.process / reference.process);
     std::printf("  ratio saver / reference:   %6.3f\n", saver.process / reference.process);
     return 0;

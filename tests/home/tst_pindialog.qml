@@ -96,15 +96,13 @@ Item {
 
         function test_keypadKeys() {
             const pad = makePad()
-            const keypad = findChild(pad, "pinKeypad")
-            // Keys in reading order: 1..9, 清空, 0, backspace.
-            const key = (i) => keypad.children[i]
-            mouseClick(key(4))     // 5
-            mouseClick(key(10))    // 0
+            const key = (name) => findChild(pad, "key_" + name)
+            mouseClick(key("5"))
+            mouseClick(key("0"))
             compare(pad.entry.length, 2)
-            mouseClick(key(11))    // backspace
+            mouseClick(key("backspace"))
             compare(pad.entry.length, 1)
-            mouseClick(key(9))     // 清空
+            mouseClick(key("清空"))
             compare(pad.entry.length, 0)
             compare(pad.boxes.Accessible.name, "已输入 0 位密码，共 6 位")
         }

@@ -56,6 +56,15 @@ SplashLogic::QuestionCounter failingCount()
     };
 }
 
+// The notices of the start check among everything published (the quiz has its own).
+int emptyBankNotices(const QSignalSpy &snacks)
+{
+    int n = 0;
+    for (const auto &args : snacks)
+        n += args.at(0).toMap().value(QStringLiteral("title")).toString() == QStringLiteral("无法开始");
+    return n;
+}
+
 void enableSaver(qint64 backSeconds, qint64 switchSeconds)
 {
     SpUtil::saveIsScreenOpen(true);
@@ -303,7 +312,7 @@ private slots:
         logic.startQuiz();
         QCoreApplication::processEvents();
         QCOMPARE(Router::instance()->depth(), 2);
-        QCOMPARE(snacks.count(), 0);
+        QCOMPARE(emptyBankNotices(snacks), 0);
     }
 
     // The real bank: the start check counts it, also when it holds many questions.
@@ -335,7 +344,7 @@ private slots:
         QTRY_COMPARE(logic.questionTotal(), 3);
         logic.startQuiz();
         QTRY_COMPARE(Router::instance()->current(), QStringLiteral("/quiz"));
-        QCOMPARE(snacks.count(), 1);
+        QCOMPARE(emptyBankNotices(snacks), 1);
         QCoro::waitFor(bank.deleteAllQuestions());
     }
 
