@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Quizmoor
 
@@ -7,7 +8,7 @@ import Quizmoor
 // succeeded() and the opener closes it and opens the console.
 DsDialog {
     id: root
-    readonly property PinLoginBody pad: content.item
+    readonly property PinLoginBody pad: content.item as PinLoginBody
 
     signal succeeded()
 
@@ -20,7 +21,7 @@ DsDialog {
     showClose: true
     dismissible: true
 
-    onOpened: if (content.item) content.item.forceActiveFocus()
+    onOpened: if (pad) pad.forceActiveFocus()
 
     Loader {
         id: content

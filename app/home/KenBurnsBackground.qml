@@ -42,7 +42,8 @@ Item {
         anchors.fill: parent
         source: Backdrop.url("home", root.path)
         // Read at the window's size: nothing larger is scaled on every repaint.
-        sourceSize: Qt.size(Math.ceil(root.width), Math.ceil(root.height))
+        sourceSize.width: Math.ceil(root.width)
+        sourceSize.height: Math.ceil(root.height)
         asynchronous: true
         cache: false
         smooth: true

@@ -59,7 +59,8 @@ Item {
             anchors.fill: parent
             anchors.margins: root.inset
             source: Assets.url("assets/images/logo.png")
-            sourceSize: Qt.size(width * 2, height * 2)
+            sourceSize.width: width * 2
+            sourceSize.height: height * 2
             fillMode: Image.PreserveAspectFit
             smooth: true
             mipmap: true

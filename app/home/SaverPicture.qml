@@ -9,7 +9,8 @@ Image {
 
     anchors.fill: parent
     source: Backdrop.url("saver", path)
-    sourceSize: Qt.size(Math.ceil(width), Math.ceil(height))
+    sourceSize.width: Math.ceil(width)
+    sourceSize.height: Math.ceil(height)
     asynchronous: true
     cache: false
     smooth: false

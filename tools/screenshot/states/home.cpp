@@ -3,6 +3,7 @@
 //   --state saver            three packaged pictures copied as saver pictures
 //   --state saver-empty      the clock-only saver
 //   --state pin:empty|half|error
+//   --state hover:X,Y        a mouse resting at X,Y (the hot corner's pill, a statistic row)
 
 #include "../screenshotstate.h"
 
@@ -12,7 +13,11 @@
 #include "home/pinentry.h"
 #include "home/splashlogic.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QMouseEvent>
+#include <QPointingDevice>
+#include <QQuickWindow>
 #include <QFile>
 #include <QQuickItem>
 #include <QTimer>
@@ -68,6 +73,17 @@ void openPinDialog(ScreenshotContext &context)
     });
 }
 
+void hoverAt(ScreenshotContext &context)
+{
+    const QStringList xy = context.argument.split(QLatin1Char(','));
+    if (xy.size() != 2 || !context.window)
+        return;
+    const QPointF at(xy[0].toDouble(), xy[1].toDouble());
+    QMouseEvent move(QEvent::MouseMove, at, at, context.window->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier, QPointingDevice::primaryPointingDevice());
+    QCoreApplication::sendEvent(context.window, &move);
+}
+
 } // namespace
 
 static const ScreenshotState saver(QStringLiteral("saver"), QStringLiteral("home with the screen saver showing pictures"),
@@ -76,3 +92,5 @@ static const ScreenshotState saverEmpty(QStringLiteral("saver-empty"),
                                         QStringLiteral("home with the clock-only screen saver"), nullptr, showSaver);
 static const ScreenshotState pin(QStringLiteral("pin"), QStringLiteral("home with the PIN dialog (empty|half|error)"),
                                  nullptr, openPinDialog);
+static const ScreenshotState hover(QStringLiteral("hover"), QStringLiteral("a mouse resting at X,Y (hover:X,Y)"), nullptr,
+                                   hoverAt);
