@@ -106,9 +106,9 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             text: tile.text
             textStyle: "body"
-            font.pixelSize: 15.5
+            font.pixelSize: 16 // 15.5: pixel sizes are whole numbers
             font.weight: tile.strong ? 600 : 400
-            lineHeight: 15.5 * 1.5
+            lineHeight: 24
             color: tile.look.text
             wrapMode: Text.Wrap
         }

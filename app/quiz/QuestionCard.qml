@@ -34,7 +34,7 @@ DsCard {
             }
             Item { Layout.fillWidth: true; visible: card.answered }
             DsBadge {
-                objectName: "resultBadge"
+                objectName: "verdictBadge"
                 visible: card.answered
                 Layout.alignment: Qt.AlignTop
                 label: card.logic && card.logic.isCorrect ? "回答正确" : "回答错误"

@@ -51,7 +51,7 @@ Item {
                 Layout.fillWidth: bar.compact
                 text: bar.numberText
                 textStyle: "subtitle"
-                font.pixelSize: bar.compact ? 15 : 15.5
+                font.pixelSize: bar.compact ? 15 : 16
                 maximumLineCount: 1
                 elide: Text.ElideRight
             }

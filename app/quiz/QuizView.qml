@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Templates as T
 import Quizmoor
 
 // The run in progress: the top bar and, below it, the question card in a scrolling area.
@@ -30,7 +31,7 @@ Item {
         contentHeight: appear.height + 8 + (view.compact ? 16 : 24)
         boundsBehavior: Flickable.StopAtBounds
         clip: true
-        ScrollBar.vertical: DsScrollBar {}
+        T.ScrollBar.vertical: DsScrollBar {}
 
         DsAppear {
             id: appear

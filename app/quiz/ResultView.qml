@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Quizmoor
 
 // The finished run: the verdict against the pass rate, the score ring, the figures and the
@@ -21,7 +22,7 @@ Item {
         contentHeight: Math.max(height, appear.height + 2 * view.outer)
         boundsBehavior: Flickable.StopAtBounds
         clip: true
-        ScrollBar.vertical: DsScrollBar {}
+        T.ScrollBar.vertical: DsScrollBar {}
 
         DsAppear {
             id: appear
@@ -67,7 +68,7 @@ Item {
                         Layout.topMargin: 8
                         text: view.passed ? "你已完成全部题目，成绩已记录" : "距离及格线还差一点，可以再挑战一次"
                         textStyle: "body"
-                        font.pixelSize: 13.5
+                        font.pixelSize: 14
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.Wrap
                     }

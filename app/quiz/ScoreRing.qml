@@ -13,7 +13,7 @@ Item {
     readonly property real diameter: compact ? 132 : 168
     readonly property real stroke: compact ? 10 : 12
     // 0..1: how far the arc has run towards the rate.
-    property real progress: 0
+    property real progress
     readonly property int shownPercent: result ? result.shownPercent(progress) : 0
 
     implicitWidth: diameter

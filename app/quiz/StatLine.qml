@@ -18,7 +18,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         text: line.label
         textStyle: "body"
-        font.pixelSize: 13.5
+        font.pixelSize: 14
         elide: Text.ElideRight
     }
     DsText {

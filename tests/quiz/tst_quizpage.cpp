@@ -11,6 +11,7 @@
 #include "testhome.h"
 
 #include <QCoro/QCoroTask>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QQmlComponent>
@@ -20,6 +21,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 using namespace std::chrono_literals;
@@ -48,6 +50,18 @@ void seed(QList<Question> questions)
 }
 
 void noBinding() {}
+
+// Spins the event loop until the condition holds (entrance animations start on the next frames).
+bool waitFor(const std::function<bool()> &condition)
+{
+    QDeadlineTimer deadline(5000);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(5);
+    }
+    return true;
+}
 
 // The run's countdown is driven by the tests, never by real seconds.
 void drivenQuizBinding()
@@ -82,11 +96,14 @@ class TestQuizPage : public QObject
     QPointer<QuizLogic> m_logic;
 
     QQuickItem *item(const QString &name) { return findItem(m_window->contentItem(), name); }
-    QString textOf(const QString &name)
+    // A property of a shown item, waiting for entrance animations to show it.
+    QVariant prop(const QString &name, const char *property)
     {
-        QQuickItem *i = item(name);
-        return i ? i->property("text").toString() : QStringLiteral("<missing %1>").arg(name);
+        QQuickItem *found = nullptr;
+        waitFor([&] { return (found = item(name)) != nullptr; });
+        return found ? found->property(property) : QVariant(QStringLiteral("<missing %1>").arg(name));
     }
+    QString textOf(const QString &name) { return prop(name, "text").toString(); }
     QStringList tileStates()
     {
         QStringList states;
@@ -118,17 +135,22 @@ class TestQuizPage : public QObject
         m_page->setParentItem(m_window->contentItem());
         m_page->setSize(size);
         component.completeCreate();
+        if (!waitForQuestions)
+            return true;
         QSignalSpy loaded(m_logic, &QuizLogic::questionsChanged);
-        return !waitForQuestions || m_logic->questionCount() > 0 || loaded.wait(5000);
+        if (m_logic->questionCount() == 0 && !loaded.wait(5000))
+            return false;
+        return waitFor([this] { return item(QStringLiteral("questionCard")) != nullptr; });
     }
 
     // Taps an item in its middle, as a finger would.
     void tap(const QString &name)
     {
-        QQuickItem *target = item(name);
+        QQuickItem *target = nullptr;
+        waitFor([&] { return (target = item(name)) != nullptr; });
         QVERIFY2(target, qPrintable(name));
         // Wait for entrance animations so the item sits where it is drawn.
-        QTRY_VERIFY(target->isVisible() && target->opacity() > 0);
+        QVERIFY(target->opacity() > 0);
         const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
     }
@@ -162,7 +184,7 @@ private slots:
         seed({});
         QSignalSpy notices(Notices::instance(), &Notices::snackRequested);
         QVERIFY(openQuiz(QSize(1280, 720), false));
-        QVERIFY(notices.wait(5000));
+        QTRY_COMPARE(notices.size(), 1);
         QVERIFY(item(QStringLiteral("loadingView")));
         QVERIFY(!item(QStringLiteral("quizView")));
         QVERIFY(!item(QStringLiteral("resultView")));
@@ -197,7 +219,7 @@ private slots:
         QCOMPARE(textOf(QStringLiteral("verdict")), QStringLiteral("回答错误"));
         QCOMPARE(textOf(QStringLiteral("correctAnswer")), QStringLiteral("正确"));
         QCOMPARE(textOf(QStringLiteral("explanationText")), QStringLiteral("本题暂无解析内容"));
-        QCOMPARE(item(QStringLiteral("primaryAction"))->property("label").toString(), QStringLiteral("下一题"));
+        QCOMPARE(prop(QStringLiteral("primaryAction"), "label").toString(), QStringLiteral("下一题"));
 
         // Locked tiles ignore touches.
         tap(QStringLiteral("optionA"));
@@ -230,7 +252,7 @@ private slots:
         QTRY_VERIFY(item(QStringLiteral("explanationPanel")));
         QVERIFY(!item(QStringLiteral("answerLine")));
         QCOMPARE(textOf(QStringLiteral("explanationText")), QStringLiteral("甲和丙都对。"));
-        QCOMPARE(item(QStringLiteral("primaryAction"))->property("label").toString(), QStringLiteral("查看成绩"));
+        QCOMPARE(prop(QStringLiteral("primaryAction"), "label").toString(), QStringLiteral("查看成绩"));
         tap(QStringLiteral("primaryAction"));
         QVERIFY(m_logic->isFinished());
         QTRY_VERIFY(item(QStringLiteral("resultView")));
@@ -268,7 +290,7 @@ private slots:
         QVERIFY(bar);
         QCOMPARE(bar->property("compact").toBool(), compact);
         QCOMPARE(textOf(QStringLiteral("questionNumber")), QStringLiteral("第 1 题"));
-        QCOMPARE(item(QStringLiteral("questionCard"))->property("insets").toReal(), compact ? 20.0 : 28.0);
+        QCOMPARE(prop(QStringLiteral("questionCard"), "insets").toReal(), compact ? 20.0 : 28.0);
     }
 
     // Time running out after some answers: the result counts the rest as wrong.
@@ -287,12 +309,12 @@ private slots:
         for (int i = 0; i < 61; ++i)
             m_logic->tick();
         QTRY_VERIFY(item(QStringLiteral("resultView")));
-        QCOMPARE(item(QStringLiteral("statTotal"))->property("value").toString(), QStringLiteral("10"));
-        QCOMPARE(item(QStringLiteral("statCorrect"))->property("value").toString(), QStringLiteral("3"));
-        QCOMPARE(item(QStringLiteral("statWrong"))->property("value").toString(), QStringLiteral("7"));
-        QCOMPARE(item(QStringLiteral("statPassRate"))->property("value").toString(), QStringLiteral("60%"));
+        QCOMPARE(prop(QStringLiteral("statTotal"), "value").toString(), QStringLiteral("10"));
+        QCOMPARE(prop(QStringLiteral("statCorrect"), "value").toString(), QStringLiteral("3"));
+        QCOMPARE(prop(QStringLiteral("statWrong"), "value").toString(), QStringLiteral("7"));
+        QCOMPARE(prop(QStringLiteral("statPassRate"), "value").toString(), QStringLiteral("60%"));
         QCOMPARE(textOf(QStringLiteral("headline")), QStringLiteral("本次未达及格线"));
-        QCOMPARE(item(QStringLiteral("resultBadge"))->property("passed").toBool(), false);
+        QCOMPARE(prop(QStringLiteral("resultBadge"), "passed").toBool(), false);
         QQuickItem *ring = item(QStringLiteral("scoreRing"));
         QTRY_COMPARE(ring->property("shownPercent").toInt(), 30);
 
@@ -312,8 +334,8 @@ private slots:
         }
         QTRY_VERIFY(item(QStringLiteral("resultView")));
         QCOMPARE(textOf(QStringLiteral("headline")), QStringLiteral("恭喜，测验通过"));
-        QCOMPARE(item(QStringLiteral("resultBadge"))->property("passed").toBool(), true);
-        QTRY_COMPARE(item(QStringLiteral("scoreRing"))->property("shownPercent").toInt(), 66);
+        QCOMPARE(prop(QStringLiteral("resultBadge"), "passed").toBool(), true);
+        QTRY_COMPARE(prop(QStringLiteral("scoreRing"), "shownPercent").toInt(), 66);
         tap(QStringLiteral("endButton"));
         QCOMPARE(Router::instance()->current(), QStringLiteral("/"));
     }
