@@ -12,6 +12,7 @@ Item {
     property bool compact: false
 
     readonly property var tone: Ds.tone(correct ? "success" : "danger")
+    readonly property color toneColor: tone.fg
 
     implicitHeight: body.implicitHeight + 40
 
@@ -60,7 +61,7 @@ Item {
             Layout.fillWidth: true
             Layout.topMargin: 12
             implicitHeight: 1
-            color: Qt.rgba(panel.tone.fg.r, panel.tone.fg.g, panel.tone.fg.b, 0.16)
+            color: Qt.rgba(panel.toneColor.r, panel.toneColor.g, panel.toneColor.b, 0.16)
         }
         DsText {
             Layout.topMargin: 12

@@ -148,16 +148,18 @@ Item {
                         }
                     }
 
-                    GridLayout {
+                    // "返回首页" first: on top when stacked, on the left side by side.
+                    Item {
+                        id: buttons
                         Layout.fillWidth: true
                         Layout.topMargin: 32
-                        columns: view.compact ? 1 : 2
-                        rowSpacing: 12
-                        columnSpacing: 12
+                        implicitHeight: view.compact ? homeButton.height * 2 + 12 : homeButton.height
+                        readonly property real share: view.compact ? width : (width - 12) / 2
+
                         DsButton {
+                            id: homeButton
                             objectName: "homeButton"
-                            Layout.fillWidth: true
-                            Layout.preferredWidth: 1
+                            width: buttons.share
                             label: "返回首页"
                             icon: "home"
                             variant: DsButtonVariant.secondary
@@ -166,8 +168,9 @@ Item {
                         }
                         DsButton {
                             objectName: "endButton"
-                            Layout.fillWidth: true
-                            Layout.preferredWidth: 1
+                            x: view.compact ? 0 : buttons.share + 12
+                            y: view.compact ? homeButton.height + 12 : 0
+                            width: buttons.share
                             label: "结束答题"
                             icon: "check"
                             variant: DsButtonVariant.primary
