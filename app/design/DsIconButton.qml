@@ -15,8 +15,8 @@ Item {
     property string previewState: ""
     signal tap()
 
-    readonly property bool hovered: previewState === "hovered" || tapArea.hovered
-    readonly property bool down: previewState === "pressed" || tapArea.pressed
+    readonly property bool hovered: enabled && (previewState === "hovered" || tapArea.hovered)
+    readonly property bool down: enabled && (previewState === "pressed" || tapArea.pressed)
     readonly property var toneColors: Ds.tone(tone)
 
     implicitWidth: size

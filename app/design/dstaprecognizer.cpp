@@ -61,8 +61,35 @@ bool DsTapRecognizer::down(Source source, int id, QPointF scenePos)
     m_pointId = id;
     m_downPos = scenePos;
     m_moved = false;
+    // Qt Quick merges the touch moves of one frame before delivering them; watching the
+    // window's own events sees every position, so a slide out and back within one slow
+    // frame still cancels.
+    if (source == Source::touch && window()) {
+        m_watchedWindow = window();
+        m_watchedWindow->installEventFilter(this);
+    }
     setPressed(true);
     return true;
+}
+
+void DsTapRecognizer::stopWatching()
+{
+    if (m_watchedWindow)
+        m_watchedWindow->removeEventFilter(this);
+    m_watchedWindow = nullptr;
+}
+
+bool DsTapRecognizer::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_watchedWindow && m_source == Source::touch
+        && (event->type() == QEvent::TouchUpdate || event->type() == QEvent::TouchEnd)) {
+        for (const QEventPoint &point : static_cast<QTouchEvent *>(event)->points()) {
+            // The window's content item is the scene: window positions are scene positions.
+            if (point.id() == m_pointId && point.state() != QEventPoint::Stationary)
+                move(point.position());
+        }
+    }
+    return QQuickItem::eventFilter(watched, event);
 }
 
 void DsTapRecognizer::move(QPointF scenePos)
@@ -77,6 +104,7 @@ void DsTapRecognizer::move(QPointF scenePos)
 
 void DsTapRecognizer::up()
 {
+    stopWatching();
     const bool moved = m_moved;
     m_source = Source::none;
     m_pointId = -1;
@@ -91,6 +119,7 @@ void DsTapRecognizer::cancel()
 {
     if (m_source == Source::none)
         return;
+    stopWatching();
     m_source = Source::none;
     m_pointId = -1;
     m_moved = false;
@@ -102,7 +131,7 @@ void DsTapRecognizer::setPressed(bool pressed)
     if (pressed == m_pressed)
         return;
     m_pressed = pressed;
-    emit pressedChanged(pressed);
+    emit pressedChanged();
 }
 
 void DsTapRecognizer::setHovered(bool hovered)
@@ -120,10 +149,8 @@ void DsTapRecognizer::refreshLive()
         setCursor(QCursor(m_cursorShape));
     else
         unsetCursor();
-    if (!isEnabled()) {
+    if (!isEnabled())
         cancel();
-        setHovered(false);
-    }
     if (live != m_live) {
         m_live = live;
         emit liveChanged();
@@ -179,7 +206,6 @@ void DsTapRecognizer::touchEvent(QTouchEvent *event)
             }
             break;
         case QEventPoint::Updated:
-        case QEventPoint::Stationary:
             if (m_source == Source::touch && point.id() == m_pointId) {
                 move(point.scenePosition());
                 handled = true;
@@ -225,10 +251,8 @@ void DsTapRecognizer::hoverLeaveEvent(QHoverEvent *event)
 void DsTapRecognizer::itemChange(ItemChange change, const ItemChangeData &value)
 {
     QQuickItem::itemChange(change, value);
-    if (change == ItemVisibleHasChanged && !value.boolValue) {
+    if (change == ItemVisibleHasChanged && !value.boolValue)
         cancel();
-        setHovered(false);
-    }
 }
 
 void DsTapRecognizer::componentComplete()

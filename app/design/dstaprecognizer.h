@@ -3,6 +3,8 @@
 #include "../core/appexport.h"
 
 #include <QPointF>
+#include <QPointer>
+#include <QQuickWindow>
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
@@ -48,7 +50,7 @@ public:
 
 signals:
     void tap();
-    void pressedChanged(bool pressed);
+    void pressedChanged();
     void hoveredChanged();
     void liveChanged();
     void moveToleranceChanged();
@@ -66,6 +68,7 @@ protected:
     void hoverLeaveEvent(QHoverEvent *event) override;
     void itemChange(ItemChange change, const ItemChangeData &value) override;
     void componentComplete() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void connectNotify(const QMetaMethod &signal) override;
     void disconnectNotify(const QMetaMethod &signal) override;
 
@@ -79,7 +82,9 @@ private:
     void setPressed(bool pressed);
     void setHovered(bool hovered);
     void refreshLive();
+    void stopWatching();
 
+    QPointer<QQuickWindow> m_watchedWindow;
     Source m_source = Source::none;
     int m_pointId = -1;
     QPointF m_downPos;

@@ -2,8 +2,9 @@ import QtQuick
 import QtQuick.Templates as T
 import Quizmoor
 
-// Gallery: empty state, progress bars, scrollbar, tooltip and the motion wrappers.
+// Gallery: empty state, progress bars, scrollbar, tooltip, the motion wrappers and a snackbar.
 GalleryPage {
+    id: page
     heading: "Feedback"
 
     GallerySection {
@@ -61,5 +62,15 @@ GalleryPage {
             width: 160; height: 52; delay: 0; duration: 260; offsetY: 8
             DsCard { anchors.fill: parent; DsText { anchors.centerIn: parent; text: "DsAppear"; textStyle: "bodyStrong" } }
         }
+    }
+
+    // The snackbar host over the page, showing a bottom notice.
+    SnackHost {
+        parent: page
+        anchors.fill: parent
+        Component.onCompleted: Notices.snackRequested({
+            "title": "导入完成", "message": "共导入 128 道题，跳过 2 行空白。", "icon": "check_circle",
+            "background": Ds.ink, "foreground": "#FFFFFF", "top": false, "margin": 16, "radius": 10,
+            "durationMs": 600000 })
     }
 }
