@@ -12,6 +12,8 @@ DsCard {
 
     readonly property string type: logic ? logic.questionType : ""
     readonly property bool answered: logic ? logic.isAnswered : false
+    // The explanation has finished opening after an answer.
+    signal explanationOpened()
 
     radius: 24
     insets: compact ? 20 : 28
@@ -98,16 +100,21 @@ DsCard {
             id: drawer
             objectName: "explanationDrawer"
             Layout.fillWidth: true
-            implicitHeight: 0
-            clip: true
+            // 0 closed, 1 open; the height follows the panel's own height as it lays out.
+            property real openness: 0
+            implicitHeight: openness * (explanationLoader.implicitHeight + 16)
+            clip: openness < 1
             states: State {
                 name: "open"
                 when: card.answered
-                PropertyChanges { target: drawer; implicitHeight: explanationLoader.implicitHeight + 16 }
+                PropertyChanges { target: drawer; openness: 1 }
             }
             transitions: Transition {
                 to: "open"
-                NumberAnimation { property: "implicitHeight"; duration: 240; easing.type: Easing.OutCubic }
+                SequentialAnimation {
+                    NumberAnimation { property: "openness"; duration: 240; easing.type: Easing.OutCubic }
+                    ScriptAction { script: card.explanationOpened() }
+                }
             }
             Loader {
                 id: explanationLoader

@@ -259,6 +259,27 @@ private slots:
         QVERIFY(!item(QStringLiteral("quizView")));
     }
 
+    // On a short window the button that moves on comes into view after answering; the
+    // next question starts at the top again.
+    void answeringRevealsTheWayOn()
+    {
+        Question q = question(QuestionType::single, QStringLiteral("B"));
+        q.explanation = QStringLiteral("很长的解析。").repeated(40);
+        seed({q, question(QuestionType::single, QStringLiteral("A"))});
+        QVERIFY(openQuiz(QSize(800, 560)));
+        QQuickItem *scroller = item(QStringLiteral("questionScroller"));
+        QVERIFY(scroller);
+        QCOMPARE(scroller->property("contentY").toReal(), 0.0);
+        tap(QStringLiteral("optionA"));
+        // Scrolled to the end: the button sits at the bottom of the view.
+        QTRY_VERIFY(scroller->property("contentY").toReal() > 0
+                    && qAbs(scroller->property("contentY").toReal() + scroller->height()
+                            - scroller->property("contentHeight").toReal()) < 1);
+        tap(QStringLiteral("primaryAction"));
+        QCOMPARE(m_logic->currentIndex(), 1);
+        QCOMPARE(scroller->property("contentY").toReal(), 0.0);
+    }
+
     void chipTurnsRedBelowFiveMinutes()
     {
         seed({question(QuestionType::single, QStringLiteral("A"))});
