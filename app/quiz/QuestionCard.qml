@@ -128,9 +128,9 @@ DsCard {
                         objectName: "explanationPanel"
                         width: explanationLoader.width
                         compact: card.compact
-                        correct: card.logic.isCorrect
-                        answerText: card.logic.correctAnswerText
-                        explanation: card.logic.questionExplanation
+                        correct: card.logic ? card.logic.isCorrect : false
+                        answerText: card.logic ? card.logic.correctAnswerText : ""
+                        explanation: card.logic ? card.logic.questionExplanation : ""
                     }
                 }
             }

@@ -18,6 +18,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -170,7 +171,12 @@ private slots:
             {QStringLiteral("/quiz"), QUrl(), &drivenQuizBinding, &QuizLogic::staticMetaObject},
         });
     }
-    void init() { openTestSettings(); }
+    void init()
+    {
+        // The screens must run without a single QML warning (each one reaches the error log).
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+        openTestSettings();
+    }
     void cleanup()
     {
         delete m_page;
@@ -385,11 +391,16 @@ private slots:
         QTRY_VERIFY(!m_logic->quitDialogOpen());
         QVERIFY(m_logic->timerActive());
 
-        // "确定退出" ends the run and leaves the route.
+        // "确定退出" ends the run and leaves the route; the page outliving its run stays quiet.
+        m_logic->toggleOption(QStringLiteral("B"), QuestionType::single);
+        QTRY_VERIFY(item(QStringLiteral("explanationPanel")));
         tap(QStringLiteral("quitButton"));
         QTRY_VERIFY(item(QStringLiteral("confirmQuitButton")));
         tap(QStringLiteral("confirmQuitButton"));
         QCOMPARE(Router::instance()->current(), QStringLiteral("/"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!m_logic);
+        QTest::qWait(50);
     }
 };
 
