@@ -59,13 +59,14 @@ QByteArray nativePath(const QString &path)
 #endif
 }
 
-// A required text column: NULL (or a missing value) reads as the empty text.
+// A required text column: NULL (or a missing value) reads as the empty text. Texts
+// are kept in UTF-16, the form QString holds, so they are copied, not converted.
 QString requiredText(sqlite3_stmt *stmt, int column)
 {
-    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
+    const auto *text = static_cast<const QChar *>(sqlite3_column_text16(stmt, column));
     if (!text)
         return QStringLiteral("");
-    return QString::fromUtf8(text, sqlite3_column_bytes(stmt, column));
+    return QString(text, sqlite3_column_bytes16(stmt, column) / 2);
 }
 
 std::optional<QString> optionalText(sqlite3_stmt *stmt, int column)
@@ -245,6 +246,12 @@ void QuestionDb::prepareSchema()
     if (!hasTable && appId == 0 && foreignTables > 0)
         throw DbError(QStringLiteral("不是本程序的题库文件: %1").arg(m_path).toStdString());
 
+    // Only takes effect on a new file, before anything is written: the texts are
+    // Chinese, two bytes in UTF-16 against three in UTF-8, and UTF-16 is what QString
+    // holds, so they are copied rather than converted on their way in and out.
+    if (!hasTable)
+        exec("PRAGMA encoding = 'UTF-16le'");
+
     // WAL lets the command-line tool read and write beside a running kiosk. Where the
     // file system cannot do WAL, SQLite keeps its rollback journal: still transactional.
     sqlite3_exec(m_db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
@@ -282,11 +289,12 @@ QuestionDb::Statement &QuestionDb::statement(int which)
     return *slot;
 }
 
-QList<Question> QuestionDb::readRows(Statement &statement)
+QList<Question> QuestionDb::readRows(Statement &statement, qint64 expected)
 {
     sqlite3_stmt *stmt = statement.get();
     ResetOnExit reset{stmt};
     QList<Question> questions;
+    questions.reserve(expected);
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
         questions.append(readQuestion(stmt));
@@ -297,7 +305,7 @@ QList<Question> QuestionDb::readRows(Statement &statement)
 
 QList<Question> QuestionDb::readAll()
 {
-    return readRows(statement(SelectAll));
+    return readRows(statement(SelectAll), count());
 }
 
 QList<Question> QuestionDb::save(QList<Question> questions)
@@ -305,7 +313,6 @@ QList<Question> QuestionDb::save(QList<Question> questions)
     Transaction tx(m_db, "BEGIN IMMEDIATE", [this](const QString &what) { fail(what); });
     sqlite3_stmt *insertNew = statement(InsertNew).get();
     sqlite3_stmt *replace = statement(Replace).get();
-    QByteArray utf8[9];
     for (Question &q : questions) {
         const bool isNew = q.id == Question::autoIncrement;
         sqlite3_stmt *stmt = isNew ? insertNew : replace;
@@ -323,9 +330,8 @@ QList<Question> QuestionDb::save(QList<Question> questions)
                 sqlite3_bind_null(stmt, i + 1);
                 continue;
             }
-            utf8[i] = text->toUtf8();
-            sqlite3_bind_text(stmt, i + 1, utf8[i].isNull() ? "" : utf8[i].constData(), int(utf8[i].size()),
-                              SQLITE_STATIC);
+            // utf16() is never null: an empty text is stored as text, not NULL.
+            sqlite3_bind_text16(stmt, i + 1, text->utf16(), int(text->size() * 2), SQLITE_STATIC);
         }
         if (!isNew)
             sqlite3_bind_int64(stmt, 10, q.id);
@@ -399,7 +405,7 @@ QList<Question> QuestionDb::select(qint64 limit, bool random)
     } else if (!random) {
         Statement &first = statement(SelectFirst);
         sqlite3_bind_int64(first.get(), 1, limit);
-        chosen = readRows(first);
+        chosen = readRows(first, limit);
     } else {
         QList<qint64> ids;
         {

@@ -45,7 +45,7 @@ private:
     void exec(const char *sql);
     [[noreturn]] void fail(const QString &what) const;
     Statement &statement(int which);
-    QList<Question> readRows(Statement &stmt);
+    QList<Question> readRows(Statement &stmt, qint64 expected);
     QList<Question> readByIds(const QList<qint64> &ids);
 
     sqlite3 *m_db = nullptr;

@@ -1,3 +1,15 @@
+pkg_check_modules(XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter)
+
+# Workbooks written by libxlsxwriter and zip packages made by hand, for the reader tests.
+add_library(banktesting STATIC bank/workbooks.cpp bank/workbooks.h bank/banktesting.h)
+target_link_libraries(banktesting PUBLIC testsupport PkgConfig::XLSXWRITER)
+target_include_directories(banktesting PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/bank)
+
 quizmoor_add_test(tst_answer bank/tst_answer.cpp)
-quizmoor_add_test(tst_questiondb bank/tst_questiondb.cpp bank/banktesting.h)
-quizmoor_add_test(tst_questiondbopen bank/tst_questiondbopen.cpp bank/banktesting.h)
+quizmoor_add_test(tst_questiondb bank/tst_questiondb.cpp)
+quizmoor_add_test(tst_questiondbopen bank/tst_questiondbopen.cpp)
+quizmoor_add_test(tst_xlsxreader bank/tst_xlsxreader.cpp)
+quizmoor_add_test(tst_questionimport bank/tst_questionimport.cpp)
+foreach(test tst_questiondb tst_questiondbopen tst_xlsxreader tst_questionimport)
+  target_link_libraries(${test} PRIVATE banktesting)
+endforeach()

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "../core/appexport.h"
+#include "question.h"
+#include "xlsx/sheetparser.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QString>
+
+// How an import of a workbook ended.
+struct APP_EXPORT ImportOutcome
+{
+    enum class Status { imported, noValidRows, couldNotParse };
+
+    Status status = Status::couldNotParse;
+    qsizetype count = 0; // questions stored
+    QString detail;      // why it could not be read or stored, for the log
+
+    // The notice shown for it: "导入成功" / "提示" / "导入失败" and its message.
+    QString title() const;
+    QString message() const;
+};
+
+// Turns the first worksheet of an .xlsx workbook into new questions and appends them
+// to the bank in one write: row 1 is the header; columns A to I are seqNumber, type,
+// content, options A to D, answer and explanation; rows without content (column C)
+// are skipped; true/false answers "正确"/"错误" become "A"/"B".
+class APP_EXPORT QuestionImport
+{
+public:
+    static constexpr int columns = 9;
+
+    // The questions of a sheet's rows, in row order.
+    static QList<Question> questionsFromRows(QList<SheetRow> rows);
+    // Reads and decodes a workbook (blocking); XlsxError when it cannot be read.
+    static QList<Question> readQuestions(const QString &path);
+
+    // The whole import: the file is decoded off the calling thread, then stored with
+    // one saveQuestions. Nothing is stored unless everything is.
+    static QCoro::Task<ImportOutcome> importWorkbook(const QString &path);
+};

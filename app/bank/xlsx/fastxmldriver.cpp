@@ -1,0 +1,583 @@
+#include "fastxmldriver.h"
+
+#include "xmllimits.h"
+
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+// A text longer than this without a tag is left to the reference reader, which
+// streams it instead of holding it whole.
+constexpr qsizetype maxPending = 64 << 20;
+constexpr int maxAttributes = 64;
+
+[[noreturn]] void decline()
+{
+    throw FastXmlDecline{};
+}
+
+inline bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+inline bool isNameStart(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+
+inline bool isNameChar(char c)
+{
+    return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+}
+
+// The end of the qualified name at `p`, or nullptr when the buffer ends inside it.
+// Accepts ASCII names with at most one prefix; declines anything else.
+const char *scanName(const char *p, const char *end)
+{
+    if (p == end)
+        return nullptr;
+    if (!isNameStart(*p))
+        decline();
+    bool prefixed = false;
+    for (++p; p < end; ++p) {
+        if (isNameChar(*p))
+            continue;
+        if (*p != ':')
+            return static_cast<unsigned char>(*p) >= 0x80 ? (decline(), nullptr) : p;
+        if (prefixed)
+            decline();
+        prefixed = true;
+        if (++p == end)
+            return nullptr;
+        if (!isNameStart(*p))
+            decline();
+    }
+    return nullptr;
+}
+
+inline bool isXmlChar(char32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+inline char16_t *put(char16_t *out, char32_t c)
+{
+    if (c < 0x10000) {
+        *out++ = char16_t(c);
+    } else {
+        c -= 0x10000;
+        *out++ = char16_t(0xD800 + (c >> 10));
+        *out++ = char16_t(0xDC00 + (c & 0x3FF));
+    }
+    return out;
+}
+
+// Decodes one UTF-8 sequence of two to four bytes at `s`; declines malformed ones,
+// surrogates and the non-characters U+FFFE and U+FFFF.
+inline char32_t utf8Sequence(const unsigned char *&s, const unsigned char *end)
+{
+    const unsigned char c = *s;
+    auto continuation = [&](int i, unsigned char low = 0x80, unsigned char high = 0xBF) -> char32_t {
+        if (s + i >= end || s[i] < low || s[i] > high)
+            decline();
+        return s[i] & 0x3F;
+    };
+    char32_t cp;
+    if (c >= 0xC2 && c < 0xE0) {
+        cp = (char32_t(c & 0x1F) << 6) | continuation(1);
+        s += 2;
+    } else if (c >= 0xE0 && c < 0xF0) {
+        const unsigned char low = c == 0xE0 ? 0xA0 : 0x80;
+        const unsigned char high = c == 0xED ? 0x9F : 0xBF;
+        cp = (char32_t(c & 0x0F) << 12) | (continuation(1, low, high) << 6) | continuation(2);
+        if (cp == 0xFFFE || cp == 0xFFFF)
+            decline();
+        s += 3;
+    } else if (c >= 0xF0 && c < 0xF5) {
+        const unsigned char low = c == 0xF0 ? 0x90 : 0x80;
+        const unsigned char high = c == 0xF4 ? 0x8F : 0xBF;
+        cp = (char32_t(c & 0x07) << 18) | (continuation(1, low, high) << 12) | (continuation(2) << 6) | continuation(3);
+        s += 4;
+    } else {
+        decline();
+    }
+    return cp;
+}
+
+// An entity or character reference at `s` (on the '&').
+inline char32_t reference(const unsigned char *&s, const unsigned char *end)
+{
+    const unsigned char *semi = s + 1;
+    const unsigned char *limit = std::min(end, s + 12);
+    while (semi < limit && *semi != ';')
+        ++semi;
+    if (semi == limit)
+        decline();
+    const std::string_view name(reinterpret_cast<const char *>(s + 1), size_t(semi - s - 1));
+    s = semi + 1;
+    if (name == "lt")
+        return '<';
+    if (name == "gt")
+        return '>';
+    if (name == "amp")
+        return '&';
+    if (name == "quot")
+        return '"';
+    if (name == "apos")
+        return '\'';
+    if (name.size() < 2 || name[0] != '#')
+        decline();
+    const bool hex = name[1] == 'x';
+    const std::string_view digits = name.substr(hex ? 2 : 1);
+    if (digits.empty() || digits.size() > 8)
+        decline();
+    char32_t value = 0;
+    for (char d : digits) {
+        int v;
+        if (d >= '0' && d <= '9')
+            v = d - '0';
+        else if (hex && d >= 'a' && d <= 'f')
+            v = d - 'a' + 10;
+        else if (hex && d >= 'A' && d <= 'F')
+            v = d - 'A' + 10;
+        else
+            decline();
+        value = value * (hex ? 16 : 10) + char32_t(v);
+    }
+    if (!isXmlChar(value))
+        decline();
+    return value;
+}
+
+enum class Content { text, attribute, comment };
+
+// Decodes and checks XML content into `out` (never more units than bytes in).
+char16_t *decodeContent(const char *begin, const char *end, char16_t *out, Content content)
+{
+    const auto *s = reinterpret_cast<const unsigned char *>(begin);
+    const auto *e = reinterpret_cast<const unsigned char *>(end);
+    while (s < e) {
+        const unsigned char c = *s;
+        if (c >= 0x80) {
+            out = put(out, utf8Sequence(s, e));
+            continue;
+        }
+        if (c >= 0x20 && c != '&' && c != '<' && c != ']') {
+            *out++ = c;
+            ++s;
+            continue;
+        }
+        switch (c) {
+        case '\t':
+        case '\n':
+            // Attribute values turn white space into spaces; text keeps it.
+            *out++ = content == Content::attribute ? u' ' : char16_t(c);
+            ++s;
+            break;
+        case '&':
+            if (content == Content::comment) {
+                *out++ = c;
+                ++s;
+            } else {
+                out = put(out, reference(s, e));
+            }
+            break;
+        case ']':
+            if (content == Content::text && e - s >= 3 && s[1] == ']' && s[2] == '>')
+                decline();
+            *out++ = c;
+            ++s;
+            break;
+        case '<':
+            if (content != Content::comment)
+                decline();
+            *out++ = c;
+            ++s;
+            break;
+        case '\r':
+            // Line ends read as "\n": CR LF as one, a lone CR as well.
+            if (s + 1 == e || s[1] != '\n')
+                *out++ = content == Content::attribute ? u' ' : u'\n';
+            ++s;
+            break;
+        default:
+            decline(); // control characters
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+FastXmlDriver::FastXmlDriver(XmlHandler &handler)
+    : m_handler(handler)
+{
+}
+
+void FastXmlDriver::feed(const QByteArray &chunk)
+{
+    if (m_pending.isEmpty()) {
+        const char *stop = parse(chunk.constData(), chunk.constData() + chunk.size(), false);
+        m_pending = QByteArray(stop, chunk.constData() + chunk.size() - stop);
+    } else {
+        m_pending.append(chunk);
+        const char *stop = parse(m_pending.constData(), m_pending.constData() + m_pending.size(), false);
+        m_pending.remove(0, stop - m_pending.constData());
+    }
+    if (m_pending.size() > maxPending)
+        decline();
+}
+
+void FastXmlDriver::finish()
+{
+    parse(m_pending.constData(), m_pending.constData() + m_pending.size(), true);
+    m_pending.clear();
+    if (m_stage != Stage::epilog)
+        decline();
+}
+
+const char *FastXmlDriver::parse(const char *p, const char *end, bool final)
+{
+    if (m_stage == Stage::start) {
+        const char *after = declaration(p, end, final);
+        if (!after)
+            return p;
+        p = after;
+        m_stage = Stage::prolog;
+    }
+    while (p < end) {
+        if (*p != '<') {
+            const char *lt = static_cast<const char *>(std::memchr(p, '<', size_t(end - p)));
+            if (!lt && !final) {
+                // A long text: hand over what is surely complete, cut before a possible
+                // reference, "]]>" or UTF-8 sequence that the next chunk finishes.
+                const char *cut = end;
+                const char *amp = static_cast<const char *>(std::memchr(p, '&', size_t(end - p)));
+                while (amp) {
+                    const char *semi = static_cast<const char *>(std::memchr(amp, ';', size_t(end - amp)));
+                    if (!semi) {
+                        cut = amp;
+                        break;
+                    }
+                    amp = static_cast<const char *>(std::memchr(semi, '&', size_t(end - semi)));
+                }
+                const char *lead = cut;
+                while (lead > p && cut - lead < 4 && (static_cast<unsigned char>(lead[-1]) & 0xC0) == 0x80)
+                    --lead;
+                if (lead > p && static_cast<unsigned char>(lead[-1]) >= 0xC0) {
+                    const unsigned char first = static_cast<unsigned char>(lead[-1]);
+                    const int length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : 2;
+                    if (cut - lead + 1 < length)
+                        cut = lead - 1;
+                }
+                while (cut > p && (cut[-1] == ']' || cut[-1] == '\r'))
+                    --cut;
+                if (cut - p < 4096)
+                    return p;
+                text(p, cut);
+                p = cut;
+                continue;
+            }
+            text(p, lt ? lt : end);
+            p = lt ? lt : end;
+            continue;
+        }
+        const char *after = nullptr;
+        if (end - p >= 2) {
+            if (p[1] == '/') {
+                after = endTag(p, end);
+            } else if (p[1] == '!') {
+                if (end - p >= 4 && std::memcmp(p, "<!--", 4) != 0)
+                    decline(); // CDATA, DOCTYPE
+                // The end of a comment: "--" must be followed by '>'.
+                const char *dashes = end - p >= 4 ? p + 4 : end;
+                while (dashes < end) {
+                    dashes = static_cast<const char *>(std::memchr(dashes, '-', size_t(end - dashes)));
+                    if (!dashes || end - dashes < 3)
+                        break;
+                    if (dashes[1] == '-') {
+                        if (dashes[2] != '>')
+                            decline();
+                        m_scratch.resize(size_t(dashes - p));
+                        decodeContent(p + 4, dashes, m_scratch.data(), Content::comment);
+                        after = dashes + 3;
+                        break;
+                    }
+                    ++dashes;
+                }
+            } else if (p[1] == '?') {
+                decline(); // processing instructions
+            } else {
+                after = startTag(p, end);
+            }
+        }
+        if (!after) {
+            if (final)
+                decline();
+            return p;
+        }
+        p = after;
+    }
+    return p;
+}
+
+const char *FastXmlDriver::declaration(const char *p, const char *end, bool final)
+{
+    if (end - p < 6 && !final)
+        return nullptr;
+    if (end - p >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0)
+        p += 3;
+    if (p < end && (*p == 0 || static_cast<unsigned char>(*p) >= 0xFE))
+        decline(); // UTF-16 or UTF-32
+    if (end - p < 6 || std::memcmp(p, "<?xml", 5) != 0 || !isSpace(p[5]))
+        return p;
+
+    const char *close = nullptr;
+    for (const char *q = p + 5; q + 1 < end; ++q) {
+        if (q[0] == '?' && q[1] == '>') {
+            close = q;
+            break;
+        }
+    }
+    if (!close) {
+        if (final)
+            decline();
+        return nullptr;
+    }
+    // version="1.0", then optionally encoding (UTF-8 only) and standalone, in order.
+    const std::string_view body(p + 5, size_t(close - p - 5));
+    size_t at = 0;
+    int expect = 0; // 0 version, 1 encoding, 2 standalone
+    while (true) {
+        const size_t start = body.find_first_not_of(" \t\n\r", at);
+        if (start == std::string_view::npos)
+            break;
+        if (start == at)
+            decline(); // pseudo-attributes are separated by white space
+        const size_t eq = body.find('=', start);
+        if (eq == std::string_view::npos)
+            decline();
+        std::string_view name = body.substr(start, eq - start);
+        while (!name.empty() && isSpace(name.back()))
+            name.remove_suffix(1);
+        const size_t quoteAt = body.find_first_not_of(" \t\n\r", eq + 1);
+        if (quoteAt == std::string_view::npos || (body[quoteAt] != '"' && body[quoteAt] != '\''))
+            decline();
+        const size_t valueEnd = body.find(body[quoteAt], quoteAt + 1);
+        if (valueEnd == std::string_view::npos)
+            decline();
+        std::string value(body.substr(quoteAt + 1, valueEnd - quoteAt - 1));
+        for (char &c : value)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        if (name == "version" && expect == 0 && value == "1.0")
+            expect = 1;
+        else if (name == "encoding" && expect == 1 && value == "utf-8")
+            expect = 2;
+        else if (name == "standalone" && expect >= 1 && expect <= 2 && (value == "yes" || value == "no"))
+            expect = 3;
+        else
+            decline();
+        at = valueEnd + 1;
+    }
+    if (expect == 0)
+        decline();
+    return close + 2;
+}
+
+bool FastXmlDriver::prefixDeclared(std::string_view prefix) const
+{
+    for (auto it = m_prefixes.rbegin(); it != m_prefixes.rend(); ++it) {
+        if (*it == prefix)
+            return true;
+    }
+    return false;
+}
+
+const char *FastXmlDriver::startTag(const char *p, const char *end)
+{
+    if (m_stage == Stage::epilog)
+        decline(); // a second root element
+    const char *nameEnd = scanName(p + 1, end);
+    if (!nameEnd)
+        return nullptr;
+
+    struct Raw
+    {
+        std::string_view name;
+        const char *value;
+        const char *valueEnd;
+    };
+    QVarLengthArray<Raw, 8> raw;
+    const char *s = nameEnd;
+    bool selfClosing = false;
+    for (;;) {
+        const char *beforeSpace = s;
+        while (s < end && isSpace(*s))
+            ++s;
+        if (s == end)
+            return nullptr;
+        if (*s == '>') {
+            ++s;
+            break;
+        }
+        if (*s == '/') {
+            if (s + 1 == end)
+                return nullptr;
+            if (s[1] != '>')
+                decline();
+            s += 2;
+            selfClosing = true;
+            break;
+        }
+        if (s == beforeSpace)
+            decline();
+        const char *attributeName = s;
+        s = scanName(s, end);
+        if (!s)
+            return nullptr;
+        const std::string_view name(attributeName, size_t(s - attributeName));
+        while (s < end && isSpace(*s))
+            ++s;
+        if (s == end)
+            return nullptr;
+        if (*s != '=')
+            decline();
+        ++s;
+        while (s < end && isSpace(*s))
+            ++s;
+        if (s == end)
+            return nullptr;
+        if (*s != '"' && *s != '\'')
+            decline();
+        const char *value = s + 1;
+        const char *valueEnd = static_cast<const char *>(std::memchr(value, *s, size_t(end - value)));
+        if (!valueEnd)
+            return nullptr;
+        if (raw.size() >= maxAttributes)
+            decline();
+        for (const Raw &other : raw) {
+            if (other.name == name)
+                decline(); // redefined
+        }
+        raw.append({name, value, valueEnd});
+        s = valueEnd + 1;
+    }
+    if (qsizetype(m_nameLengths.size()) >= XmlLimits::maxDepth)
+        decline();
+
+    // The tag is complete: decode it into one buffer, sized first so views stay valid.
+    const std::string_view qualified(p + 1, size_t(nameEnd - p - 1));
+    size_t needed = qualified.size();
+    for (const Raw &a : raw)
+        needed += a.name.size() + size_t(a.valueEnd - a.value);
+    if (m_scratch.size() < needed)
+        m_scratch.resize(needed);
+    char16_t *out = m_scratch.data();
+    auto widen = [&out](std::string_view ascii) {
+        char16_t *begin = out;
+        for (char c : ascii)
+            *out++ = char16_t(c);
+        return QStringView(begin, out - begin);
+    };
+
+    const quint32 mark = quint32(m_prefixes.size());
+    m_attributes.clear();
+    for (const Raw &a : raw) {
+        char16_t *valueBegin = out;
+        out = decodeContent(a.value, a.valueEnd, out, Content::attribute);
+        const QStringView value(valueBegin, out - valueBegin);
+        if (a.name == "xmlns")
+            continue; // the default namespace: local names are all that is read
+        if (a.name.substr(0, 6) == "xmlns:") {
+            const std::string_view prefix = a.name.substr(6);
+            if (prefix == "xml" || prefix == "xmlns" || value.isEmpty())
+                decline();
+            m_prefixes.emplace_back(prefix);
+            continue;
+        }
+        m_attributes.append({widen(a.name), value});
+    }
+    for (qsizetype i = 0; i < m_attributes.size(); ++i) {
+        const QStringView name = m_attributes[i].name;
+        const qsizetype colon = name.indexOf(u':');
+        if (colon < 0)
+            continue;
+        const QStringView prefix = name.left(colon);
+        if (prefix != u"xml" && !prefixDeclared(prefix.toLatin1().toStdString()))
+            decline();
+        // Two prefixes may name one namespace: leave same-named attributes to Qt.
+        for (qsizetype j = 0; j < m_attributes.size(); ++j) {
+            if (j != i && m_attributes[j].name.indexOf(u':') >= 0 &&
+                m_attributes[j].name.mid(m_attributes[j].name.indexOf(u':')) == name.mid(colon))
+                decline();
+        }
+    }
+    const size_t colon = qualified.find(':');
+    if (colon != std::string_view::npos) {
+        const std::string_view prefix = qualified.substr(0, colon);
+        if (prefix == "xml" || prefix == "xmlns" || !prefixDeclared(prefix))
+            decline();
+    }
+    const QStringView localName = widen(colon == std::string_view::npos ? qualified : qualified.substr(colon + 1));
+
+    m_openNames.append(qualified);
+    m_nameLengths.push_back(quint32(qualified.size()));
+    m_prefixMarks.push_back(mark);
+    m_stage = Stage::content;
+    m_handler.startElement(localName, std::span<const XmlAttribute>(m_attributes.data(), m_attributes.size()));
+    if (selfClosing) {
+        m_handler.endElement();
+        m_openNames.resize(m_openNames.size() - m_nameLengths.back());
+        m_nameLengths.pop_back();
+        m_prefixes.resize(m_prefixMarks.back());
+        m_prefixMarks.pop_back();
+        if (m_nameLengths.empty())
+            m_stage = Stage::epilog;
+    }
+    return s;
+}
+
+const char *FastXmlDriver::endTag(const char *p, const char *end)
+{
+    const char *nameEnd = scanName(p + 2, end);
+    if (!nameEnd)
+        return nullptr;
+    const char *s = nameEnd;
+    while (s < end && isSpace(*s))
+        ++s;
+    if (s == end)
+        return nullptr;
+    if (*s != '>' || m_nameLengths.empty())
+        decline();
+    const std::string_view name(p + 2, size_t(nameEnd - p - 2));
+    const std::string_view open = std::string_view(m_openNames).substr(m_openNames.size() - m_nameLengths.back());
+    if (name != open)
+        decline();
+    m_handler.endElement();
+    m_openNames.resize(m_openNames.size() - m_nameLengths.back());
+    m_nameLengths.pop_back();
+    m_prefixes.resize(m_prefixMarks.back());
+    m_prefixMarks.pop_back();
+    if (m_nameLengths.empty())
+        m_stage = Stage::epilog;
+    return s + 1;
+}
+
+void FastXmlDriver::text(const char *p, const char *end)
+{
+    if (m_stage != Stage::content) {
+        for (; p < end; ++p) {
+            if (!isSpace(*p))
+                decline();
+        }
+        return;
+    }
+    if (m_text.size() < size_t(end - p))
+        m_text.resize(size_t(end - p));
+    const char16_t *decodedEnd = decodeContent(p, end, m_text.data(), Content::text);
+    if (decodedEnd != m_text.data())
+        m_handler.characters(QStringView(m_text.data(), decodedEnd - m_text.data()));
+}

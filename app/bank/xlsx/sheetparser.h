@@ -1,0 +1,57 @@
+#pragma once
+
+#include "../../core/appexport.h"
+#include "xmlhandler.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVarLengthArray>
+
+// One row of a worksheet: its 1-based number and its cells' texts from column A on
+// (a cell that is missing or empty is an empty text; the list ends at the last cell
+// that the row holds).
+struct APP_EXPORT SheetRow
+{
+    int number = 0;
+    QStringList cells;
+};
+
+// A worksheet part, parsed as it inflates. Rows and cells are placed by their
+// references (those without one follow the previous); columns past `maxColumns` are
+// dropped. Broken references, shared-string indexes out of range and sizes past the
+// sheet's limits are XlsxError.
+class SheetParser : public XmlHandler
+{
+public:
+    SheetParser(const QStringList &sharedStrings, int maxColumns);
+    // The rows in ascending order of their numbers, each number once.
+    QList<SheetRow> take();
+
+    void startElement(QStringView name, std::span<const XmlAttribute> attributes) override;
+    void endElement() override;
+    void characters(QStringView text) override;
+
+private:
+    enum Kind : quint8 { Other, Worksheet, SheetData, Row, Cell, Value, InlineString, Run, Text };
+    enum class CellType : quint8 { Number, Shared, Inline, Boolean, Plain };
+
+    void startRow(QStringView number);
+    void startCell(QStringView reference, QStringView type);
+    void endCell();
+    void endRow();
+    void checkDimension(QStringView reference);
+
+    const QStringList &m_shared;
+    const int m_maxColumns;
+    QVarLengthArray<Kind, 16> m_stack;
+    QList<SheetRow> m_rows;
+    bool m_ordered = true;
+
+    SheetRow m_row;
+    int m_column = 0;
+    CellType m_cellType = CellType::Number;
+    QString m_value;
+    QString m_inline;
+    bool m_hasInline = false;
+};

@@ -1,0 +1,135 @@
+#include "zipreader.h"
+
+#include "xlsxerror.h"
+
+#include <QFile>
+#include <zip.h>
+
+namespace {
+
+constexpr qint64 chunkSize = 256 * 1024;
+
+QString zipErrorText(int code)
+{
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    const QString text = QString::fromUtf8(zip_error_strerror(&error));
+    zip_error_fini(&error);
+    return text;
+}
+
+// An open part, closed however the reading ends.
+struct OpenPart
+{
+    zip_file_t *file;
+    ~OpenPart()
+    {
+        if (file)
+            zip_fclose(file);
+    }
+};
+
+} // namespace
+
+ZipReader::ZipReader(zip_t *zip, QByteArray data)
+    : m_zip(zip)
+    , m_data(std::move(data))
+{
+}
+
+ZipReader::ZipReader(ZipReader &&other) noexcept
+    : m_zip(std::exchange(other.m_zip, nullptr))
+    , m_data(std::move(other.m_data))
+{
+}
+
+ZipReader::~ZipReader()
+{
+    if (m_zip)
+        zip_discard(m_zip);
+}
+
+ZipReader ZipReader::openFile(const QString &path)
+{
+    int code = 0;
+    zip_t *zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    if (!zip)
+        throw XlsxError(QStringLiteral("不是可读的 zip 文件: ") + zipErrorText(code));
+    return ZipReader(zip, QByteArray());
+}
+
+ZipReader ZipReader::openData(const QByteArray &data)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *source = zip_source_buffer_create(data.constData(), zip_uint64_t(data.size()), 0, &error);
+    zip_t *zip = source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr;
+    if (!zip) {
+        const QString text = QString::fromUtf8(zip_error_strerror(&error));
+        zip_error_fini(&error);
+        if (source)
+            zip_source_free(source);
+        throw XlsxError(QStringLiteral("不是可读的 zip 文件: ") + text);
+    }
+    zip_error_fini(&error);
+    return ZipReader(zip, data);
+}
+
+qint64 ZipReader::locate(const QString &name) const
+{
+    return zip_name_locate(m_zip, name.toUtf8().constData(), ZIP_FL_NOCASE);
+}
+
+bool ZipReader::contains(const QString &name) const
+{
+    return locate(name) >= 0;
+}
+
+void ZipReader::stream(const QString &name, const std::function<void(const QByteArray &)> &consume) const
+{
+    const qint64 index = locate(name);
+    if (index < 0)
+        throw XlsxError(QStringLiteral("缺少部件 ") + name);
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(m_zip, zip_uint64_t(index), 0, &stat) != 0)
+        throw XlsxError(QStringLiteral("无法读取部件 ") + name);
+
+    // The sizes in the directory may lie; they only reject early. The real guard
+    // counts the bytes as they inflate.
+    qint64 limit = maxPartSize;
+    if (stat.valid & ZIP_STAT_COMP_SIZE)
+        limit = std::min(limit, std::max(ratioFloor, qint64(stat.comp_size) * maxRatio));
+    if ((stat.valid & ZIP_STAT_SIZE) && qint64(stat.size) > limit)
+        throw XlsxError(QStringLiteral("部件过大 ") + name);
+
+    OpenPart part{zip_fopen_index(m_zip, zip_uint64_t(index), 0)};
+    if (!part.file)
+        throw XlsxError(QStringLiteral("无法打开部件 ") + name + QStringLiteral(": ") +
+                        QString::fromUtf8(zip_strerror(m_zip)));
+    QByteArray buffer(chunkSize, Qt::Uninitialized);
+    qint64 total = 0;
+    for (;;) {
+        const zip_int64_t n = zip_fread(part.file, buffer.data(), zip_uint64_t(buffer.size()));
+        if (n < 0)
+            throw XlsxError(QStringLiteral("部件已损坏 ") + name + QStringLiteral(": ") +
+                            QString::fromUtf8(zip_file_strerror(part.file)));
+        if (n == 0)
+            break;
+        total += n;
+        if (total > limit)
+            throw XlsxError(QStringLiteral("部件解压后过大 ") + name);
+        consume(n == buffer.size() ? buffer : QByteArray(buffer.constData(), n));
+    }
+}
+
+QByteArray ZipReader::read(const QString &name, qint64 maxBytes) const
+{
+    QByteArray all;
+    stream(name, [&](const QByteArray &chunk) {
+        if (all.size() + chunk.size() > maxBytes)
+            throw XlsxError(QStringLiteral("部件过大 ") + name);
+        all.append(chunk);
+    });
+    return all;
+}

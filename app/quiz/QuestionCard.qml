@@ -1,0 +1,138 @@
+import QtQuick
+import QtQuick.Layouts
+import Quizmoor
+
+// The current question: type and state in the header, the text, the options, the
+// explanation after answering and the bottom area. Its content changes in place when the
+// run moves on.
+DsCard {
+    id: card
+    property QuizLogic logic
+    property bool compact: false
+
+    readonly property string type: logic ? logic.questionType : ""
+    readonly property bool answered: logic ? logic.isAnswered : false
+
+    radius: 24
+    insets: compact ? 20 : 28
+
+    ColumnLayout {
+        width: parent.width
+        spacing: 0
+
+        // Header: the type badge, then the result or a hint at the right end.
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 12
+            DsBadge {
+                objectName: "typeBadge"
+                Layout.alignment: Qt.AlignTop
+                label: card.type
+                tone: card.type === "单选题" ? DsBadgeTone.brand
+                    : card.type === "多选题" ? DsBadgeTone.warning
+                    : card.type === "判断题" ? DsBadgeTone.accent : DsBadgeTone.neutral
+            }
+            Item { Layout.fillWidth: true; visible: card.answered }
+            DsBadge {
+                objectName: "resultBadge"
+                visible: card.answered
+                Layout.alignment: Qt.AlignTop
+                label: card.logic && card.logic.isCorrect ? "回答正确" : "回答错误"
+                tone: card.logic && card.logic.isCorrect ? DsBadgeTone.success : DsBadgeTone.danger
+                icon: card.logic && card.logic.isCorrect ? "check" : "close"
+            }
+            DsText {
+                objectName: "headerHint"
+                visible: !card.answered
+                Layout.fillWidth: true
+                text: card.type === "多选题" ? "选择全部正确选项后提交" : "点击选项即完成作答"
+                textStyle: "caption"
+                horizontalAlignment: Text.AlignRight
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+            }
+        }
+
+        DsText {
+            objectName: "questionContent"
+            Layout.fillWidth: true
+            Layout.topMargin: 16
+            text: card.logic ? card.logic.questionContent : ""
+            textStyle: "titleLarge"
+            font.pixelSize: card.compact ? 18 : 21
+            lineHeight: font.pixelSize * 1.55
+            wrapMode: Text.Wrap
+        }
+
+        DsDivider {
+            Layout.fillWidth: true
+            Layout.topMargin: 24
+            Layout.bottomMargin: 8
+        }
+
+        // The options. Four tiles live for the whole run; those the question lacks hide,
+        // so colours and hover animate instead of being rebuilt on every change.
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 12
+            Repeater {
+                model: 4
+                OptionTile {
+                    required property int index
+                    readonly property var option: card.logic && index < card.logic.options.length
+                                                  ? card.logic.options[index] : null
+                    objectName: "option" + (option ? option.letter : index)
+                    visible: option !== null
+                    Layout.fillWidth: true
+                    letter: option ? option.letter : ""
+                    text: option ? option.text : ""
+                    optionState: option ? option.state : "idle"
+                    onTapped: card.logic.toggleOption(letter, card.type)
+                }
+            }
+        }
+
+        // The explanation slides open once the question is answered.
+        Item {
+            id: drawer
+            objectName: "explanationDrawer"
+            Layout.fillWidth: true
+            implicitHeight: 0
+            clip: true
+            states: State {
+                name: "open"
+                when: card.answered
+                PropertyChanges { target: drawer; implicitHeight: explanationLoader.implicitHeight + 16 }
+            }
+            transitions: Transition {
+                to: "open"
+                NumberAnimation { property: "implicitHeight"; duration: 240; easing.type: Easing.OutCubic }
+            }
+            Loader {
+                id: explanationLoader
+                y: 16
+                width: parent.width
+                active: card.answered
+                sourceComponent: DsAppear {
+                    offsetY: 8
+                    duration: 260
+                    ExplanationPanel {
+                        objectName: "explanationPanel"
+                        width: explanationLoader.width
+                        compact: card.compact
+                        correct: card.logic.isCorrect
+                        answerText: card.logic.correctAnswerText
+                        explanation: card.logic.questionExplanation
+                    }
+                }
+            }
+        }
+
+        QuizBottomArea {
+            Layout.fillWidth: true
+            Layout.topMargin: 8
+            logic: card.logic
+        }
+    }
+}

@@ -1,0 +1,132 @@
+// quizbank: the question bank from the command line, for administrators who provision
+// kiosks from scripts. The same import and database code as the program.
+//
+//   quizbank [--db FILE] import BOOK.xlsx   stores the questions of the workbook, prints how many
+//   quizbank [--db FILE] count              prints how many questions the bank holds
+//   quizbank [--db FILE] list               prints every question as one JSON object a line, in id order
+//
+// Exit codes: 0 done; 1 the workbook could not be read or the bank not written;
+// 2 wrong usage; 3 the workbook holds no question; 4 the bank cannot be opened.
+
+#include "bank/questiondbservice.h"
+#include "bank/questionimport.h"
+#include "jsonlines.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <cstdio>
+
+namespace {
+
+enum Exit { done = 0, failed = 1, usage = 2, noQuestions = 3, noDatabase = 4 };
+
+void printLine(FILE *stream, const QString &text)
+{
+    const QByteArray bytes = text.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+}
+
+QCoro::Task<int> importWorkbook(const QString &path)
+{
+    auto importing = QuestionImport::importWorkbook(path);
+    const ImportOutcome outcome = co_await importing;
+    switch (outcome.status) {
+    case ImportOutcome::Status::imported:
+        printLine(stdout, QString::number(outcome.count));
+        co_return done;
+    case ImportOutcome::Status::noValidRows:
+        printLine(stderr, outcome.message());
+        co_return noQuestions;
+    case ImportOutcome::Status::couldNotParse:
+        break;
+    }
+    printLine(stderr, outcome.message());
+    if (!outcome.detail.isEmpty())
+        printLine(stderr, QStringLiteral("(") + outcome.detail + QStringLiteral(")"));
+    co_return failed;
+}
+
+QCoro::Task<int> listQuestions()
+{
+    auto reading = QuestionDbService().getAllQuestions();
+    const QList<Question> questions = co_await reading;
+    QByteArray out;
+    for (const Question &q : questions) {
+        out += questionJson(q);
+        out += '\n';
+        if (out.size() > (1 << 20)) {
+            std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+            out.clear();
+        }
+    }
+    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+    co_return done;
+}
+
+QCoro::Task<int> run(QString database, QString command, QStringList arguments)
+{
+    auto opening = database.isEmpty() ? QuestionDbService::init() : QuestionDbService::openFile(database);
+    const QString failure = co_await opening;
+    if (!failure.isEmpty()) {
+        printLine(stderr, QStringLiteral("数据库初始化失败: ") + failure);
+        co_return noDatabase;
+    }
+    try {
+        if (command == u"import") {
+            auto importing = importWorkbook(arguments.constFirst());
+            co_return co_await importing;
+        }
+        if (command == u"count") {
+            auto counting = QuestionDbService().countQuestions();
+            printLine(stdout, QString::number(co_await counting));
+            co_return done;
+        }
+        auto listing = listQuestions();
+        co_return co_await listing;
+    } catch (const DbError &e) {
+        printLine(stderr, QString::fromUtf8(e.what()));
+        co_return failed;
+    }
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("quizbank"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Question bank of quizmoor from the command line.\n\n"
+                       "  import BOOK.xlsx  store the questions of the workbook's first sheet, print how many\n"
+                       "  count             print how many questions the bank holds\n"
+                       "  list              print every question as one JSON object a line, in id order\n\n"
+                       "Exit codes: 0 done, 1 workbook unreadable or bank not written, 2 wrong usage,\n"
+                       "3 no question in the workbook, 4 bank cannot be opened."));
+    parser.addHelpOption();
+    const QCommandLineOption dbOption(
+        QStringLiteral("db"), QStringLiteral("Use the bank in FILE instead of default.sqlite in the documents folder."),
+        QStringLiteral("FILE"));
+    parser.addOption(dbOption);
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("import, count or list"));
+    parser.process(app);
+
+    QStringList arguments = parser.positionalArguments();
+    const QString command = arguments.isEmpty() ? QString() : arguments.takeFirst();
+    const bool valid = (command == u"import" && arguments.size() == 1) ||
+                       ((command == u"count" || command == u"list") && arguments.isEmpty());
+    if (!valid) {
+        printLine(stderr, parser.helpText());
+        return usage;
+    }
+    if (command == u"import" && !QFileInfo(arguments.constFirst()).isFile()) {
+        printLine(stderr, QStringLiteral("找不到文件: ") + arguments.constFirst());
+        return failed;
+    }
+    const QString database = parser.isSet(dbOption) ? QFileInfo(parser.value(dbOption)).absoluteFilePath() : QString();
+    const int code = QCoro::waitFor(run(database, command, arguments));
+    std::fflush(stdout);
+    return code;
+}

@@ -1,0 +1,287 @@
+#include "bank/questionimport.h"
+#include "banktesting.h"
+#include "testhome.h"
+#include "workbooks.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <limits>
+#include <sys/resource.h>
+
+Q_DECLARE_METATYPE(ImportOutcome::Status)
+Q_DECLARE_METATYPE(Workbooks::Sheet)
+
+namespace {
+
+const QVariantList header = {QStringLiteral("序号"),  QStringLiteral("题型"),  QStringLiteral("题目"),
+                             QStringLiteral("选项A"), QStringLiteral("选项B"), QStringLiteral("选项C"),
+                             QStringLiteral("选项D"), QStringLiteral("答案"),  QStringLiteral("解析")};
+
+Question expected(const QString &seq, const QString &type, const QString &content, const QStringList &rest)
+{
+    Question q;
+    q.seqNumber = seq;
+    q.type = type;
+    q.content = content;
+    q.optionA = rest.value(0);
+    q.optionB = rest.value(1);
+    q.optionC = rest.value(2);
+    q.optionD = rest.value(3);
+    q.correctAnswer = rest.value(4);
+    q.explanation = rest.value(5);
+    return q;
+}
+
+qint64 peakRssMb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+} // namespace
+
+// The import from a workbook: the row rules, the three outcomes, and that a workbook
+// that cannot be read or stored leaves the bank as it was.
+class TestQuestionImport : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QuestionDbService db;
+
+    QString write(const QString &name, const QList<Workbooks::Sheet> &sheets)
+    {
+        const QString path = m_dir.filePath(name);
+        Workbooks::write(path, sheets);
+        return path;
+    }
+
+    static ImportOutcome import(const QString &path) { return QCoro::waitFor(QuestionImport::importWorkbook(path)); }
+
+    QList<Question> bank() { return *awaitTask(db.getAllQuestions()).value; }
+
+private slots:
+    void initTestCase() { QCOMPARE(QCoro::waitFor(QuestionDbService::init()), QString()); }
+
+    void init() { QVERIFY(!awaitTask(db.deleteAllQuestions()).failed()); }
+
+    void rowsBecomeQuestions()
+    {
+        const QVariant none;
+        const QString path = write(
+            QStringLiteral("rules.xlsx"),
+            {{QStringLiteral("题库"),
+              {header,
+               {1, QStringLiteral("单选题"), QStringLiteral("  题目一  "), QStringLiteral("甲"), QStringLiteral("乙"),
+                QStringLiteral("丙"), QStringLiteral("丁"), QStringLiteral(" A "), QStringLiteral("解析一")},
+               {QStringLiteral("01"), QStringLiteral("判断题"), QStringLiteral("地球是圆的"), QStringLiteral("正确"),
+                QStringLiteral("错误"), none, none, QStringLiteral(" 正确 ")},
+               {QStringLiteral("02"), QStringLiteral("判断题"), QStringLiteral("题目三"), QStringLiteral("对"),
+                QStringLiteral("错"), none, none, QStringLiteral("错误"), QStringLiteral("解析")},
+               {QStringLiteral("03"), QStringLiteral("判断题"), QStringLiteral("题目四"), QStringLiteral("对"),
+                QStringLiteral("错"), none, none, QStringLiteral("对")},
+               {QStringLiteral("04"), QStringLiteral("单选"), QStringLiteral("类型照写"), QStringLiteral("a"),
+                QStringLiteral("b"), none, none, QStringLiteral("正确")},
+               {QStringLiteral("05"), QStringLiteral("多选题"), none, QStringLiteral("没有题目的行")},
+               {QStringLiteral("06"), QStringLiteral("多选题"), QStringLiteral("   ")},
+               {},
+               {QStringLiteral("07"), QStringLiteral("多选题"), QStringLiteral("多选"), QStringLiteral("a"),
+                QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("C，A"),
+                QStringLiteral("x"), QStringLiteral("J 列不读")},
+               {true, 2.5, QStringLiteral("布尔与小数")}}},
+             {QStringLiteral("另一个表"), {header, {1, QStringLiteral("单选题"), QStringLiteral("不读")}}}});
+
+        const ImportOutcome outcome = import(path);
+        QCOMPARE(outcome.status, ImportOutcome::Status::imported);
+        QCOMPARE(outcome.count, 7);
+        QCOMPARE(outcome.title(), QStringLiteral("导入成功"));
+        QCOMPARE(outcome.message(), QStringLiteral("已成功导入 7 道题目"));
+
+        const QList<Question> expectedBank = {
+            expected(QStringLiteral("1"), QStringLiteral("单选题"), QStringLiteral("题目一"),
+                     {QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙"), QStringLiteral("丁"),
+                      QStringLiteral("A"), QStringLiteral("解析一")}),
+            expected(
+                QStringLiteral("01"), QStringLiteral("判断题"), QStringLiteral("地球是圆的"),
+                {QStringLiteral("正确"), QStringLiteral("错误"), QString(), QString(), QStringLiteral("A"), QString()}),
+            expected(QStringLiteral("02"), QStringLiteral("判断题"), QStringLiteral("题目三"),
+                     {QStringLiteral("对"), QStringLiteral("错"), QString(), QString(), QStringLiteral("B"),
+                      QStringLiteral("解析")}),
+            expected(
+                QStringLiteral("03"), QStringLiteral("判断题"), QStringLiteral("题目四"),
+                {QStringLiteral("对"), QStringLiteral("错"), QString(), QString(), QStringLiteral("对"), QString()}),
+            expected(
+                QStringLiteral("04"), QStringLiteral("单选"), QStringLiteral("类型照写"),
+                {QStringLiteral("a"), QStringLiteral("b"), QString(), QString(), QStringLiteral("正确"), QString()}),
+            expected(QStringLiteral("07"), QStringLiteral("多选题"), QStringLiteral("多选"),
+                     {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"),
+                      QStringLiteral("C，A"), QStringLiteral("x")}),
+            expected(QStringLiteral("true"), QStringLiteral("2.5"), QStringLiteral("布尔与小数"), {}),
+        };
+        QList<Question> stored = bank();
+        QCOMPARE(stored.size(), expectedBank.size());
+        for (qsizetype i = 0; i < stored.size(); ++i) {
+            if (i > 0)
+                QVERIFY(stored[i].id > stored[i - 1].id);
+            // Empty cells are stored as empty texts, never as none.
+            QVERIFY(stored[i].optionC && stored[i].optionD && stored[i].explanation);
+            stored[i].id = Question::autoIncrement;
+            QCOMPARE(stored[i], expectedBank[i]);
+        }
+    }
+
+    void importingTwiceStoresTwice()
+    {
+        const QString path =
+            write(QStringLiteral("twice.xlsx"), {{{},
+                                                  {header,
+                                                   {1, QStringLiteral("单选题"), QStringLiteral("一")},
+                                                   {2, QStringLiteral("单选题"), QStringLiteral("二")}}}});
+        QCOMPARE(import(path).count, 2);
+        QCOMPARE(import(path).count, 2);
+        const QList<Question> stored = bank();
+        QCOMPARE(stored.size(), 4);
+        QCOMPARE(stored[2].content, QStringLiteral("一"));
+        QCOMPARE(stored[3].content, QStringLiteral("二"));
+    }
+
+    void outcomes_data()
+    {
+        QTest::addColumn<QList<Workbooks::Sheet>>("sheets");
+        QTest::addColumn<ImportOutcome::Status>("status");
+        QTest::addColumn<int>("count");
+        const QVariant none;
+        QList<QVariantList> tenRows = {header};
+        for (int i = 1; i <= 10; ++i)
+            tenRows.append({i, QStringLiteral("单选题"), i % 5 == 0 ? none : QVariant(QStringLiteral("题"))});
+
+        QTest::newRow("only a header") << QList<Workbooks::Sheet>{{{}, {header}}} << ImportOutcome::Status::noValidRows
+                                       << 0;
+        QTest::newRow("empty sheet") << QList<Workbooks::Sheet>{{{}, {}}} << ImportOutcome::Status::noValidRows << 0;
+        QTest::newRow("data only on the second sheet")
+            << QList<Workbooks::Sheet>{{QStringLiteral("空"), {header}},
+                                       {QStringLiteral("有题"),
+                                        {header, {1, QStringLiteral("单选题"), QStringLiteral("题")}}}}
+            << ImportOutcome::Status::noValidRows << 0;
+        QTest::newRow("header in row 2 is a question")
+            << QList<Workbooks::Sheet>{{{}, {{}, header}}} << ImportOutcome::Status::imported << 1;
+        QTest::newRow("ten rows, two without content")
+            << QList<Workbooks::Sheet>{{{}, tenRows}} << ImportOutcome::Status::imported << 8;
+    }
+
+    void outcomes()
+    {
+        QFETCH(QList<Workbooks::Sheet>, sheets);
+        QFETCH(ImportOutcome::Status, status);
+        QFETCH(int, count);
+        const ImportOutcome outcome = import(write(QStringLiteral("outcome.xlsx"), sheets));
+        QCOMPARE(outcome.status, status);
+        QCOMPARE(outcome.count, count);
+        QCOMPARE(bank().size(), count);
+        if (status == ImportOutcome::Status::noValidRows) {
+            QCOMPARE(outcome.title(), QStringLiteral("提示"));
+            QCOMPARE(outcome.message(), QStringLiteral("未在 Excel 中找到有效题目数据"));
+        }
+    }
+
+    void unreadableFilesStoreNothing_data()
+    {
+        QTest::addColumn<QString>("path");
+        auto file = [this](const QString &name, const QByteArray &bytes) {
+            const QString path = m_dir.filePath(name);
+            QFile out(path);
+            if (out.open(QIODevice::WriteOnly))
+                out.write(bytes);
+            return path;
+        };
+        auto zip = [this](const QString &name, const Workbooks::Parts &parts) {
+            const QString path = m_dir.filePath(name);
+            Workbooks::writeZip(path, parts);
+            return path;
+        };
+        auto without = [](Workbooks::Parts parts, const QString &part) {
+            parts.removeIf([&](const auto &p) { return p.first == part; });
+            return parts;
+        };
+        const QByteArray valid = "<row r=\"2\"><c r=\"C2\" t=\"inlineStr\"><is><t>题</t></is></c></row>";
+        QByteArray truncatedZip;
+        {
+            const QString path = m_dir.filePath(QStringLiteral("whole.xlsx"));
+            Workbooks::write(path, {{{}, {header, {1, QStringLiteral("单选题"), QStringLiteral("题")}}}});
+            QFile whole(path);
+            if (whole.open(QIODevice::ReadOnly))
+                truncatedZip = whole.readAll();
+            truncatedZip.truncate(truncatedZip.size() / 2);
+        }
+        Workbooks::Parts truncatedXml = Workbooks::minimal(valid);
+        truncatedXml[3].second.chop(40);
+
+        QTest::newRow("not a zip") << file(QStringLiteral("text.xlsx"), "这不是 Excel 文件，只是文本。");
+        QTest::newRow("empty file") << file(QStringLiteral("empty.xlsx"), "");
+        QTest::newRow("truncated zip") << file(QStringLiteral("truncated.xlsx"), truncatedZip);
+        QTest::newRow("zip without workbook")
+            << zip(QStringLiteral("nobook.xlsx"), {{QStringLiteral("readme.txt"), "hello"}});
+        QTest::newRow("root names a missing workbook") << zip(
+            QStringLiteral("noworkbook.xlsx"), without(Workbooks::minimal(valid), QStringLiteral("xl/workbook.xml")));
+        QTest::newRow("workbook names a missing sheet")
+            << zip(QStringLiteral("nosheet.xlsx"),
+                   without(Workbooks::minimal(valid), QStringLiteral("xl/worksheets/sheet1.xml")));
+        QTest::newRow("invalid XML") << zip(QStringLiteral("badxml.xlsx"),
+                                            Workbooks::minimal("<row r=\"2\"><c r=\"C2\"><v>1</v></row>"));
+        QTest::newRow("truncated XML") << zip(QStringLiteral("cutxml.xlsx"), truncatedXml);
+        QTest::newRow("shared string index out of range")
+            << zip(QStringLiteral("sst.xlsx"),
+                   Workbooks::minimal("<row r=\"2\"><c r=\"C2\" t=\"s\"><v>5</v></c></row>", "<si><t>题</t></si>"));
+        QTest::newRow("shared strings missing") << zip(
+            QStringLiteral("nosst.xlsx"), Workbooks::minimal("<row r=\"2\"><c r=\"C2\" t=\"s\"><v>0</v></c></row>"));
+        Workbooks::Parts dimension = Workbooks::minimal(valid);
+        dimension[3].second.replace("<sheetData>", "<dimension ref=\"A1:XFD99999999\"/><sheetData>");
+        QTest::newRow("huge dimension claim") << zip(QStringLiteral("dimension.xlsx"), dimension);
+        QTest::newRow("row past the sheet's last")
+            << zip(QStringLiteral("row.xlsx"),
+                   Workbooks::minimal("<row r=\"99999999\"><c r=\"C1\" t=\"inlineStr\"><is><t>题</t></is></c></row>"));
+        QTest::newRow("cell past the sheet's last column")
+            << zip(QStringLiteral("column.xlsx"), Workbooks::minimal("<row r=\"2\"><c r=\"ZZZZ2\"><v>1</v></c></row>"));
+        QTest::newRow("zip bomb") << testDataPath(QStringLiteral("xlsx/bomb.xlsx"));
+        QTest::newRow("zip bomb lying about its size") << testDataPath(QStringLiteral("xlsx/bomb-lying-size.xlsx"));
+        QTest::newRow("checksum mismatch") << testDataPath(QStringLiteral("xlsx/corrupt-crc.xlsx"));
+        QTest::newRow("missing file") << m_dir.filePath(QStringLiteral("nowhere.xlsx"));
+    }
+
+    void unreadableFilesStoreNothing()
+    {
+        QFETCH(QString, path);
+        const QList<Question> before = *awaitTask(db.saveQuestions({makeQuestion(QStringLiteral("已有"))})).value;
+        QElapsedTimer clock;
+        clock.start();
+        const ImportOutcome outcome = import(path);
+        QCOMPARE(outcome.status, ImportOutcome::Status::couldNotParse);
+        QCOMPARE(outcome.title(), QStringLiteral("导入失败"));
+        QCOMPARE(outcome.message(), QStringLiteral("文件解析失败，请确保是标准的 .xlsx 文件"));
+        QVERIFY(!outcome.detail.isEmpty());
+        QCOMPARE(bank(), before);
+        QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(peakRssMb() < 400, qPrintable(QString::number(peakRssMb())));
+    }
+
+    void failedWriteStoresNothing()
+    {
+        // A question holding the last possible id leaves no id for new ones.
+        Question last = makeQuestion(QStringLiteral("最后"));
+        last.id = std::numeric_limits<qint64>::max();
+        const QList<Question> before = *awaitTask(db.saveQuestions({last})).value;
+        const QString path =
+            write(QStringLiteral("write.xlsx"), {{{},
+                                                  {header,
+                                                   {1, QStringLiteral("单选题"), QStringLiteral("一")},
+                                                   {2, QStringLiteral("单选题"), QStringLiteral("二")}}}});
+        const ImportOutcome outcome = import(path);
+        QCOMPARE(outcome.status, ImportOutcome::Status::couldNotParse);
+        QCOMPARE(bank(), before);
+    }
+};
+
+QUIZMOOR_TEST_MAIN(TestQuestionImport)
+#include "tst_questionimport.moc"
