@@ -106,7 +106,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             text: tile.text
             textStyle: "body"
-            font.pixelSize: 16 // 15.5: pixel sizes are whole numbers
+            font.pixelSize: Math.round(15.5)
             font.weight: tile.strong ? 600 : 400
             lineHeight: 24
             color: tile.look.text

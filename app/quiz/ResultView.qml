@@ -68,7 +68,7 @@ Item {
                         Layout.topMargin: 8
                         text: view.passed ? "你已完成全部题目，成绩已记录" : "距离及格线还差一点，可以再挑战一次"
                         textStyle: "body"
-                        font.pixelSize: 14
+                        font.pixelSize: Math.round(13.5)
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.Wrap
                     }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Shapes
 import Quizmoor
 
 // The score rate as a ring: the arc runs from 0 to the rate in 900 ms (ease-out-cubic)
@@ -26,41 +25,12 @@ Item {
         easing.type: Easing.OutCubic
     }
 
-    Shape {
+    DsProgressRing {
         anchors.fill: parent
-        ShapePath {
-            strokeColor: Ds.fill
-            strokeWidth: ring.stroke
-            fillColor: "transparent"
-            capStyle: ShapePath.RoundCap
-            PathAngleArc {
-                centerX: ring.diameter / 2
-                centerY: ring.diameter / 2
-                radiusX: (ring.diameter - ring.stroke) / 2
-                radiusY: radiusX
-                startAngle: -90
-                sweepAngle: 360
-            }
-        }
-    }
-    Shape {
-        anchors.fill: parent
-        visible: arc.sweepAngle > 0
-        ShapePath {
-            strokeColor: ring.color
-            strokeWidth: ring.stroke
-            fillColor: "transparent"
-            capStyle: ShapePath.RoundCap
-            PathAngleArc {
-                id: arc
-                centerX: ring.diameter / 2
-                centerY: ring.diameter / 2
-                radiusX: (ring.diameter - ring.stroke) / 2
-                radiusY: radiusX
-                startAngle: -90
-                sweepAngle: 360 * ring.progress * (ring.result ? ring.result.rate : 0)
-            }
-        }
+        size: ring.diameter
+        stroke: ring.stroke
+        color: ring.color
+        value: ring.progress * (ring.result ? ring.result.rate : 0)
     }
 
     Column {
