@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Quizmoor
@@ -74,26 +73,10 @@ DsCard {
             Layout.bottomMargin: 8
         }
 
-        // The options. Four tiles live for the whole run; those the question lacks hide,
-        // so colours and hover animate instead of being rebuilt on every change.
-        ColumnLayout {
+        OptionList {
             Layout.fillWidth: true
-            spacing: 12
-            Repeater {
-                model: 4
-                OptionTile {
-                    required property int index
-                    readonly property var option: card.logic && index < card.logic.options.length
-                                                  ? card.logic.options[index] : null
-                    objectName: "option" + (option ? option.letter : index)
-                    visible: option !== null
-                    Layout.fillWidth: true
-                    letter: option ? option.letter : ""
-                    text: option ? option.text : ""
-                    optionState: option ? option.state : "idle"
-                    onTapped: card.logic.toggleOption(letter, card.type)
-                }
-            }
+            options: card.logic ? card.logic.options : []
+            onOptionTapped: (letter) => card.logic.toggleOption(letter, card.type)
         }
 
         // The explanation slides open once the question is answered.
@@ -122,18 +105,25 @@ DsCard {
                 y: 16
                 width: parent.width
                 active: card.answered
-                sourceComponent: DsAppear {
-                    offsetY: 8
-                    duration: 260
-                    ExplanationPanel {
-                        objectName: "explanationPanel"
-                        width: explanationLoader.width
-                        compact: card.compact
-                        correct: card.logic ? card.logic.isCorrect : false
-                        answerText: card.logic ? card.logic.correctAnswerText : ""
-                        explanation: card.logic ? card.logic.questionExplanation : ""
-                    }
+                sourceComponent: explanationComponent
+            }
+            Component {
+                id: explanationComponent
+                ExplanationPanel {
+                    objectName: "explanationPanel"
                 }
+            }
+            Binding {
+                target: explanationLoader.item
+                when: explanationLoader.item !== null
+                property: "logic"
+                value: card.logic
+            }
+            Binding {
+                target: explanationLoader.item
+                when: explanationLoader.item !== null
+                property: "compact"
+                value: card.compact
             }
         }
 

@@ -147,8 +147,9 @@ class TestQuizPage : public QObject
     // Taps an item in its middle, as a finger would.
     void tap(const QString &name)
     {
+        // Shown and laid out (layouts size their items on the next polish).
         QQuickItem *target = nullptr;
-        waitFor([&] { return (target = item(name)) != nullptr; });
+        waitFor([&] { return (target = item(name)) != nullptr && target->width() > 0 && target->height() > 0; });
         QVERIFY2(target, qPrintable(name));
         // Wait for entrance animations so the item sits where it is drawn.
         QVERIFY(target->opacity() > 0);
