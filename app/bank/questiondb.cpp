@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 #include <QSet>
 #include <algorithm>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace {
@@ -59,36 +60,44 @@ QByteArray nativePath(const QString &path)
 #endif
 }
 
-// A required text column: NULL (or a missing value) reads as the empty text. Texts
-// are kept in UTF-16, the form QString holds, so they are copied, not converted.
-QString requiredText(sqlite3_stmt *stmt, int column)
+// A required text column: NULL (or a missing value) reads as the empty text. A bank
+// this program created keeps its texts in UTF-16, the form QString holds: they are
+// copied as stored bytes (which need not be aligned) rather than converted.
+QString requiredText(sqlite3_stmt *stmt, int column, bool utf16)
 {
-    const auto *text = static_cast<const QChar *>(sqlite3_column_text16(stmt, column));
-    if (!text)
+    if (!utf16) {
+        const auto *text = static_cast<const QChar *>(sqlite3_column_text16(stmt, column));
+        return text ? QString(text, sqlite3_column_bytes16(stmt, column) / 2) : QStringLiteral("");
+    }
+    const void *bytes = sqlite3_column_blob(stmt, column);
+    const int size = sqlite3_column_bytes(stmt, column);
+    if (!bytes || size < 2)
         return QStringLiteral("");
-    return QString(text, sqlite3_column_bytes16(stmt, column) / 2);
+    QString text(size / 2, Qt::Uninitialized);
+    std::memcpy(text.data(), bytes, size_t(size / 2) * 2);
+    return text;
 }
 
-std::optional<QString> optionalText(sqlite3_stmt *stmt, int column)
+std::optional<QString> optionalText(sqlite3_stmt *stmt, int column, bool utf16)
 {
     if (sqlite3_column_type(stmt, column) == SQLITE_NULL)
         return std::nullopt;
-    return requiredText(stmt, column);
+    return requiredText(stmt, column, utf16);
 }
 
-Question readQuestion(sqlite3_stmt *stmt)
+Question readQuestion(sqlite3_stmt *stmt, bool utf16)
 {
     Question q;
     q.id = sqlite3_column_int64(stmt, 0);
-    q.content = requiredText(stmt, 1);
-    q.correctAnswer = requiredText(stmt, 2);
-    q.explanation = optionalText(stmt, 3);
-    q.optionA = requiredText(stmt, 4);
-    q.optionB = requiredText(stmt, 5);
-    q.optionC = optionalText(stmt, 6);
-    q.optionD = optionalText(stmt, 7);
-    q.seqNumber = requiredText(stmt, 8);
-    q.type = requiredText(stmt, 9);
+    q.content = requiredText(stmt, 1, utf16);
+    q.correctAnswer = requiredText(stmt, 2, utf16);
+    q.explanation = optionalText(stmt, 3, utf16);
+    q.optionA = requiredText(stmt, 4, utf16);
+    q.optionB = requiredText(stmt, 5, utf16);
+    q.optionC = optionalText(stmt, 6, utf16);
+    q.optionD = optionalText(stmt, 7, utf16);
+    q.seqNumber = requiredText(stmt, 8, utf16);
+    q.type = requiredText(stmt, 9, utf16);
     return q;
 }
 
@@ -256,6 +265,8 @@ void QuestionDb::prepareSchema()
     // file system cannot do WAL, SQLite keeps its rollback journal: still transactional.
     sqlite3_exec(m_db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
     exec("PRAGMA synchronous = FULL"); // a kiosk may lose power: keep every commit
+    // Reads map the file instead of copying its pages; the quiz reads the whole bank.
+    sqlite3_exec(m_db, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
 
     if (!hasTable || appId == 0) {
         Transaction create(m_db, "BEGIN IMMEDIATE", [this](const QString &what) { fail(what); });
@@ -263,6 +274,12 @@ void QuestionDb::prepareSchema()
         exec(QByteArray("PRAGMA application_id = " + QByteArray::number(applicationId)).constData());
         create.commit();
     }
+    sqlite3_stmt *encoding = nullptr;
+    if (sqlite3_prepare_v2(m_db, "PRAGMA encoding", -1, &encoding, nullptr) == SQLITE_OK &&
+        sqlite3_step(encoding) == SQLITE_ROW)
+        m_utf16 = qstrcmp(reinterpret_cast<const char *>(sqlite3_column_text(encoding, 0)), "UTF-16le") == 0 &&
+                  QSysInfo::ByteOrder == QSysInfo::LittleEndian;
+    sqlite3_finalize(encoding);
 }
 
 void QuestionDb::exec(const char *sql)
@@ -297,7 +314,7 @@ QList<Question> QuestionDb::readRows(Statement &statement, qint64 expected)
     questions.reserve(expected);
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
-        questions.append(readQuestion(stmt));
+        questions.append(readQuestion(stmt, m_utf16));
     if (rc != SQLITE_DONE)
         fail(QStringLiteral("无法读取题目"));
     return questions;
@@ -381,7 +398,7 @@ QList<Question> QuestionDb::readByIds(const QList<qint64> &ids)
         sqlite3_bind_int64(stmt, 1, id);
         const int rc = sqlite3_step(stmt);
         if (rc == SQLITE_ROW)
-            questions.append(readQuestion(stmt));
+            questions.append(readQuestion(stmt, m_utf16));
         else if (rc != SQLITE_DONE)
             fail(QStringLiteral("无法读取题目"));
     }

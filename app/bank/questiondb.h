@@ -50,5 +50,6 @@ private:
 
     sqlite3 *m_db = nullptr;
     QString m_path;
+    bool m_utf16 = false; // texts stored in UTF-16le, QString's own form
     std::unique_ptr<Statement> m_statements[8];
 };

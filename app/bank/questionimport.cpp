@@ -94,6 +94,7 @@ QCoro::Task<ImportOutcome> QuestionImport::importWorkbook(const QString &path)
         }
     });
     Decoded decoded = co_await decoding;
+    decoding = {}; // the questions are ours alone: stored without a copy
     if (decoded.failed)
         co_return ImportOutcome{ImportOutcome::Status::couldNotParse, 0, decoded.error};
     if (decoded.questions.isEmpty())

@@ -34,6 +34,8 @@ QString plainNumber(QStringView stored)
 
 QString unescape(QString text)
 {
+    if (!text.contains(u'_'))
+        return text;
     qsizetype at = text.indexOf(u"_x");
     if (at < 0)
         return text;

@@ -369,12 +369,14 @@ const char *FastXmlDriver::declaration(const char *p, const char *end, bool fina
         const size_t valueEnd = body.find(body[quoteAt], quoteAt + 1);
         if (valueEnd == std::string_view::npos)
             decline();
-        std::string value(body.substr(quoteAt + 1, valueEnd - quoteAt - 1));
-        for (char &c : value)
+        const std::string_view value = body.substr(quoteAt + 1, valueEnd - quoteAt - 1);
+        std::string lowered(value);
+        for (char &c : lowered)
             c = char(std::tolower(static_cast<unsigned char>(c)));
+        // Encoding names are case-insensitive; the other values are not.
         if (name == "version" && expect == 0 && value == "1.0")
             expect = 1;
-        else if (name == "encoding" && expect == 1 && value == "utf-8")
+        else if (name == "encoding" && expect == 1 && lowered == "utf-8")
             expect = 2;
         else if (name == "standalone" && expect >= 1 && expect <= 2 && (value == "yes" || value == "no"))
             expect = 3;

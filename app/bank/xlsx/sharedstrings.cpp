@@ -10,8 +10,10 @@ void SharedStringsParser::startElement(QStringView name, std::span<const XmlAttr
     if (m_stack.isEmpty() && name == u"sst") {
         kind = Table;
         const qsizetype expected = attribute(attributes, u"uniqueCount").toLongLong();
+        // Sized once from the count the table claims (capped: the claim may lie);
+        // memory reserved but never filled is never touched.
         if (expected > 0)
-            m_strings.reserve(std::min(expected, qsizetype(65536)));
+            m_strings.reserve(std::min(expected, maxStrings));
     } else if (parent == Table && name == u"si") {
         kind = Item;
         m_text.clear();

@@ -4,10 +4,14 @@
 #include "xlsxerror.h"
 
 #include <algorithm>
+#include <limits>
 
-SheetParser::SheetParser(const QStringList &sharedStrings, int maxColumns)
-    : m_shared(sharedStrings)
-    , m_maxColumns(std::clamp(maxColumns, 1, CellValue::maxColumn))
+namespace {
+constexpr qsizetype referenceBlock = 64 * 1024;
+}
+
+SheetParser::SheetParser(int maxColumns)
+    : m_maxColumns(std::clamp(maxColumns, 1, CellValue::maxColumn))
 {
 }
 
@@ -125,9 +129,16 @@ void SheetParser::endCell()
     case CellType::Shared: {
         bool ok = false;
         const qsizetype index = m_value.trimmed().toLongLong(&ok);
-        if (!ok || index < 0 || index >= m_shared.size())
-            throw XlsxError(QStringLiteral("共享字符串索引越界: ") + m_value);
-        text = m_shared.at(index);
+        if (!ok || index < 0 || index > std::numeric_limits<quint32>::max())
+            throw XlsxError(QStringLiteral("共享字符串索引无效: ") + m_value);
+        if (m_column <= m_maxColumns) {
+            if (m_referenceCount % referenceBlock == 0)
+                m_references.push_back(std::make_unique_for_overwrite<SharedReference[]>(referenceBlock));
+            m_references.back()[m_referenceCount % referenceBlock] = {quint32(m_rows.size()), quint32(m_column),
+                                                                      quint32(index)};
+            ++m_referenceCount;
+        } else
+            m_largestIgnoredIndex = std::max(m_largestIgnoredIndex, index);
         break;
     }
     case CellType::Inline:
@@ -160,8 +171,19 @@ void SheetParser::endRow()
     m_row = SheetRow();
 }
 
-QList<SheetRow> SheetParser::take()
+QList<SheetRow> SheetParser::take(const QStringList &sharedStrings)
 {
+    if (m_largestIgnoredIndex >= sharedStrings.size())
+        throw XlsxError(QStringLiteral("共享字符串索引越界: ") + QString::number(m_largestIgnoredIndex));
+    for (qsizetype i = 0; i < m_referenceCount; ++i) {
+        const SharedReference &reference = m_references[size_t(i / referenceBlock)][i % referenceBlock];
+        if (qsizetype(reference.index) >= sharedStrings.size())
+            throw XlsxError(QStringLiteral("共享字符串索引越界: ") + QString::number(reference.index));
+        m_rows[reference.row].cells[reference.column - 1] = sharedStrings.at(reference.index);
+    }
+    m_references.clear();
+    m_references.shrink_to_fit();
+    m_referenceCount = 0;
     if (!m_ordered) {
         // Rows out of order or repeated: place them by number; a repeated row adds
         // its cells to the earlier one, later cells winning.

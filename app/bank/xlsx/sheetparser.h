@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVarLengthArray>
+#include <memory>
+#include <vector>
 
 // One row of a worksheet: its 1-based number and its cells' texts from column A on
 // (a cell that is missing or empty is an empty text; the list ends at the last cell
@@ -20,13 +22,14 @@ struct APP_EXPORT SheetRow
 // A worksheet part, parsed as it inflates. Rows and cells are placed by their
 // references (those without one follow the previous); columns past `maxColumns` are
 // dropped. Broken references, shared-string indexes out of range and sizes past the
-// sheet's limits are XlsxError.
+// sheet's limits are XlsxError. Cells that refer to the shared strings are filled in
+// by take(), so the strings can be parsed at the same time as the sheet.
 class SheetParser : public XmlHandler
 {
 public:
-    SheetParser(const QStringList &sharedStrings, int maxColumns);
+    explicit SheetParser(int maxColumns);
     // The rows in ascending order of their numbers, each number once.
-    QList<SheetRow> take();
+    QList<SheetRow> take(const QStringList &sharedStrings);
 
     void startElement(QStringView name, std::span<const XmlAttribute> attributes) override;
     void endElement() override;
@@ -42,8 +45,19 @@ private:
     void endRow();
     void checkDimension(QStringView reference);
 
-    const QStringList &m_shared;
+    // A cell waiting for its shared string (12 bytes: there is one for most cells).
+    struct SharedReference
+    {
+        quint32 row;
+        quint32 column;
+        quint32 index;
+    };
+
     const int m_maxColumns;
+    // In blocks of 64 Ki: grows without copying, and each block is handed back whole.
+    std::vector<std::unique_ptr<SharedReference[]>> m_references;
+    qsizetype m_referenceCount = 0;
+    qsizetype m_largestIgnoredIndex = -1; // in columns past the last one read
     QVarLengthArray<Kind, 16> m_stack;
     QList<SheetRow> m_rows;
     bool m_ordered = true;
