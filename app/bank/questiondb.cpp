@@ -325,40 +325,58 @@ QList<Question> QuestionDb::readAll()
     return readRows(statement(SelectAll), count());
 }
 
+void QuestionDb::store(Question &q)
+{
+    const bool isNew = q.id == Question::autoIncrement;
+    sqlite3_stmt *stmt = statement(isNew ? InsertNew : Replace).get();
+    ResetOnExit reset{stmt};
+    // Column order of the statements: content, correctAnswer, explanation, optionA,
+    // optionB, optionC, optionD, seqNumber, type. The six required texts are always
+    // written as text; an absent explanation or option C/D as NULL.
+    const std::optional<QString> *optional[9] = {nullptr,    nullptr,    &q.explanation, nullptr, nullptr,
+                                                 &q.optionC, &q.optionD, nullptr,        nullptr};
+    const QString *required[9] = {&q.content, &q.correctAnswer, nullptr,      &q.optionA, &q.optionB,
+                                  nullptr,    nullptr,          &q.seqNumber, &q.type};
+    for (int i = 0; i < 9; ++i) {
+        const QString *text = required[i] ? required[i] : (optional[i]->has_value() ? &**optional[i] : nullptr);
+        if (!text) {
+            sqlite3_bind_null(stmt, i + 1);
+            continue;
+        }
+        // utf16() is never null: an empty text is stored as text, not NULL.
+        sqlite3_bind_text16(stmt, i + 1, text->utf16(), int(text->size() * 2), SQLITE_STATIC);
+    }
+    if (!isNew)
+        sqlite3_bind_int64(stmt, 10, q.id);
+    if (sqlite3_step(stmt) != SQLITE_DONE)
+        fail(QStringLiteral("无法保存题目"));
+    if (isNew)
+        q.id = sqlite3_last_insert_rowid(m_db);
+}
+
 QList<Question> QuestionDb::save(QList<Question> questions)
 {
     Transaction tx(m_db, "BEGIN IMMEDIATE", [this](const QString &what) { fail(what); });
-    sqlite3_stmt *insertNew = statement(InsertNew).get();
-    sqlite3_stmt *replace = statement(Replace).get();
-    for (Question &q : questions) {
-        const bool isNew = q.id == Question::autoIncrement;
-        sqlite3_stmt *stmt = isNew ? insertNew : replace;
-        ResetOnExit reset{stmt};
-        // Column order of the statements: content, correctAnswer, explanation, optionA,
-        // optionB, optionC, optionD, seqNumber, type. The six required texts are always
-        // written as text; an absent explanation or option C/D as NULL.
-        const std::optional<QString> *optional[9] = {nullptr,    nullptr,    &q.explanation, nullptr, nullptr,
-                                                     &q.optionC, &q.optionD, nullptr,        nullptr};
-        const QString *required[9] = {&q.content, &q.correctAnswer, nullptr,      &q.optionA, &q.optionB,
-                                      nullptr,    nullptr,          &q.seqNumber, &q.type};
-        for (int i = 0; i < 9; ++i) {
-            const QString *text = required[i] ? required[i] : (optional[i]->has_value() ? &**optional[i] : nullptr);
-            if (!text) {
-                sqlite3_bind_null(stmt, i + 1);
-                continue;
-            }
-            // utf16() is never null: an empty text is stored as text, not NULL.
-            sqlite3_bind_text16(stmt, i + 1, text->utf16(), int(text->size() * 2), SQLITE_STATIC);
-        }
-        if (!isNew)
-            sqlite3_bind_int64(stmt, 10, q.id);
-        if (sqlite3_step(stmt) != SQLITE_DONE)
-            fail(QStringLiteral("无法保存题目"));
-        if (isNew)
-            q.id = sqlite3_last_insert_rowid(m_db);
-    }
+    for (Question &q : questions)
+        store(q);
     tx.commit();
     return questions;
+}
+
+qsizetype QuestionDb::save(QuestionQueue &queue)
+{
+    std::optional<Transaction> tx; // begun with the first batch: a producer with none writes nothing
+    qsizetype stored = 0;
+    for (QList<Question> batch = queue.next(); !batch.isEmpty(); batch = queue.next()) {
+        if (!tx)
+            tx.emplace(m_db, "BEGIN IMMEDIATE", [this](const QString &what) { fail(what); });
+        for (Question &q : batch)
+            store(q);
+        stored += batch.size();
+    }
+    if (tx)
+        tx->commit();
+    return stored;
 }
 
 void QuestionDb::remove(qint64 id)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "question.h"
+#include "questionqueue.h"
 
 #include <QList>
 #include <QString>
@@ -29,6 +30,9 @@ public:
     QList<Question> readAll();
     // One transaction: all questions or none. Returns the list with every id set.
     QList<Question> save(QList<Question> questions);
+    // One transaction over the batches of `queue`, stored as they come: all or none
+    // (a failed producer rolls it back). Returns how many were stored.
+    qsizetype save(QuestionQueue &queue);
     void remove(qint64 id);
     void removeAll();
     qint64 count();
@@ -46,6 +50,7 @@ private:
     [[noreturn]] void fail(const QString &what) const;
     Statement &statement(int which);
     QList<Question> readRows(Statement &stmt, qint64 expected);
+    void store(Question &question); // inside a transaction
     QList<Question> readByIds(const QList<qint64> &ids);
 
     sqlite3 *m_db = nullptr;

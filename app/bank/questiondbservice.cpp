@@ -71,6 +71,22 @@ QCoro::Task<QList<Question>> QuestionDbService::saveQuestions(QList<Question> qu
     co_return outcome.take();
 }
 
+QCoro::Task<qsizetype> QuestionDbService::saveQuestionStream(std::shared_ptr<QuestionQueue> queue) const
+{
+    auto future = DbWorker::run([queue](DbWorker::Slot &slot) {
+        // However the job ends, the producer learns that nothing more is taken.
+        struct Stop
+        {
+            QuestionQueue &queue;
+            ~Stop() { queue.stop(); }
+        } stop{*queue};
+        return slot.require().save(*queue);
+    });
+    auto outcome = co_await future;
+    future = {};
+    co_return outcome.take();
+}
+
 QCoro::Task<> QuestionDbService::deleteQuestion(qint64 id) const
 {
     auto future = DbWorker::run([id](DbWorker::Slot &slot) { slot.require().remove(id); });

@@ -244,6 +244,19 @@ private slots:
                    Workbooks::minimal("<row r=\"99999999\"><c r=\"C1\" t=\"inlineStr\"><is><t>题</t></is></c></row>"));
         QTest::newRow("cell past the sheet's last column")
             << zip(QStringLiteral("column.xlsx"), Workbooks::minimal("<row r=\"2\"><c r=\"ZZZZ2\"><v>1</v></c></row>"));
+        // Failures after thousands of rows went to the database already.
+        QByteArray manyRows;
+        QByteArray manyStrings;
+        for (int r = 2; r <= 6000; ++r) {
+            manyRows += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"C" + QByteArray::number(r) + "\" t=\"s\"><v>" +
+                        QByteArray::number(r - 2) + "</v></c></row>";
+            manyStrings += "<si><t>题目" + QByteArray::number(r) + "</t></si>";
+        }
+        QTest::newRow("last row's string out of range") << zip(
+            QStringLiteral("late-index.xlsx"),
+            Workbooks::minimal(manyRows + "<row r=\"6001\"><c r=\"C6001\" t=\"s\"><v>6000</v></c></row>", manyStrings));
+        QTest::newRow("shared strings broken at their end")
+            << zip(QStringLiteral("late-strings.xlsx"), Workbooks::minimal(manyRows, manyStrings + "<si><t>断"));
         QTest::newRow("zip bomb") << testDataPath(QStringLiteral("xlsx/bomb.xlsx"));
         QTest::newRow("zip bomb lying about its size") << testDataPath(QStringLiteral("xlsx/bomb-lying-size.xlsx"));
         QTest::newRow("checksum mismatch") << testDataPath(QStringLiteral("xlsx/corrupt-crc.xlsx"));

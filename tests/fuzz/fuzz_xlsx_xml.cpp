@@ -8,6 +8,7 @@
 #include "fastxmldriver.h"
 #include "qtxmldriver.h"
 #include "sharedstrings.h"
+#include "sharedstringtable.h"
 #include "sheetparser.h"
 #include "xlsxerror.h"
 
@@ -20,42 +21,41 @@
 
 namespace {
 
-const QStringList sharedStrings = {QStringLiteral("s0"), QStringLiteral("甲乙"), QString()};
-
-// The rows or strings as one text, or nothing when the reading failed.
-QString result(const QList<SheetRow> &rows)
+// The rows of a sheet as one text, with three shared strings to refer to.
+QString take(SheetParser &sheet, SharedStringTable &)
 {
+    SharedStringTable strings;
+    for (const QString &text : {QStringLiteral("s0"), QStringLiteral("甲乙"), QString()})
+        strings.append(text);
+    strings.finish();
     QString text;
-    for (const SheetRow &row : rows)
+    sheet.deliver(&strings, [&text](SheetRow &&row) {
         text += QString::number(row.number) + u':' + row.cells.join(u'|') + u'\n';
+    });
     return text;
 }
 
-QString result(const QStringList &strings)
+// The strings of a shared-string table as one text.
+QString take(SharedStringsParser &, SharedStringTable &table)
 {
-    return strings.join(u'\n') + QString::number(strings.size());
-}
-
-QString take(SheetParser &sheet)
-{
-    return result(sheet.take(sharedStrings));
-}
-
-QString take(SharedStringsParser &strings)
-{
-    return result(strings.take());
+    table.finish();
+    QString text;
+    for (qsizetype i = 0; i < table.size(); ++i)
+        text += table.at(i) + u'\n';
+    return text + QString::number(table.size());
 }
 
 template<typename Handler, typename Make>
 std::optional<QString> readFast(const QByteArray &xml, qsizetype chunk, Make make, bool *declined)
 {
-    Handler handler = make();
+    SharedStringTable table;
+    Handler handler = make(table);
     FastXmlDriver driver(handler);
     try {
         for (qsizetype at = 0; at < xml.size(); at += chunk)
             driver.feed(xml.mid(at, chunk));
         driver.finish();
-        return take(handler);
+        return take(handler, table);
     } catch (const FastXmlDecline &) {
         *declined = true;
     } catch (const XlsxError &) {
@@ -70,7 +70,7 @@ template<typename Handler, typename Make> std::optional<QString> readReference(c
     try {
         driver.feed(xml);
         driver.finish();
-        return take(handler);
+        return take(handler, table);
     } catch (const XlsxError &) {
     }
     return std::nullopt;
@@ -100,8 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray xml(reinterpret_cast<const char *>(data) + 2, qsizetype(size) - 2);
     const qsizetype chunk = data[1] == 0 ? std::max<qsizetype>(xml.size(), 1) : data[1];
     if (data[0] % 2 == 0)
-        compare<SheetParser>(xml, chunk, [] { return SheetParser(9); });
+        compare<SheetParser>(xml, chunk, [](SharedStringTable &) { return SheetParser(9); });
     else
-        compare<SharedStringsParser>(xml, chunk, [] { return SharedStringsParser(); });
+        compare<SharedStringsParser>(xml, chunk, [](SharedStringTable &table) { return SharedStringsParser(table); });
     return 0;
 }

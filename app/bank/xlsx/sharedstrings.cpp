@@ -1,19 +1,21 @@
 #include "sharedstrings.h"
 
 #include "cellvalue.h"
+#include "sharedstringtable.h"
 #include "xlsxerror.h"
 
-void SharedStringsParser::startElement(QStringView name, std::span<const XmlAttribute> attributes)
+SharedStringsParser::SharedStringsParser(SharedStringTable &table, qsizetype skip)
+    : m_table(&table)
+    , m_skip(skip)
+{
+}
+
+void SharedStringsParser::startElement(QStringView name, std::span<const XmlAttribute>)
 {
     const Kind parent = m_stack.isEmpty() ? Other : m_stack.last();
     Kind kind = Other;
     if (m_stack.isEmpty() && name == u"sst") {
         kind = Table;
-        const qsizetype expected = attribute(attributes, u"uniqueCount").toLongLong();
-        // Sized once from the count the table claims (capped: the claim may lie);
-        // memory reserved but never filled is never touched.
-        if (expected > 0)
-            m_strings.reserve(std::min(expected, maxStrings));
     } else if (parent == Table && name == u"si") {
         kind = Item;
         m_text.clear();
@@ -44,10 +46,14 @@ void SharedStringsParser::endElement()
     if (ended != Item)
         return;
     m_characters += m_text.size();
-    if (m_strings.size() >= maxStrings || m_characters > maxCharacters)
+    if (m_characters > maxCharacters)
         throw XlsxError(QStringLiteral("共享字符串过多"));
+    if (m_items++ < m_skip) {
+        m_text = QString();
+        return;
+    }
     if (m_text.capacity() > m_text.size() + 16)
         m_text.squeeze();
-    m_strings.append(CellValue::unescape(std::move(m_text)));
+    m_table->append(CellValue::unescape(std::move(m_text)));
     m_text = QString();
 }

@@ -1,6 +1,7 @@
 #include "sheetparser.h"
 
 #include "cellvalue.h"
+#include "sharedstringtable.h"
 #include "xlsxerror.h"
 
 #include <algorithm>
@@ -171,22 +172,34 @@ void SheetParser::endRow()
     m_row = SheetRow();
 }
 
-QList<SheetRow> SheetParser::take(const QStringList &sharedStrings)
+const SheetParser::SharedReference &SheetParser::reference(qsizetype i) const
 {
-    if (m_largestIgnoredIndex >= sharedStrings.size())
-        throw XlsxError(QStringLiteral("共享字符串索引越界: ") + QString::number(m_largestIgnoredIndex));
-    for (qsizetype i = 0; i < m_referenceCount; ++i) {
-        const SharedReference &reference = m_references[size_t(i / referenceBlock)][i % referenceBlock];
-        if (qsizetype(reference.index) >= sharedStrings.size())
-            throw XlsxError(QStringLiteral("共享字符串索引越界: ") + QString::number(reference.index));
-        m_rows[reference.row].cells[reference.column - 1] = sharedStrings.at(reference.index);
-    }
-    m_references.clear();
-    m_references.shrink_to_fit();
-    m_referenceCount = 0;
-    if (!m_ordered) {
-        // Rows out of order or repeated: place them by number; a repeated row adds
-        // its cells to the earlier one, later cells winning.
+    return m_references[size_t(i / referenceBlock)][i % referenceBlock];
+}
+
+void SheetParser::resolve(SharedStringTable *table, const SharedReference &reference)
+{
+    if (!table)
+        throw XlsxError(QStringLiteral("共享字符串索引越界: ") + QString::number(reference.index));
+    m_rows[reference.row].cells[reference.column - 1] = table->at(reference.index);
+}
+
+void SheetParser::deliver(SharedStringTable *table, const std::function<void(SheetRow &&)> &onRow)
+{
+    if (m_ordered) {
+        // The references are in row order: each row goes as soon as its strings are in.
+        qsizetype next = 0;
+        for (qsizetype i = 0; i < m_rows.size(); ++i) {
+            for (; next < m_referenceCount && qsizetype(reference(next).row) == i; ++next)
+                resolve(table, reference(next));
+            onRow(std::move(m_rows[i]));
+            m_rows[i] = SheetRow(); // freed as it goes
+        }
+    } else {
+        // Rows out of order or repeated: place them by number once all strings are in;
+        // a repeated row adds its cells to the earlier one, later cells winning.
+        for (qsizetype i = 0; i < m_referenceCount; ++i)
+            resolve(table, reference(i));
         std::stable_sort(m_rows.begin(), m_rows.end(),
                          [](const SheetRow &a, const SheetRow &b) { return a.number < b.number; });
         QList<SheetRow> merged;
@@ -203,8 +216,16 @@ QList<SheetRow> SheetParser::take(const QStringList &sharedStrings)
                     cells[i] = row.cells[i];
             }
         }
-        m_rows = std::move(merged);
-        m_ordered = true;
+        for (SheetRow &row : merged)
+            onRow(std::move(row));
     }
-    return std::move(m_rows);
+    // Strings referred to only from columns that are not read must exist all the same.
+    if (m_largestIgnoredIndex >= 0) {
+        if (!table)
+            throw XlsxError(QStringLiteral("共享字符串索引越界: ") + QString::number(m_largestIgnoredIndex));
+        table->at(m_largestIgnoredIndex);
+    }
+    m_rows.clear();
+    m_references.clear();
+    m_referenceCount = 0;
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVarLengthArray>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -23,13 +24,18 @@ struct APP_EXPORT SheetRow
 // references (those without one follow the previous); columns past `maxColumns` are
 // dropped. Broken references, shared-string indexes out of range and sizes past the
 // sheet's limits are XlsxError. Cells that refer to the shared strings are filled in
-// by take(), so the strings can be parsed at the same time as the sheet.
+// when the rows are handed over, so the strings can be parsed at the same time.
+class SharedStringTable;
+
 class SheetParser : public XmlHandler
 {
 public:
     explicit SheetParser(int maxColumns);
-    // The rows in ascending order of their numbers, each number once.
-    QList<SheetRow> take(const QStringList &sharedStrings);
+
+    // After the parse: hands over the rows in ascending order of their numbers, each
+    // number once, each as soon as its shared strings are in `table` (which another
+    // thread may still be filling; null when the workbook has none).
+    void deliver(SharedStringTable *table, const std::function<void(SheetRow &&row)> &onRow);
 
     void startElement(QStringView name, std::span<const XmlAttribute> attributes) override;
     void endElement() override;
@@ -52,6 +58,9 @@ private:
         quint32 column;
         quint32 index;
     };
+
+    void resolve(SharedStringTable *table, const SharedReference &reference);
+    const SharedReference &reference(qsizetype i) const;
 
     const int m_maxColumns;
     // In blocks of 64 Ki: grows without copying, and each block is handed back whole.

@@ -3,10 +3,10 @@
 #include "fastxmldriver.h"
 #include "qtxmldriver.h"
 #include "sharedstrings.h"
+#include "sharedstringtable.h"
 #include "workbookparts.h"
 #include "zipreader.h"
 
-#include <functional>
 #include <future>
 
 namespace {
@@ -32,37 +32,78 @@ template<typename Make> auto parsePart(const ZipReader &zip, const QString &part
     return handler;
 }
 
-// The shared strings and the sheet are inflated and parsed at the same time, each on
-// its own thread with its own handle on the archive (libzip handles are not shared
-// between threads); the sheet's string cells are filled in when both are done.
-QList<SheetRow> readFirstSheet(const std::function<ZipReader()> &open, int maxColumns, XlsxReader::Xml xml)
+// The shared strings are inflated and parsed on their own thread, with their own
+// handle on the archive (libzip handles are not shared between threads), while this
+// one reads the sheet and then hands over its rows as their strings come in.
+void read(const std::function<ZipReader()> &open, int maxColumns, XlsxReader::Xml xml,
+          const XlsxReader::RowHandler &onRow)
 {
     const ZipReader zip = open();
     const WorkbookParts parts = WorkbookParts::locate(zip);
     if (parts.firstWorksheet.isEmpty())
-        return {};
+        return;
 
-    std::future<QStringList> shared;
+    SharedStringTable table;
+    std::future<void> strings;
     if (!parts.sharedStrings.isEmpty()) {
-        shared = std::async(std::launch::async, [&open, &parts, xml] {
-            const ZipReader own = open();
-            return parsePart(own, parts.sharedStrings, xml, [] { return SharedStringsParser(); }).take();
+        strings = std::async(std::launch::async, [&open, &parts, &table, xml] {
+            try {
+                const ZipReader own = open();
+                // A reading that the fast tokenizer gives up keeps what it added.
+                parsePart(own, parts.sharedStrings, xml, [&table] { return SharedStringsParser(table, table.size()); });
+                table.finish();
+            } catch (const std::exception &e) {
+                table.fail(QString::fromUtf8(e.what()));
+                throw;
+            }
         });
     }
-    // Whatever happens to the sheet, the strings' thread is waited for before the
-    // handles and parts it uses go away (the future's destructor waits).
+    // However this thread leaves, the strings' thread is stopped and waited for before
+    // the table and the parts it uses go away.
+    struct Join
+    {
+        SharedStringTable &table;
+        std::future<void> &strings;
+        ~Join()
+        {
+            if (strings.valid()) {
+                table.cancel();
+                strings.wait();
+            }
+        }
+    } join{table, strings};
+
     SheetParser sheet = parsePart(zip, parts.firstWorksheet, xml, [maxColumns] { return SheetParser(maxColumns); });
-    return sheet.take(shared.valid() ? shared.get() : QStringList());
+    sheet.deliver(strings.valid() ? &table : nullptr, onRow);
+    if (strings.valid())
+        strings.get(); // a broken table fails the workbook even where no cell used it
+}
+
+QList<SheetRow> collect(const std::function<void(const XlsxReader::RowHandler &)> &read)
+{
+    QList<SheetRow> rows;
+    read([&rows](SheetRow &&row) { rows.append(std::move(row)); });
+    return rows;
 }
 
 } // namespace
 
+void XlsxReader::readFirstSheet(const QString &path, int maxColumns, Xml xml, const RowHandler &onRow)
+{
+    read([&path] { return ZipReader::openFile(path); }, maxColumns, xml, onRow);
+}
+
+void XlsxReader::readFirstSheet(const QByteArray &data, int maxColumns, Xml xml, const RowHandler &onRow)
+{
+    read([&data] { return ZipReader::openData(data); }, maxColumns, xml, onRow);
+}
+
 QList<SheetRow> XlsxReader::readFirstSheet(const QString &path, int maxColumns, Xml xml)
 {
-    return ::readFirstSheet([&path] { return ZipReader::openFile(path); }, maxColumns, xml);
+    return collect([&](const RowHandler &onRow) { readFirstSheet(path, maxColumns, xml, onRow); });
 }
 
 QList<SheetRow> XlsxReader::readFirstSheet(const QByteArray &data, int maxColumns, Xml xml)
 {
-    return ::readFirstSheet([&data] { return ZipReader::openData(data); }, maxColumns, xml);
+    return collect([&](const RowHandler &onRow) { readFirstSheet(data, maxColumns, xml, onRow); });
 }
