@@ -9,14 +9,16 @@
 #include <QSet>
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <sqlite3.h>
 
 namespace {
 
 // The stored layout: one table, the id as its integer key, nine text columns in
-// alphabetical order. AUTOINCREMENT keeps every new id above every id ever present.
+// alphabetical order. New ids are assigned here (one above the largest present), not
+// by SQLite, which picks a random free id once the largest possible one is taken.
 constexpr const char *createTableSql = "CREATE TABLE IF NOT EXISTS Question ("
-                                       " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                                       " id INTEGER PRIMARY KEY,"
                                        " content TEXT, correctAnswer TEXT, explanation TEXT,"
                                        " optionA TEXT, optionB TEXT, optionC TEXT, optionD TEXT,"
                                        " seqNumber TEXT, type TEXT)";
@@ -35,18 +37,20 @@ enum StatementId {
     SelectById,
     SelectIds,
     SelectFirst,
+    MaxId,
     Count,
     DeleteOne,
     StatementCount
 };
 
 constexpr const char *statementSql[StatementCount] = {
-    "INSERT INTO Question (" QUESTION_COLUMNS ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
+    "INSERT INTO Question (" QUESTION_COLUMNS ", id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
     "INSERT OR REPLACE INTO Question (" QUESTION_COLUMNS ", id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
     "SELECT id, " QUESTION_COLUMNS " FROM Question ORDER BY id",
     "SELECT id, " QUESTION_COLUMNS " FROM Question WHERE id = ?1",
     "SELECT id FROM Question ORDER BY id",
     "SELECT id, " QUESTION_COLUMNS " FROM Question ORDER BY id LIMIT ?1",
+    "SELECT max(id) FROM Question",
     "SELECT count(*) FROM Question",
     "DELETE FROM Question WHERE id = ?1",
 };
@@ -102,14 +106,11 @@ Question readQuestion(sqlite3_stmt *stmt, bool utf16)
 }
 
 // Resets a cached statement when the scope that used it ends, however it ends.
+// Its parameters stay bound: every user binds all of them.
 struct ResetOnExit
 {
     sqlite3_stmt *stmt;
-    ~ResetOnExit()
-    {
-        sqlite3_reset(stmt);
-        sqlite3_clear_bindings(stmt);
-    }
+    ~ResetOnExit() { sqlite3_reset(stmt); }
 };
 
 } // namespace
@@ -258,8 +259,12 @@ void QuestionDb::prepareSchema()
     // Only takes effect on a new file, before anything is written: the texts are
     // Chinese, two bytes in UTF-16 against three in UTF-8, and UTF-16 is what QString
     // holds, so they are copied rather than converted on their way in and out.
-    if (!hasTable)
+    // Pages of 16 KiB hold a dozen questions each: a large import writes and a quiz
+    // reads fewer of them.
+    if (!hasTable) {
         exec("PRAGMA encoding = 'UTF-16le'");
+        exec("PRAGMA page_size = 16384");
+    }
 
     // WAL lets the command-line tool read and write beside a running kiosk. Where the
     // file system cannot do WAL, SQLite keeps its rollback journal: still transactional.
@@ -296,6 +301,7 @@ void QuestionDb::fail(const QString &what) const
 
 QuestionDb::Statement &QuestionDb::statement(int which)
 {
+    static_assert(StatementCount <= std::extent_v<decltype(m_statements)>);
     std::unique_ptr<Statement> &slot = m_statements[which];
     if (!slot) {
         sqlite3_stmt *stmt = nullptr;
@@ -325,9 +331,39 @@ QList<Question> QuestionDb::readAll()
     return readRows(statement(SelectAll), count());
 }
 
+qint64 QuestionDb::takeNewId()
+{
+    if (!m_nextId) {
+        sqlite3_stmt *stmt = statement(MaxId).get();
+        ResetOnExit reset{stmt};
+        if (sqlite3_step(stmt) != SQLITE_ROW)
+            fail(QStringLiteral("无法读取题目编号"));
+        const bool empty = sqlite3_column_type(stmt, 0) == SQLITE_NULL;
+        const qint64 largest = sqlite3_column_int64(stmt, 0);
+        m_nextId = empty ? 1 : largest == std::numeric_limits<qint64>::max() ? std::optional<qint64>() : largest + 1;
+        m_idsExhausted = !m_nextId;
+    }
+    if (m_idsExhausted)
+        throw DbError("无法保存题目: 题目编号已用尽");
+    const qint64 id = *m_nextId;
+    noteIdTaken(id);
+    return id;
+}
+
+void QuestionDb::noteIdTaken(qint64 id)
+{
+    if (!m_nextId || id < *m_nextId)
+        return;
+    if (id == std::numeric_limits<qint64>::max())
+        m_idsExhausted = true;
+    else
+        m_nextId = id + 1;
+}
+
 void QuestionDb::store(Question &q)
 {
     const bool isNew = q.id == Question::autoIncrement;
+    const qint64 id = isNew ? takeNewId() : q.id;
     sqlite3_stmt *stmt = statement(isNew ? InsertNew : Replace).get();
     ResetOnExit reset{stmt};
     // Column order of the statements: content, correctAnswer, explanation, optionA,
@@ -346,17 +382,18 @@ void QuestionDb::store(Question &q)
         // utf16() is never null: an empty text is stored as text, not NULL.
         sqlite3_bind_text16(stmt, i + 1, text->utf16(), int(text->size() * 2), SQLITE_STATIC);
     }
-    if (!isNew)
-        sqlite3_bind_int64(stmt, 10, q.id);
+    sqlite3_bind_int64(stmt, 10, id);
     if (sqlite3_step(stmt) != SQLITE_DONE)
         fail(QStringLiteral("无法保存题目"));
-    if (isNew)
-        q.id = sqlite3_last_insert_rowid(m_db);
+    if (!isNew)
+        noteIdTaken(id);
+    q.id = id;
 }
 
 QList<Question> QuestionDb::save(QList<Question> questions)
 {
     Transaction tx(m_db, "BEGIN IMMEDIATE", [this](const QString &what) { fail(what); });
+    m_nextId.reset(); // learnt afresh in each transaction: another process may write between
     for (Question &q : questions)
         store(q);
     tx.commit();
@@ -368,8 +405,10 @@ qsizetype QuestionDb::save(QuestionQueue &queue)
     std::optional<Transaction> tx; // begun with the first batch: a producer with none writes nothing
     qsizetype stored = 0;
     for (QList<Question> batch = queue.next(); !batch.isEmpty(); batch = queue.next()) {
-        if (!tx)
+        if (!tx) {
             tx.emplace(m_db, "BEGIN IMMEDIATE", [this](const QString &what) { fail(what); });
+            m_nextId.reset();
+        }
         for (Question &q : batch)
             store(q);
         stored += batch.size();

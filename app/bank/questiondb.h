@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <memory>
+#include <optional>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -51,10 +52,15 @@ private:
     Statement &statement(int which);
     QList<Question> readRows(Statement &stmt, qint64 expected);
     void store(Question &question); // inside a transaction
+    qint64 takeNewId();
+    void noteIdTaken(qint64 id);
     QList<Question> readByIds(const QList<qint64> &ids);
 
     sqlite3 *m_db = nullptr;
     QString m_path;
     bool m_utf16 = false; // texts stored in UTF-16le, QString's own form
-    std::unique_ptr<Statement> m_statements[8];
+    // The next new id in the current write transaction, once looked up.
+    std::optional<qint64> m_nextId;
+    bool m_idsExhausted = false;
+    std::unique_ptr<Statement> m_statements[12]; // one per statement of the .cpp
 };

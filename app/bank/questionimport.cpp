@@ -37,12 +37,18 @@ std::optional<Question> QuestionImport::questionFromRow(SheetRow &&row)
 {
     if (row.number == 1)
         return std::nullopt; // the header, whatever it holds
-    QStringList &cells = row.cells;
-    auto cell = [&cells](int column) -> QString {
-        if (column >= cells.size())
+    // Cells are moved out, not copied; a missing one is the empty text. Most cells
+    // need no trimming: only a space at either end calls for it.
+    const qsizetype width = row.cells.size();
+    QString *cells = row.cells.data();
+    auto cell = [cells, width](int column) -> QString {
+        if (column >= width || cells[column].isEmpty())
             return QStringLiteral("");
-        const QString text = std::move(cells[column]).trimmed();
-        return text.isNull() ? QStringLiteral("") : text;
+        QString &text = cells[column];
+        const auto spaceAtEnd = [](QChar c) { return c.unicode() <= 0x20 || (c.unicode() >= 0x80 && c.isSpace()); };
+        if (!spaceAtEnd(text.front()) && !spaceAtEnd(text.back()))
+            return std::move(text);
+        return std::move(text).trimmed();
     };
     Question q;
     q.content = cell(2);
@@ -73,6 +79,7 @@ struct Decoded
     qsizetype count = 0;
     QString error;
     bool failed = false;
+    bool unordered = false; // read again, rows sorted first
 };
 
 // The database stopped taking questions: the reading ends early.
@@ -80,11 +87,11 @@ struct StoppedByDatabase
 {
 };
 
-Decoded decode(const QString &path, QuestionQueue &queue)
+Decoded decode(const QString &path, XlsxReader::Order order, QuestionQueue &queue)
 {
     Decoded decoded;
     try {
-        XlsxReader::readFirstSheet(path, QuestionImport::columns, XlsxReader::Xml::fast, [&](SheetRow &&row) {
+        XlsxReader::readFirstSheet(path, QuestionImport::columns, XlsxReader::Xml::fast, order, [&](SheetRow &&row) {
             std::optional<Question> question = QuestionImport::questionFromRow(std::move(row));
             if (!question)
                 return;
@@ -93,6 +100,9 @@ Decoded decode(const QString &path, QuestionQueue &queue)
                 throw StoppedByDatabase{};
         });
         queue.finish();
+    } catch (const SheetRowsUnordered &) {
+        decoded.unordered = true;
+        queue.fail({});
     } catch (const StoppedByDatabase &) {
         queue.fail({}); // the database's own failure is the one reported
     } catch (const std::exception &e) {
@@ -103,11 +113,9 @@ Decoded decode(const QString &path, QuestionQueue &queue)
     return decoded;
 }
 
-} // namespace
-
-QCoro::Task<ImportOutcome> QuestionImport::importWorkbook(const QString &path)
+// One reading of the workbook into one write transaction.
+QCoro::Task<std::pair<Decoded, QString>> readAndStore(QString path, XlsxReader::Order order, qsizetype *stored)
 {
-    using Status = ImportOutcome::Status;
     auto queue = std::make_shared<QuestionQueue>();
     auto storing = QuestionDbService().saveQuestionStream(queue);
 
@@ -115,20 +123,37 @@ QCoro::Task<ImportOutcome> QuestionImport::importWorkbook(const QString &path)
     // this reading, the reading must never wait for a free pool thread.
     QPromise<Decoded> promise;
     QFuture<Decoded> decoding = promise.future();
-    std::thread([promise = std::move(promise), path, queue]() mutable {
+    std::thread([promise = std::move(promise), path, order, queue]() mutable {
         promise.start();
-        promise.addResult(decode(path, *queue));
+        promise.addResult(decode(path, order, *queue));
         promise.finish();
     }).detach();
     const Decoded decoded = co_await decoding;
     decoding = {};
 
-    qsizetype stored = 0;
     QString storeError;
     try {
-        stored = co_await storing;
+        *stored = co_await storing;
     } catch (const DbError &e) {
         storeError = QString::fromUtf8(e.what());
+    }
+    co_return std::pair{decoded, storeError};
+}
+
+} // namespace
+
+QCoro::Task<ImportOutcome> QuestionImport::importWorkbook(const QString &path)
+{
+    using Status = ImportOutcome::Status;
+    // Rows go to the database as the sheet lists them. A sheet that lists them out of
+    // order (rare, and not what spreadsheet programs write) is read again and sorted
+    // first; the first reading's transaction is rolled back.
+    qsizetype stored = 0;
+    auto first = readAndStore(path, XlsxReader::Order::asWritten, &stored);
+    auto [decoded, storeError] = co_await first;
+    if (decoded.unordered) {
+        auto second = readAndStore(path, XlsxReader::Order::byNumber, &stored);
+        std::tie(decoded, storeError) = co_await second;
     }
 
     if (decoded.failed)

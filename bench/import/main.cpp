@@ -4,7 +4,6 @@
 // Usage: bench_import [ROWS=100000] [RUNS=3]
 
 #include "../common/childrun.h"
-#include "benchworkbook.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -56,10 +55,12 @@ int main(int argc, char **argv)
     const std::string book = (dir / "bank.xlsx").string();
     const std::filesystem::path database = dir / "bench.sqlite";
 
+    // Written by a child process: the memory it takes must not count in the peak of
+    // the programs measured after it (a forked child starts with its parent's pages).
     std::printf("Writing a %ld-row workbook...\n", rows);
-    const std::string error = writeBenchWorkbook(book, rows);
-    if (!error.empty()) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+    const ChildRun written = runChild({MAKEWORKBOOK_PATH, book, std::to_string(rows)});
+    if (written.exitCode != 0) {
+        std::fprintf(stderr, "cannot write the workbook\n");
         return 1;
     }
     std::printf("  %s: %.1f MB\n", book.c_str(), std::filesystem::file_size(book) / 1048576.0);

@@ -147,6 +147,18 @@ private slots:
         QCOMPARE(stored[3].content, QStringLiteral("二"));
     }
 
+    void rowsListedOutOfOrderAreSortedFirst()
+    {
+        // Rows 2, 5, 6, then 4: only row 4 has content. The reading that follows the
+        // sheet's order meets row 4 late and is rolled back; the sorted one stores it.
+        const ImportOutcome outcome = import(testDataPath(QStringLiteral("xlsx/sparse.xlsx")));
+        QCOMPARE(outcome.status, ImportOutcome::Status::imported);
+        QCOMPARE(outcome.count, 1);
+        const QList<Question> stored = bank();
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(stored[0].content, QStringLiteral("后写的第四行"));
+    }
+
     void outcomes_data()
     {
         QTest::addColumn<QList<Workbooks::Sheet>>("sheets");

@@ -2,8 +2,9 @@
 // fuzzed size and by Qt's reader in one piece. Where the fast one accepts, both must
 // hand the parser the same document: the same rows, strings or error.
 //
-// Input: one byte choosing the part (even: sheet, odd: shared strings), one byte for
-// the chunk size (0: the whole input), then the XML.
+// Input: one byte choosing the part (0: sheet, rows by number; 1: shared strings;
+// 2: sheet, rows as written), one byte for the chunk size (0: the whole input), then
+// the XML.
 
 #include "fastxmldriver.h"
 #include "qtxmldriver.h"
@@ -17,78 +18,71 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 
 namespace {
 
-// The rows of a sheet as one text, with three shared strings to refer to.
-QString take(SheetParser &sheet, SharedStringTable &)
-{
-    SharedStringTable strings;
-    for (const QString &text : {QStringLiteral("s0"), QStringLiteral("甲乙"), QString()})
-        strings.append(text);
-    strings.finish();
-    QString text;
-    sheet.deliver(&strings, [&text](SheetRow &&row) {
-        text += QString::number(row.number) + u':' + row.cells.join(u'|') + u'\n';
-    });
-    return text;
-}
+enum class Part { sheetByNumber, sharedStrings, sheetAsWritten };
 
-// The strings of a shared-string table as one text.
-QString take(SharedStringsParser &, SharedStringTable &table)
+// Feeds `xml` to the handler through the fast tokenizer, `chunk` bytes at a time.
+bool readFast(XmlHandler &handler, const QByteArray &xml, qsizetype chunk)
 {
-    table.finish();
-    QString text;
-    for (qsizetype i = 0; i < table.size(); ++i)
-        text += table.at(i) + u'\n';
-    return text + QString::number(table.size());
-}
-
-template<typename Handler, typename Make>
-std::optional<QString> readFast(const QByteArray &xml, qsizetype chunk, Make make, bool *declined)
-{
-    SharedStringTable table;
-    Handler handler = make(table);
     FastXmlDriver driver(handler);
     try {
         for (qsizetype at = 0; at < xml.size(); at += chunk)
             driver.feed(xml.mid(at, chunk));
         driver.finish();
-        return take(handler, table);
     } catch (const FastXmlDecline &) {
-        *declined = true;
-    } catch (const XlsxError &) {
+        return false;
     }
-    return std::nullopt;
+    return true;
 }
 
-template<typename Handler, typename Make> std::optional<QString> readReference(const QByteArray &xml, Make make)
+void readReference(XmlHandler &handler, const QByteArray &xml)
 {
-    Handler handler = make();
     QtXmlDriver driver(QStringLiteral("part"), handler);
-    try {
-        driver.feed(xml);
-        driver.finish();
-        return take(handler, table);
-    } catch (const XlsxError &) {
-    }
-    return std::nullopt;
+    driver.feed(xml);
+    driver.finish();
 }
 
-template<typename Handler, typename Make> void compare(const QByteArray &xml, qsizetype chunk, Make make)
+// What one reading yields as one text, or nothing when it failed; `declined` when the
+// fast tokenizer gave the document up.
+std::optional<QString> read(Part part, const QByteArray &xml, qsizetype chunk, bool fast, bool *declined)
 {
-    bool declined = false;
-    const std::optional<QString> fast = readFast<Handler>(xml, chunk, make, &declined);
-    if (declined)
-        return;
-    const std::optional<QString> reference = readReference<Handler>(xml, make);
-    if (fast == reference)
-        return;
-    std::fprintf(stderr, "fast and reference readers differ (chunk %lld)\nfast: %s\nreference: %s\n",
-                 static_cast<long long>(chunk), fast ? qPrintable(*fast) : "<error>",
-                 reference ? qPrintable(*reference) : "<error>");
-    std::abort();
+    SharedStringTable strings;
+    QString text;
+    try {
+        if (part == Part::sharedStrings) {
+            SharedStringsParser parser(strings);
+            if (fast && !readFast(parser, xml, chunk)) {
+                *declined = true;
+                return std::nullopt;
+            }
+            if (!fast)
+                readReference(parser, xml);
+            strings.finish();
+            for (qsizetype i = 0; i < strings.size(); ++i)
+                text += strings.at(i) + u'\n';
+            return text + QString::number(strings.size());
+        }
+        for (const QString &s : {QStringLiteral("s0"), QStringLiteral("甲乙"), QString()})
+            strings.append(s);
+        strings.finish();
+        SheetParser parser(
+            9, part == Part::sheetAsWritten ? SheetParser::Order::asWritten : SheetParser::Order::byNumber, &strings,
+            [&text](SheetRow &&row) { text += QString::number(row.number) + u':' + row.cells.join(u'|') + u'\n'; });
+        if (fast && !readFast(parser, xml, chunk)) {
+            *declined = true;
+            return std::nullopt;
+        }
+        if (!fast)
+            readReference(parser, xml);
+        parser.finish();
+        return text;
+    } catch (const XlsxError &) {
+        return std::nullopt;
+    }
 }
 
 } // namespace
@@ -97,11 +91,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size < 2)
         return 0;
+    const Part part = Part(data[0] % 3);
     const QByteArray xml(reinterpret_cast<const char *>(data) + 2, qsizetype(size) - 2);
     const qsizetype chunk = data[1] == 0 ? std::max<qsizetype>(xml.size(), 1) : data[1];
-    if (data[0] % 2 == 0)
-        compare<SheetParser>(xml, chunk, [](SharedStringTable &) { return SheetParser(9); });
-    else
-        compare<SharedStringsParser>(xml, chunk, [](SharedStringTable &table) { return SharedStringsParser(table); });
-    return 0;
+
+    bool declined = false;
+    const std::optional<QString> fast = read(part, xml, chunk, true, &declined);
+    if (declined)
+        return 0;
+    const std::optional<QString> reference = read(part, xml, chunk, false, &declined);
+    if (fast == reference)
+        return 0;
+    std::fprintf(stderr, "fast and reference readers differ (chunk %lld)\nfast: %s\nreference: %s\n",
+                 static_cast<long long>(chunk), fast ? qPrintable(*fast) : "<error>",
+                 reference ? qPrintable(*reference) : "<error>");
+    std::abort();
 }

@@ -2,6 +2,7 @@
 
 #include "xmllimits.h"
 
+#include <array>
 #include <cstring>
 #include <string_view>
 
@@ -22,14 +23,25 @@ inline bool isSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+// Character classes of name bytes: 1 may start a name, 2 may continue one.
+constexpr std::array<quint8, 256> nameClasses = [] {
+    std::array<quint8, 256> classes{};
+    for (int c = 0; c < 256; ++c) {
+        const bool start = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+        const bool rest = start || (c >= '0' && c <= '9') || c == '-' || c == '.';
+        classes[size_t(c)] = quint8((start ? 1 : 0) | (rest ? 2 : 0));
+    }
+    return classes;
+}();
+
 inline bool isNameStart(char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+    return nameClasses[static_cast<unsigned char>(c)] & 1;
 }
 
 inline bool isNameChar(char c)
 {
-    return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+    return nameClasses[static_cast<unsigned char>(c)] & 2;
 }
 
 // The end of the qualified name at `p`, or nullptr when the buffer ends inside it.
@@ -162,6 +174,13 @@ char16_t *decodeContent(const char *begin, const char *end, char16_t *out, Conte
     while (s < e) {
         const unsigned char c = *s;
         if (c >= 0x80) {
+            // The common three-byte case (most of CJK) inline; anything else, and
+            // anything that needs checking, in utf8Sequence.
+            if (c >= 0xE1 && c <= 0xEC && e - s >= 3 && (s[1] & 0xC0) == 0x80 && (s[2] & 0xC0) == 0x80) {
+                *out++ = char16_t(((c & 0x0F) << 12) | ((s[1] & 0x3F) << 6) | (s[2] & 0x3F));
+                s += 3;
+                continue;
+            }
             out = put(out, utf8Sequence(s, e));
             continue;
         }
@@ -219,13 +238,28 @@ FastXmlDriver::FastXmlDriver(XmlHandler &handler)
 
 void FastXmlDriver::feed(const QByteArray &chunk)
 {
-    if (m_pending.isEmpty()) {
-        const char *stop = parse(chunk.constData(), chunk.constData() + chunk.size(), false);
-        m_pending = QByteArray(stop, chunk.constData() + chunk.size() - stop);
-    } else {
-        m_pending.append(chunk);
-        const char *stop = parse(m_pending.constData(), m_pending.constData() + m_pending.size(), false);
-        m_pending.remove(0, stop - m_pending.constData());
+    const char *data = chunk.constData();
+    const qsizetype size = chunk.size();
+    qsizetype offset = 0;
+    // A construct cut by the previous chunk's end: complete it with a little of this
+    // chunk at a time, then go on in the chunk itself (no copy of the whole chunk).
+    while (!m_pending.isEmpty() && offset < size) {
+        const qsizetype before = m_pending.size();
+        const qsizetype take = std::min(size - offset, qsizetype(4096));
+        m_pending.append(data + offset, take);
+        const qsizetype consumed =
+            parse(m_pending.constData(), m_pending.constData() + m_pending.size(), false) - m_pending.constData();
+        if (consumed >= before) {
+            offset += consumed - before;
+            m_pending.clear();
+            break;
+        }
+        m_pending.remove(0, consumed);
+        offset += take;
+    }
+    if (m_pending.isEmpty() && offset < size) {
+        const char *stop = parse(data + offset, data + size, false);
+        m_pending = QByteArray(stop, data + size - stop);
     }
     if (m_pending.size() > maxPending)
         decline();
@@ -487,6 +521,7 @@ const char *FastXmlDriver::startTag(const char *p, const char *end)
 
     const quint32 mark = quint32(m_prefixes.size());
     m_attributes.clear();
+    bool anyPrefixed = false;
     for (const Raw &a : raw) {
         char16_t *valueBegin = out;
         out = decodeContent(a.value, a.valueEnd, out, Content::attribute);
@@ -500,21 +535,25 @@ const char *FastXmlDriver::startTag(const char *p, const char *end)
             m_prefixes.emplace_back(prefix);
             continue;
         }
-        m_attributes.append({widen(a.name), value});
+        anyPrefixed = anyPrefixed || a.name.find(':') != std::string_view::npos;
+        m_attributes.push_back({widen(a.name), value});
     }
-    for (qsizetype i = 0; i < m_attributes.size(); ++i) {
-        const QStringView name = m_attributes[i].name;
-        const qsizetype colon = name.indexOf(u':');
-        if (colon < 0)
-            continue;
-        const QStringView prefix = name.left(colon);
-        if (prefix != u"xml" && !prefixDeclared(prefix.toLatin1().toStdString()))
-            decline();
-        // Two prefixes may name one namespace: leave same-named attributes to Qt.
-        for (qsizetype j = 0; j < m_attributes.size(); ++j) {
-            if (j != i && m_attributes[j].name.indexOf(u':') >= 0 &&
-                m_attributes[j].name.mid(m_attributes[j].name.indexOf(u':')) == name.mid(colon))
+    if (anyPrefixed) {
+        for (const Raw &a : raw) {
+            const size_t colon = a.name.find(':');
+            if (colon == std::string_view::npos || a.name.substr(0, colon) == "xmlns")
+                continue;
+            const std::string_view prefix = a.name.substr(0, colon);
+            if (prefix != "xml" && !prefixDeclared(prefix))
                 decline();
+            // Two prefixes may name one namespace: leave same-named attributes to Qt.
+            for (const Raw &other : raw) {
+                const size_t otherColon = other.name.find(':');
+                if (&other != &a && otherColon != std::string_view::npos &&
+                    other.name.substr(0, otherColon) != "xmlns" &&
+                    other.name.substr(otherColon) == a.name.substr(colon))
+                    decline();
+            }
         }
     }
     const size_t colon = qualified.find(':');

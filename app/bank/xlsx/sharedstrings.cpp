@@ -14,14 +14,14 @@ void SharedStringsParser::startElement(QStringView name, std::span<const XmlAttr
 {
     const Kind parent = m_stack.isEmpty() ? Other : m_stack.last();
     Kind kind = Other;
-    if (m_stack.isEmpty() && name == u"sst") {
+    if (m_stack.isEmpty() && is(name, u"sst")) {
         kind = Table;
-    } else if (parent == Table && name == u"si") {
+    } else if (parent == Table && is(name, u"si")) {
         kind = Item;
         m_text.clear();
-    } else if ((parent == Item || parent == Run) && name == u"t") {
+    } else if ((parent == Item || parent == Run) && is(name, u"t")) {
         kind = Text;
-    } else if (parent == Item && name == u"r") {
+    } else if (parent == Item && is(name, u"r")) {
         kind = Run; // a run of rich text; its <rPr> formatting and phonetic <rPh> are not text
     }
     m_stack.append(kind);
@@ -52,8 +52,6 @@ void SharedStringsParser::endElement()
         m_text = QString();
         return;
     }
-    if (m_text.capacity() > m_text.size() + 16)
-        m_text.squeeze();
     m_table->append(CellValue::unescape(std::move(m_text)));
     m_text = QString();
 }

@@ -2,6 +2,10 @@
 
 #include "xlsxerror.h"
 
+namespace {
+constexpr qsizetype wakeMargin = 1024;
+}
+
 void SharedStringTable::append(QString text)
 {
     if (m_cancelled.load(std::memory_order_relaxed))
@@ -43,7 +47,9 @@ const QString &SharedStringTable::at(qsizetype index)
         throw XlsxError(QStringLiteral("共享字符串索引越界: ") + QString::number(index));
     if (index >= m_count.load()) {
         QMutexLocker lock(&m_mutex);
-        m_waitingFor.store(index);
+        // Woken once a good stretch past the entry is in, not for each entry: the
+        // reader then goes on for a while without waiting again.
+        m_waitingFor.store(index + wakeMargin);
         while (index >= m_count.load() && !m_ended)
             m_changed.wait(&m_mutex);
         m_waitingFor.store(-1);

@@ -34,8 +34,8 @@ template<typename Make> auto parsePart(const ZipReader &zip, const QString &part
 
 // The shared strings are inflated and parsed on their own thread, with their own
 // handle on the archive (libzip handles are not shared between threads), while this
-// one reads the sheet and then hands over its rows as their strings come in.
-void read(const std::function<ZipReader()> &open, int maxColumns, XlsxReader::Xml xml,
+// one reads the sheet and hands over its rows as their strings come in.
+void read(const std::function<ZipReader()> &open, int maxColumns, XlsxReader::Xml xml, XlsxReader::Order order,
           const XlsxReader::RowHandler &onRow)
 {
     const ZipReader zip = open();
@@ -73,8 +73,16 @@ void read(const std::function<ZipReader()> &open, int maxColumns, XlsxReader::Xm
         }
     } join{table, strings};
 
-    SheetParser sheet = parsePart(zip, parts.firstWorksheet, xml, [maxColumns] { return SheetParser(maxColumns); });
-    sheet.deliver(strings.valid() ? &table : nullptr, onRow);
+    // Rows handed over by a fast reading that gave up part way are not handed over again.
+    int delivered = 0;
+    const XlsxReader::RowHandler tracked = [&delivered, &onRow](SheetRow &&row) {
+        delivered = row.number;
+        onRow(std::move(row));
+    };
+    SharedStringTable *stringTable = strings.valid() ? &table : nullptr;
+    SheetParser sheet = parsePart(zip, parts.firstWorksheet, xml,
+                                  [&] { return SheetParser(maxColumns, order, stringTable, tracked, delivered); });
+    sheet.finish();
     if (strings.valid())
         strings.get(); // a broken table fails the workbook even where no cell used it
 }
@@ -88,22 +96,22 @@ QList<SheetRow> collect(const std::function<void(const XlsxReader::RowHandler &)
 
 } // namespace
 
-void XlsxReader::readFirstSheet(const QString &path, int maxColumns, Xml xml, const RowHandler &onRow)
+void XlsxReader::readFirstSheet(const QString &path, int maxColumns, Xml xml, Order order, const RowHandler &onRow)
 {
-    read([&path] { return ZipReader::openFile(path); }, maxColumns, xml, onRow);
+    read([&path] { return ZipReader::openFile(path); }, maxColumns, xml, order, onRow);
 }
 
-void XlsxReader::readFirstSheet(const QByteArray &data, int maxColumns, Xml xml, const RowHandler &onRow)
+void XlsxReader::readFirstSheet(const QByteArray &data, int maxColumns, Xml xml, Order order, const RowHandler &onRow)
 {
-    read([&data] { return ZipReader::openData(data); }, maxColumns, xml, onRow);
+    read([&data] { return ZipReader::openData(data); }, maxColumns, xml, order, onRow);
 }
 
 QList<SheetRow> XlsxReader::readFirstSheet(const QString &path, int maxColumns, Xml xml)
 {
-    return collect([&](const RowHandler &onRow) { readFirstSheet(path, maxColumns, xml, onRow); });
+    return collect([&](const RowHandler &onRow) { readFirstSheet(path, maxColumns, xml, Order::byNumber, onRow); });
 }
 
 QList<SheetRow> XlsxReader::readFirstSheet(const QByteArray &data, int maxColumns, Xml xml)
 {
-    return collect([&](const RowHandler &onRow) { readFirstSheet(data, maxColumns, xml, onRow); });
+    return collect([&](const RowHandler &onRow) { readFirstSheet(data, maxColumns, xml, Order::byNumber, onRow); });
 }

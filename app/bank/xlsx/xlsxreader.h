@@ -19,16 +19,18 @@ public:
     // How the XML of the sheet and its strings is tokenized: the fast reader, which
     // hands anything unusual to Qt's; or Qt's reader alone (the reference, for tests).
     enum class Xml { fast, reference };
-    using RowHandler = std::function<void(SheetRow &&row)>;
+    using Order = SheetParser::Order;
+    using RowHandler = SheetParser::RowHandler;
 
-    // Hands the rows to `onRow` in ascending order while the workbook is still being
-    // read: the shared strings are parsed on a second thread, and a row goes as soon as
-    // its strings are in. An XlsxError may come after rows were handed over; a throw
+    // Hands the rows to `onRow` in ascending order of their numbers while the workbook
+    // is still being read: the shared strings are parsed on a second thread, and with
+    // Order::asWritten each row goes as soon as it and its strings are read (see
+    // SheetParser::Order). An XlsxError may come after rows were handed over; a throw
     // from `onRow` stops the reading.
-    static void readFirstSheet(const QString &path, int maxColumns, Xml xml, const RowHandler &onRow);
-    static void readFirstSheet(const QByteArray &data, int maxColumns, Xml xml, const RowHandler &onRow);
+    static void readFirstSheet(const QString &path, int maxColumns, Xml xml, Order order, const RowHandler &onRow);
+    static void readFirstSheet(const QByteArray &data, int maxColumns, Xml xml, Order order, const RowHandler &onRow);
 
-    // All rows at once.
+    // All rows at once (in any sheet order).
     static QList<SheetRow> readFirstSheet(const QString &path, int maxColumns = CellValue::maxColumn,
                                           Xml xml = Xml::fast);
     static QList<SheetRow> readFirstSheet(const QByteArray &data, int maxColumns = CellValue::maxColumn,
