@@ -23,7 +23,7 @@ std::string writeBenchWorkbook(const std::string &path, long rows)
         const int kind = int(r % 3);
         worksheet_write_number(sheet, row, 0, double(r), nullptr);
         worksheet_write_string(sheet, row, 1, types[kind], nullptr);
-        worksheet_write_string(sheet, row, 2, (prose.text(32, 66) + "？").c_str(), nullptr);
+        worksheet_write_string(sheet, row, 2, (prose.text(34, 68) + "？").c_str(), nullptr);
         if (kind == 2) {
             worksheet_write_string(sheet, row, 3, "正确", nullptr);
             worksheet_write_string(sheet, row, 4, "错误", nullptr);
@@ -34,7 +34,7 @@ std::string writeBenchWorkbook(const std::string &path, long rows)
             const char *answer = kind == 0 ? singleAnswers[r % 4] : multiAnswers[r % 5];
             worksheet_write_string(sheet, row, 7, answer, nullptr);
         }
-        worksheet_write_string(sheet, row, 8, prose.text(34, 80).c_str(), nullptr);
+        worksheet_write_string(sheet, row, 8, prose.text(36, 84).c_str(), nullptr);
     }
     const lxw_error error = workbook_close(workbook);
     if (error != LXW_NO_ERROR)

@@ -44,13 +44,13 @@ int main(int argc, char *argv[])
         Question q;
         q.seqNumber = QString::number(i + 1);
         q.type = QStringLiteral("单选题");
-        q.content = text(32, 66);
+        q.content = text(34, 68);
         q.optionA = text(4, 16);
         q.optionB = text(4, 16);
         q.optionC = text(4, 16);
         q.optionD = text(4, 16);
         q.correctAnswer = QStringLiteral("A");
-        q.explanation = text(34, 80);
+        q.explanation = text(36, 84);
         questions.append(std::move(q));
     }
     const QuestionDbService db;

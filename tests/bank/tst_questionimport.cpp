@@ -159,6 +159,25 @@ private slots:
         QCOMPARE(stored[0].content, QStringLiteral("后写的第四行"));
     }
 
+    void readingHandedToQtPartWayStoresEachRowOnce()
+    {
+        // The fast tokenizer stores rows 2 and 3, then meets CDATA and hands the sheet to
+        // Qt's reader, which must not store them again.
+        QByteArray rows;
+        for (int r = 2; r <= 3; ++r)
+            rows += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"C" + QByteArray::number(r) +
+                    "\" t=\"inlineStr\"><is><t>题" + QByteArray::number(r) + "</t></is></c></row>";
+        rows += "<row r=\"4\"><c r=\"C4\" t=\"inlineStr\"><is><t><![CDATA[<题4>]]></t></is></c></row>";
+        const QString path = m_dir.filePath(QStringLiteral("cdata.xlsx"));
+        Workbooks::writeZip(path, Workbooks::minimal(rows));
+        const ImportOutcome outcome = import(path);
+        QCOMPARE(outcome.count, 3);
+        QStringList contents;
+        for (const Question &q : bank())
+            contents << q.content;
+        QCOMPARE(contents, (QStringList{QStringLiteral("题2"), QStringLiteral("题3"), QStringLiteral("<题4>")}));
+    }
+
     void outcomes_data()
     {
         QTest::addColumn<QList<Workbooks::Sheet>>("sheets");
