@@ -47,7 +47,7 @@ public:
     {
         using Raw = std::invoke_result_t<Job &, Slot &>;
         using Value = std::conditional_t<std::is_void_v<Raw>, std::monostate, Raw>;
-        return QtConcurrent::run(pool(), [job]() mutable -> DbOutcome<Value> {
+        return QtConcurrent::run(pool(), [job = std::move(job)]() mutable -> DbOutcome<Value> {
             try {
                 if constexpr (std::is_void_v<Raw>) {
                     job(slot());

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "question.h"
+#include "questionqueue.h"
 
 #include <QList>
 #include <QString>
 #include <memory>
+#include <optional>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -29,6 +31,9 @@ public:
     QList<Question> readAll();
     // One transaction: all questions or none. Returns the list with every id set.
     QList<Question> save(QList<Question> questions);
+    // One transaction over the batches of `queue`, stored as they come: all or none
+    // (a failed producer rolls it back). Returns how many were stored.
+    qsizetype save(QuestionQueue &queue);
     void remove(qint64 id);
     void removeAll();
     qint64 count();
@@ -46,9 +51,16 @@ private:
     [[noreturn]] void fail(const QString &what) const;
     Statement &statement(int which);
     QList<Question> readRows(Statement &stmt, qint64 expected);
+    void store(Question &question); // inside a transaction
+    qint64 takeNewId();
+    void noteIdTaken(qint64 id);
     QList<Question> readByIds(const QList<qint64> &ids);
 
     sqlite3 *m_db = nullptr;
     QString m_path;
-    std::unique_ptr<Statement> m_statements[8];
+    bool m_utf16 = false; // texts stored in UTF-16le, QString's own form
+    // The next new id in the current write transaction, once looked up.
+    std::optional<qint64> m_nextId;
+    bool m_idsExhausted = false;
+    std::unique_ptr<Statement> m_statements[12]; // one per statement of the .cpp
 };

@@ -7,7 +7,9 @@
 
 // Each operation is one job on the database thread; the coroutine resumes on the
 // thread that awaited it. The futures are kept in locals before co_await (g++ 12
-// miscompiles capturing lambdas inside co_await expressions).
+// miscompiles capturing lambdas inside co_await expressions), and let go of right
+// after it, so that the caller holds the only reference to the lists it gets (no
+// deep copy when it changes them).
 
 QString QuestionDbService::databasePath(const QString &folder)
 {
@@ -35,6 +37,7 @@ QCoro::Task<QString> QuestionDbService::openFile(const QString &filePath)
             slot.db = QuestionDb::open(filePath);
     });
     auto outcome = co_await future;
+    future = {};
     co_return outcome.value ? QString() : outcome.error;
 }
 
@@ -54,14 +57,33 @@ QCoro::Task<QList<Question>> QuestionDbService::getAllQuestions() const
 {
     auto future = DbWorker::run([](DbWorker::Slot &slot) { return slot.require().readAll(); });
     auto outcome = co_await future;
+    future = {};
     co_return outcome.take();
 }
 
 QCoro::Task<QList<Question>> QuestionDbService::saveQuestions(QList<Question> questions) const
 {
-    auto future =
-        DbWorker::run([questions](DbWorker::Slot &slot) mutable { return slot.require().save(std::move(questions)); });
+    auto future = DbWorker::run([questions = std::move(questions)](DbWorker::Slot &slot) mutable {
+        return slot.require().save(std::move(questions));
+    });
     auto outcome = co_await future;
+    future = {};
+    co_return outcome.take();
+}
+
+QCoro::Task<qsizetype> QuestionDbService::saveQuestionStream(std::shared_ptr<QuestionQueue> queue) const
+{
+    auto future = DbWorker::run([queue](DbWorker::Slot &slot) {
+        // However the job ends, the producer learns that nothing more is taken.
+        struct Stop
+        {
+            QuestionQueue &queue;
+            ~Stop() { queue.stop(); }
+        } stop{*queue};
+        return slot.require().save(*queue);
+    });
+    auto outcome = co_await future;
+    future = {};
     co_return outcome.take();
 }
 
@@ -69,6 +91,7 @@ QCoro::Task<> QuestionDbService::deleteQuestion(qint64 id) const
 {
     auto future = DbWorker::run([id](DbWorker::Slot &slot) { slot.require().remove(id); });
     auto outcome = co_await future;
+    future = {};
     outcome.take();
 }
 
@@ -76,6 +99,7 @@ QCoro::Task<> QuestionDbService::deleteAllQuestions() const
 {
     auto future = DbWorker::run([](DbWorker::Slot &slot) { slot.require().removeAll(); });
     auto outcome = co_await future;
+    future = {};
     outcome.take();
 }
 
@@ -83,6 +107,7 @@ QCoro::Task<qint64> QuestionDbService::countQuestions() const
 {
     auto future = DbWorker::run([](DbWorker::Slot &slot) { return slot.require().count(); });
     auto outcome = co_await future;
+    future = {};
     co_return outcome.take();
 }
 
@@ -90,5 +115,6 @@ QCoro::Task<QList<Question>> QuestionDbService::selectQuestions(qint64 limit, bo
 {
     auto future = DbWorker::run([limit, random](DbWorker::Slot &slot) { return slot.require().select(limit, random); });
     auto outcome = co_await future;
+    future = {};
     co_return outcome.take();
 }

@@ -2,10 +2,12 @@
 
 #include "../core/appexport.h"
 #include "question.h"
+#include "questionqueue.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
+#include <memory>
 #include <stdexcept>
 
 // Thrown by every operation that cannot complete (no database, failed transaction).
@@ -38,6 +40,10 @@ public:
     // Stores all questions in one transaction, or none. New questions get fresh ids;
     // the returned list is the input with every id filled in.
     QCoro::Task<QList<Question>> saveQuestions(QList<Question> questions) const;
+    // Stores the questions a producer hands over through `queue` while it produces them
+    // (a large import), in one transaction: all of them, or none when the producer
+    // fails or one cannot be stored. Completes with how many were stored.
+    QCoro::Task<qsizetype> saveQuestionStream(std::shared_ptr<QuestionQueue> queue) const;
     QCoro::Task<> deleteQuestion(qint64 id) const;
     QCoro::Task<> deleteAllQuestions() const;
 

@@ -4,7 +4,8 @@
 #include "xlsx/xlsxreader.h"
 
 #include <QCoro/QCoroFuture>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QPromise>
+#include <thread>
 
 QString ImportOutcome::title() const
 {
@@ -32,79 +33,134 @@ QString ImportOutcome::message() const
     return QStringLiteral("文件解析失败，请确保是标准的 .xlsx 文件");
 }
 
-QList<Question> QuestionImport::questionsFromRows(QList<SheetRow> rows)
+std::optional<Question> QuestionImport::questionFromRow(SheetRow &&row)
 {
-    QList<Question> questions;
-    questions.reserve(rows.size());
-    for (SheetRow &row : rows) {
-        if (row.number == 1)
-            continue; // the header, whatever it holds
-        QStringList &cells = row.cells;
-        auto cell = [&cells](int column) -> QString {
-            if (column >= cells.size())
-                return QStringLiteral("");
-            const QString text = std::move(cells[column]).trimmed();
-            return text.isNull() ? QStringLiteral("") : text;
-        };
-        Question q;
-        q.content = cell(2);
-        if (q.content.isEmpty())
-            continue;
-        q.seqNumber = cell(0);
-        q.type = cell(1);
-        q.optionA = cell(3);
-        q.optionB = cell(4);
-        q.optionC = cell(5);
-        q.optionD = cell(6);
-        q.correctAnswer = cell(7);
-        q.explanation = cell(8);
-        if (q.type == QuestionType::trueFalse) {
-            if (q.correctAnswer == u"正确")
-                q.correctAnswer = QStringLiteral("A");
-            else if (q.correctAnswer == u"错误")
-                q.correctAnswer = QStringLiteral("B");
-        }
-        questions.append(std::move(q));
-        cells = QStringList(); // the texts live on in the question; free the row now
+    if (row.number == 1)
+        return std::nullopt; // the header, whatever it holds
+    // Cells are moved out, not copied; a missing one is the empty text. Most cells
+    // need no trimming: only a space at either end calls for it.
+    const qsizetype width = row.cells.size();
+    QString *cells = row.cells.data();
+    auto cell = [cells, width](int column) -> QString {
+        if (column >= width || cells[column].isEmpty())
+            return QStringLiteral("");
+        QString &text = cells[column];
+        const auto spaceAtEnd = [](QChar c) { return c.unicode() <= 0x20 || (c.unicode() >= 0x80 && c.isSpace()); };
+        if (!spaceAtEnd(text.front()) && !spaceAtEnd(text.back()))
+            return std::move(text);
+        return std::move(text).trimmed();
+    };
+    Question q;
+    q.content = cell(2);
+    if (q.content.isEmpty())
+        return std::nullopt;
+    q.seqNumber = cell(0);
+    q.type = cell(1);
+    q.optionA = cell(3);
+    q.optionB = cell(4);
+    q.optionC = cell(5);
+    q.optionD = cell(6);
+    q.correctAnswer = cell(7);
+    q.explanation = cell(8);
+    if (q.type == QuestionType::trueFalse) {
+        if (q.correctAnswer == u"正确")
+            q.correctAnswer = QStringLiteral("A");
+        else if (q.correctAnswer == u"错误")
+            q.correctAnswer = QStringLiteral("B");
     }
-    return questions;
-}
-
-QList<Question> QuestionImport::readQuestions(const QString &path)
-{
-    return questionsFromRows(XlsxReader::readFirstSheet(path, columns));
+    return q;
 }
 
 namespace {
+
+// How the reading ended: the questions handed over, or the reason it failed.
 struct Decoded
 {
-    QList<Question> questions;
+    qsizetype count = 0;
     QString error;
     bool failed = false;
+    bool unordered = false; // read again, rows sorted first
 };
+
+// The database stopped taking questions: the reading ends early.
+struct StoppedByDatabase
+{
+};
+
+Decoded decode(const QString &path, XlsxReader::Order order, QuestionQueue &queue)
+{
+    Decoded decoded;
+    try {
+        XlsxReader::readFirstSheet(path, QuestionImport::columns, XlsxReader::Xml::fast, order, [&](SheetRow &&row) {
+            std::optional<Question> question = QuestionImport::questionFromRow(std::move(row));
+            if (!question)
+                return;
+            ++decoded.count;
+            if (!queue.add(std::move(*question)))
+                throw StoppedByDatabase{};
+        });
+        queue.finish();
+    } catch (const SheetRowsUnordered &) {
+        decoded.unordered = true;
+        queue.fail({});
+    } catch (const StoppedByDatabase &) {
+        queue.fail({}); // the database's own failure is the one reported
+    } catch (const std::exception &e) {
+        decoded.error = QString::fromUtf8(e.what());
+        decoded.failed = true;
+        queue.fail(decoded.error);
+    }
+    return decoded;
+}
+
+// One reading of the workbook into one write transaction.
+QCoro::Task<std::pair<Decoded, QString>> readAndStore(QString path, XlsxReader::Order order, qsizetype *stored)
+{
+    auto queue = std::make_shared<QuestionQueue>();
+    auto storing = QuestionDbService().saveQuestionStream(queue);
+
+    // A thread of its own rather than the shared pool: while the database waits for
+    // this reading, the reading must never wait for a free pool thread.
+    QPromise<Decoded> promise;
+    QFuture<Decoded> decoding = promise.future();
+    std::thread([promise = std::move(promise), path, order, queue]() mutable {
+        promise.start();
+        promise.addResult(decode(path, order, *queue));
+        promise.finish();
+    }).detach();
+    const Decoded decoded = co_await decoding;
+    decoding = {};
+
+    QString storeError;
+    try {
+        *stored = co_await storing;
+    } catch (const DbError &e) {
+        storeError = QString::fromUtf8(e.what());
+    }
+    co_return std::pair{decoded, storeError};
+}
+
 } // namespace
 
 QCoro::Task<ImportOutcome> QuestionImport::importWorkbook(const QString &path)
 {
-    auto decoding = QtConcurrent::run([path]() -> Decoded {
-        try {
-            return {readQuestions(path), {}, false};
-        } catch (const std::exception &e) {
-            return {{}, QString::fromUtf8(e.what()), true};
-        }
-    });
-    Decoded decoded = co_await decoding;
-    if (decoded.failed)
-        co_return ImportOutcome{ImportOutcome::Status::couldNotParse, 0, decoded.error};
-    if (decoded.questions.isEmpty())
-        co_return ImportOutcome{ImportOutcome::Status::noValidRows, 0, {}};
-
-    const qsizetype count = decoded.questions.size();
-    try {
-        auto saving = QuestionDbService().saveQuestions(std::move(decoded.questions));
-        co_await saving;
-    } catch (const DbError &e) {
-        co_return ImportOutcome{ImportOutcome::Status::couldNotParse, 0, QString::fromUtf8(e.what())};
+    using Status = ImportOutcome::Status;
+    // Rows go to the database as the sheet lists them. A sheet that lists them out of
+    // order (rare, and not what spreadsheet programs write) is read again and sorted
+    // first; the first reading's transaction is rolled back.
+    qsizetype stored = 0;
+    auto first = readAndStore(path, XlsxReader::Order::asWritten, &stored);
+    auto [decoded, storeError] = co_await first;
+    if (decoded.unordered) {
+        auto second = readAndStore(path, XlsxReader::Order::byNumber, &stored);
+        std::tie(decoded, storeError) = co_await second;
     }
-    co_return ImportOutcome{ImportOutcome::Status::imported, count, {}};
+
+    if (decoded.failed)
+        co_return ImportOutcome{Status::couldNotParse, 0, decoded.error};
+    if (decoded.count == 0)
+        co_return ImportOutcome{Status::noValidRows, 0, {}};
+    if (!storeError.isEmpty())
+        co_return ImportOutcome{Status::couldNotParse, 0, storeError};
+    co_return ImportOutcome{Status::imported, stored, {}};
 }

@@ -7,6 +7,7 @@
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
+#include <optional>
 
 // How an import of a workbook ended.
 struct APP_EXPORT ImportOutcome
@@ -31,12 +32,11 @@ class APP_EXPORT QuestionImport
 public:
     static constexpr int columns = 9;
 
-    // The questions of a sheet's rows, in row order.
-    static QList<Question> questionsFromRows(QList<SheetRow> rows);
-    // Reads and decodes a workbook (blocking); XlsxError when it cannot be read.
-    static QList<Question> readQuestions(const QString &path);
+    // The question of a sheet row, or none for the header and rows without content.
+    static std::optional<Question> questionFromRow(SheetRow &&row);
 
-    // The whole import: the file is decoded off the calling thread, then stored with
-    // one saveQuestions. Nothing is stored unless everything is.
+    // The whole import. The workbook is read on threads of its own, and its questions
+    // go to the database thread while it is read, all in one write transaction: they
+    // are all stored, or none. Completes on the calling thread.
     static QCoro::Task<ImportOutcome> importWorkbook(const QString &path);
 };

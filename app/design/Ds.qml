@@ -50,7 +50,8 @@ QtObject {
         return Qt.rgba(k.r, k.g, k.b, a)
     }
 
-    // Type scale. Sizes in pixels; lineHeight is a multiple of the size.
+    // Type scale. Sizes in pixels (DsText rounds them: Qt sizes fonts in whole pixels);
+    // lineHeight is a multiple of the size.
     readonly property string fontFamily: "Microsoft YaHei UI"
     readonly property string monoFamily: "Consolas"
     readonly property var type: ({

@@ -35,7 +35,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             text: root.label
             textStyle: "label"
-            font.pixelSize: root.dense ? 11.5 : 12
+            font.pixelSize: root.dense ? 11 : 12 // 11.5 in whole pixels: kept below the regular 12
             font.letterSpacing: 0
             font.weight: 600
             lineHeight: font.pixelSize * 1.2

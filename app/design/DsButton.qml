@@ -112,7 +112,7 @@ Item {
                 width: Math.min(implicitWidth, Math.max(0, root.width - 2 * root.metrics.inset - root.iconsWidth))
                 text: root.label
                 textStyle: "bodyStrong"
-                font.pixelSize: root.metrics.text
+                font.pixelSize: Math.round(root.metrics.text)
                 font.weight: 600
                 lineHeight: root.metrics.text * 1.1
                 color: root.colors.fg

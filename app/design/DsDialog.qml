@@ -63,7 +63,9 @@ T.Popup {
         }
     }
 
-    contentItem: Flickable {
+    contentItem: flick
+    // Declared outside contentItem, whose assignment Qt would otherwise defer.
+    readonly property Flickable scroller: Flickable {
         id: flick
         clip: contentHeight > height
         contentWidth: width

@@ -21,8 +21,8 @@ Item {
                                                               root.width, root.height)
             x: modelData.dx - patch.extent
             y: modelData.dy - patch.extent
-            width: root.width + 2 * patch.extent
-            height: root.height + 2 * patch.extent
+            width: parent.width + 2 * patch.extent
+            height: parent.height + 2 * patch.extent
             source: patch.source
             border.left: patch.borderX
             border.right: patch.borderX

@@ -42,12 +42,11 @@ Item {
         semanticLabel: root.tooltip
         onTap: root.tap()
     }
+    // The tooltip exists only while the pointer is over the button.
     Loader {
-        active: root.tooltip.length > 0
-        sourceComponent: DsToolTip {
-            parent: root
-            text: root.tooltip
-            visible: tapArea.hovered
-        }
+        anchors.fill: parent
+        active: root.tooltip.length > 0 && tapArea.hovered
+        sourceComponent: DsToolTip { objectName: "iconButtonToolTip"; visible: true }
+        onLoaded: item.text = Qt.binding(() => root.tooltip)
     }
 }

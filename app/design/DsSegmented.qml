@@ -26,12 +26,13 @@ Rectangle {
             model: root.items
             SegmentItem {
                 required property var modelData
-                width: row.width / Math.max(1, root.items.length)
                 label: modelData.label
-                selected: modelData.value === root.value
-                onTap: root.changed(modelData.value)
-                onImplicitWidthChanged: root.widest = Math.max(root.widest, implicitWidth)
-                Component.onCompleted: root.widest = Math.max(root.widest, implicitWidth)
+            }
+            onItemAdded: (index, item) => {
+                item.width = Qt.binding(() => row.width / Math.max(1, repeater.count))
+                item.selected = Qt.binding(() => item.modelData.value === root.value)
+                item.tap.connect(() => root.changed(item.modelData.value))
+                root.widest = Math.max(root.widest, item.implicitWidth)
             }
         }
     }

@@ -5,14 +5,16 @@ import Quizmoor
 //   textStyle: "display" | "figure" | "headline" | "titleLarge" | "title" | "subtitle"
 //              | "bodyStrong" | "body" | "label" | "caption" | "monoFigure"   (default "body")
 // Derive a variant by overriding font.pixelSize, font.weight or color; the line height
-// follows the size.
+// follows the size. Qt's font.pixelSize holds whole pixels only (a literal such as 15.5
+// does not load): the scale's half sizes (caption 12.5) round to the nearest pixel, and
+// a variant between two sizes should bind Math.round(x).
 Text {
     id: root
     property string textStyle: "body"
     readonly property var styleSpec: Ds.type[textStyle] || Ds.type.body
 
     font.family: styleSpec.family
-    font.pixelSize: styleSpec.size
+    font.pixelSize: Math.round(styleSpec.size)
     font.weight: styleSpec.weight
     font.letterSpacing: styleSpec.letterSpacing
     color: styleSpec.color

@@ -81,9 +81,9 @@ Rectangle {
             id: cursor
             width: 1.6
             color: Ds.brand
-            visible: input.activeFocus && !input.readOnly && input.selectionStart === input.selectionEnd
+            visible: parent.activeFocus
             Timer {
-                interval: Qt.styleHints.cursorFlashTime / 2
+                interval: 530
                 running: cursor.visible && interval > 0
                 repeat: true
                 onRunningChanged: cursor.opacity = 1

@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QStringList>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -73,48 +74,55 @@ Axis axisFor(qreal length, int core, int extent)
     return {exact, extent + (exact - 1) / 2};
 }
 
-std::vector<float> gaussianKernel(qreal sigma, int radius)
+// Widths of three box blurs that together approximate a Gaussian of `sigma`.
+std::array<int, 3> boxesForGauss(qreal sigma)
 {
-    std::vector<float> k(2 * radius + 1);
-    double sum = 0;
-    for (int i = -radius; i <= radius; ++i) {
-        const double v = std::exp(-(i * i) / (2 * sigma * sigma));
-        k[i + radius] = float(v);
-        sum += v;
-    }
-    for (float &v : k)
-        v = float(v / sum);
-    return k;
+    const double ideal = std::sqrt(12 * sigma * sigma / 3 + 1);
+    int lower = int(std::floor(ideal));
+    if (lower % 2 == 0)
+        --lower;
+    const int upper = lower + 2;
+    const double m = std::round((12 * sigma * sigma - 3.0 * lower * lower - 4 * 3.0 * lower - 3 * 3.0) /
+                                (-4 * lower - 4));
+    std::array<int, 3> sizes{};
+    for (int i = 0; i < 3; ++i)
+        sizes[i] = i < m ? lower : upper;
+    return sizes;
 }
 
-// Separable blur of a w x h coverage buffer, zero outside.
-void blur(std::vector<float> &buf, int w, int h, qreal sigma, int radius)
+// One box blur of radius r along lines of `count` values `stride` apart, zero outside.
+void boxLine(const float *in, float *out, int count, int stride, int r)
 {
-    if (radius <= 0)
-        return;
-    const std::vector<float> k = gaussianKernel(sigma, radius);
-    std::vector<float> tmp(buf.size());
-    for (int y = 0; y < h; ++y) {
-        const float *row = buf.data() + y * w;
-        float *out = tmp.data() + y * w;
-        for (int x = 0; x < w; ++x) {
-            const int from = std::max(0, x - radius);
-            const int to = std::min(w - 1, x + radius);
-            float acc = 0;
-            for (int i = from; i <= to; ++i)
-                acc += row[i] * k[i - x + radius];
-            out[x] = acc;
-        }
+    const float scale = 1.0f / float(2 * r + 1);
+    double acc = 0;
+    for (int i = 0; i <= std::min(r, count - 1); ++i)
+        acc += in[i * stride];
+    for (int i = 0; i < count; ++i) {
+        out[i * stride] = float(acc) * scale;
+        const int add = i + r + 1;
+        const int drop = i - r;
+        if (add < count)
+            acc += in[add * stride];
+        if (drop >= 0)
+            acc -= in[drop * stride];
     }
-    for (int x = 0; x < w; ++x) {
-        for (int y = 0; y < h; ++y) {
-            const int from = std::max(0, y - radius);
-            const int to = std::min(h - 1, y + radius);
-            float acc = 0;
-            for (int i = from; i <= to; ++i)
-                acc += tmp[i * w + x] * k[i - y + radius];
-            buf[y * w + x] = acc;
-        }
+}
+
+// Gaussian blur of a w x h coverage buffer, zero outside, as three box blurs each way
+// (cost independent of the blur's size).
+void blur(std::vector<float> &buf, int w, int h, qreal sigma)
+{
+    if (sigma <= 0)
+        return;
+    std::vector<float> tmp(buf.size());
+    for (int size : boxesForGauss(sigma)) {
+        const int r = (size - 1) / 2;
+        if (r <= 0)
+            continue;
+        for (int y = 0; y < h; ++y)
+            boxLine(buf.data() + size_t(y) * w, tmp.data() + size_t(y) * w, w, 1, r);
+        for (int x = 0; x < w; ++x)
+            boxLine(tmp.data() + x, buf.data() + x, h, w, r);
     }
 }
 
@@ -141,7 +149,7 @@ QImage render(const Key &key)
         for (int x = 0; x < w; ++x)
             coverage[size_t(y) * w + x] = line[x] / 255.0f;
     }
-    blur(coverage, w, h, sigmaForBlur(key.blur), extent);
+    blur(coverage, w, h, sigmaForBlur(key.blur));
 
     const QColor c = QColor::fromRgba(key.color);
     const float a = float(c.alphaF());

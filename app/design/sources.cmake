@@ -44,6 +44,8 @@ list(APPEND APP_QML_FILES
   design/DsEmptyState.qml
   design/DsHintBar.qml
   design/DsProgressBar.qml
+  design/DsProgressRing.qml
   design/DsPulse.qml
   design/DsSectionHeader.qml
+  design/DsSpinner.qml
   design/DsStatCard.qml)

@@ -53,7 +53,7 @@ Item {
         // Lifts by 2 % of its height under the mouse, shrinks a little while pressed.
         y: tile.hovered && !tile.pressed ? -0.02 * height : 0
         scale: tile.pressed ? 0.975 : 1
-        Behavior on y { NumberAnimation { duration: 170; easing.type: Easing.OutQuad } }
+        Behavior on y { NumberAnimation { duration: 170; easing.type: Easing.BezierSpline; easing.bezierCurve: Ds.easeOut } }
         Behavior on scale { NumberAnimation { duration: 80 } }
 
         DsElevation {
@@ -106,9 +106,9 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             text: tile.text
             textStyle: "body"
-            font.pixelSize: 15.5
+            font.pixelSize: Math.round(15.5)
             font.weight: tile.strong ? 600 : 400
-            lineHeight: 15.5 * 1.5
+            lineHeight: 24
             color: tile.look.text
             wrapMode: Text.Wrap
         }

@@ -12,6 +12,8 @@ DsCard {
 
     readonly property string type: logic ? logic.questionType : ""
     readonly property bool answered: logic ? logic.isAnswered : false
+    // The explanation has finished opening after an answer.
+    signal explanationOpened()
 
     radius: 24
     insets: compact ? 20 : 28
@@ -34,7 +36,7 @@ DsCard {
             }
             Item { Layout.fillWidth: true; visible: card.answered }
             DsBadge {
-                objectName: "resultBadge"
+                objectName: "verdictBadge"
                 visible: card.answered
                 Layout.alignment: Qt.AlignTop
                 label: card.logic && card.logic.isCorrect ? "回答正确" : "回答错误"
@@ -71,26 +73,10 @@ DsCard {
             Layout.bottomMargin: 8
         }
 
-        // The options. Four tiles live for the whole run; those the question lacks hide,
-        // so colours and hover animate instead of being rebuilt on every change.
-        ColumnLayout {
+        OptionList {
             Layout.fillWidth: true
-            spacing: 12
-            Repeater {
-                model: 4
-                OptionTile {
-                    required property int index
-                    readonly property var option: card.logic && index < card.logic.options.length
-                                                  ? card.logic.options[index] : null
-                    objectName: "option" + (option ? option.letter : index)
-                    visible: option !== null
-                    Layout.fillWidth: true
-                    letter: option ? option.letter : ""
-                    text: option ? option.text : ""
-                    optionState: option ? option.state : "idle"
-                    onTapped: card.logic.toggleOption(letter, card.type)
-                }
-            }
+            options: card.logic ? card.logic.options : []
+            onOptionTapped: (letter) => card.logic.toggleOption(letter, card.type)
         }
 
         // The explanation slides open once the question is answered.
@@ -98,34 +84,46 @@ DsCard {
             id: drawer
             objectName: "explanationDrawer"
             Layout.fillWidth: true
-            implicitHeight: 0
-            clip: true
+            // 0 closed, 1 open; the height follows the panel's own height as it lays out.
+            property real openness: 0
+            implicitHeight: openness * (explanationLoader.implicitHeight + 16)
+            clip: openness < 1
             states: State {
                 name: "open"
                 when: card.answered
-                PropertyChanges { target: drawer; implicitHeight: explanationLoader.implicitHeight + 16 }
+                PropertyChanges { target: drawer; openness: 1 }
             }
             transitions: Transition {
                 to: "open"
-                NumberAnimation { property: "implicitHeight"; duration: 240; easing.type: Easing.OutCubic }
+                SequentialAnimation {
+                    NumberAnimation { property: "openness"; duration: 240; easing.type: Easing.OutCubic }
+                    ScriptAction { script: card.explanationOpened() }
+                }
             }
             Loader {
                 id: explanationLoader
                 y: 16
                 width: parent.width
                 active: card.answered
-                sourceComponent: DsAppear {
-                    offsetY: 8
-                    duration: 260
-                    ExplanationPanel {
-                        objectName: "explanationPanel"
-                        width: explanationLoader.width
-                        compact: card.compact
-                        correct: card.logic.isCorrect
-                        answerText: card.logic.correctAnswerText
-                        explanation: card.logic.questionExplanation
-                    }
+                sourceComponent: explanationComponent
+            }
+            Component {
+                id: explanationComponent
+                ExplanationPanel {
+                    objectName: "explanationPanel"
                 }
+            }
+            Binding {
+                target: explanationLoader.item
+                when: explanationLoader.item !== null
+                property: "logic"
+                value: card.logic
+            }
+            Binding {
+                target: explanationLoader.item
+                when: explanationLoader.item !== null
+                property: "compact"
+                value: card.compact
             }
         }
 

@@ -9,6 +9,7 @@ Item {
     property QuizLogic logic
 
     readonly property bool answered: logic ? logic.isAnswered : false
+    readonly property bool last: logic ? logic.isLastQuestion : false
     readonly property bool multiple: logic ? logic.questionType === "多选题" : false
     readonly property string hint: answered ? "" : multiple ? "多选题 · 可多选后提交" : "点击选项即完成作答"
     readonly property bool hasButton: answered || multiple
@@ -46,8 +47,8 @@ Item {
             Layout.fillWidth: !area.wide
             variant: DsButtonVariant.primary
             size: DsButtonSize.lg
-            label: !area.answered ? "提交答案" : area.logic.isLastQuestion ? "查看成绩" : "下一题"
-            trailingIcon: !area.answered ? "" : area.logic.isLastQuestion ? "flag" : "arrow_forward"
+            label: !area.answered ? "提交答案" : area.last ? "查看成绩" : "下一题"
+            trailingIcon: !area.answered ? "" : area.last ? "flag" : "arrow_forward"
             enabled: area.answered || (area.logic && area.logic.selectedOptions.length > 0)
             onPressed: area.answered ? area.logic.nextQuestion() : area.logic.checkAnswer()
         }

@@ -21,23 +21,36 @@ Item {
     }
 
     Loader {
-        objectName: "quizViewLoader"
+        id: quizLoader
         anchors.fill: parent
         active: !page.loading && !page.logic.isFinished
-        sourceComponent: QuizView {
-            objectName: "quizView"
-            logic: page.logic
-        }
+        sourceComponent: quizViewComponent
     }
-
     Loader {
-        objectName: "resultViewLoader"
+        id: resultLoader
         anchors.fill: parent
         active: !page.loading && page.logic.isFinished
-        sourceComponent: ResultView {
-            objectName: "resultView"
-            logic: page.logic
-        }
+        sourceComponent: resultViewComponent
+    }
+    Component {
+        id: quizViewComponent
+        QuizView { objectName: "quizView" }
+    }
+    Component {
+        id: resultViewComponent
+        ResultView { objectName: "resultView" }
+    }
+    Binding {
+        target: quizLoader.item
+        when: quizLoader.item !== null
+        property: "logic"
+        value: page.logic
+    }
+    Binding {
+        target: resultLoader.item
+        when: resultLoader.item !== null
+        property: "logic"
+        value: page.logic
     }
 
     QuitDialog {

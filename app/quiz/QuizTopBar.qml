@@ -28,10 +28,10 @@ Item {
     ColumnLayout {
         id: column
         anchors.fill: parent
-        anchors.leftMargin: compact ? 10 : 12
-        anchors.rightMargin: compact ? 10 : 14
-        anchors.topMargin: compact ? 10 : 12
-        anchors.bottomMargin: compact ? 10 : 12
+        anchors.leftMargin: bar.compact ? 10 : 12
+        anchors.rightMargin: bar.compact ? 10 : 14
+        anchors.topMargin: bar.compact ? 10 : 12
+        anchors.bottomMargin: bar.compact ? 10 : 12
         spacing: 10
 
         RowLayout {
@@ -51,7 +51,7 @@ Item {
                 Layout.fillWidth: bar.compact
                 text: bar.numberText
                 textStyle: "subtitle"
-                font.pixelSize: bar.compact ? 15 : 15.5
+                font.pixelSize: bar.compact ? 15 : Math.round(15.5)
                 maximumLineCount: 1
                 elide: Text.ElideRight
             }

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Templates as T
 import Quizmoor
 
 // The run in progress: the top bar and, below it, the question card in a scrolling area.
@@ -21,6 +22,7 @@ Item {
 
     Flickable {
         id: scroller
+        objectName: "questionScroller"
         anchors.top: topBar.bottom
         anchors.topMargin: 8
         anchors.left: parent.left
@@ -30,7 +32,15 @@ Item {
         contentHeight: appear.height + 8 + (view.compact ? 16 : 24)
         boundsBehavior: Flickable.StopAtBounds
         clip: true
-        ScrollBar.vertical: DsScrollBar {}
+        T.ScrollBar.vertical: DsScrollBar {}
+
+        NumberAnimation {
+            id: scrollAnimation
+            target: scroller
+            property: "contentY"
+            duration: 280
+            easing.type: Easing.OutCubic
+        }
 
         DsAppear {
             id: appear
@@ -44,7 +54,41 @@ Item {
                 width: appear.width
                 logic: view.logic
                 compact: view.compact
+                onExplanationOpened: {
+                    view.keepWayOnInView = true
+                    view.revealWayOn()
+                }
             }
+        }
+    }
+
+    // After an answer the explanation opens below the options: once it has opened, the
+    // button that moves on is brought into view and kept there while the panel settles,
+    // until the visitor scrolls. The next question starts at the top.
+    property bool keepWayOnInView: false
+    function revealWayOn() {
+        const end = Math.max(0, scroller.contentHeight - scroller.height)
+        if (Math.abs(end - scroller.contentY) > 1 && end > scroller.contentY) {
+            scrollAnimation.to = end
+            scrollAnimation.restart()
+        }
+    }
+    Connections {
+        target: scroller
+        function onContentHeightChanged() {
+            if (view.keepWayOnInView)
+                view.revealWayOn()
+        }
+        function onMovementStarted() {
+            view.keepWayOnInView = false
+        }
+    }
+    Connections {
+        target: view.logic
+        function onCurrentIndexChanged() {
+            view.keepWayOnInView = false
+            scrollAnimation.stop()
+            scroller.contentY = 0
         }
     }
 }

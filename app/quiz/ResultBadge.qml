@@ -43,8 +43,8 @@ Item {
         color: badge.fill
         border.width: 1
         border.color: badge.outline
-        scale: 0.4
 
+        // Pops in from 40 % when the result appears.
         NumberAnimation on scale {
             from: 0.4
             to: 1

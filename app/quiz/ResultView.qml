@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Quizmoor
 
 // The finished run: the verdict against the pass rate, the score ring, the figures and the
@@ -21,7 +22,7 @@ Item {
         contentHeight: Math.max(height, appear.height + 2 * view.outer)
         boundsBehavior: Flickable.StopAtBounds
         clip: true
-        ScrollBar.vertical: DsScrollBar {}
+        T.ScrollBar.vertical: DsScrollBar {}
 
         DsAppear {
             id: appear
@@ -67,7 +68,7 @@ Item {
                         Layout.topMargin: 8
                         text: view.passed ? "你已完成全部题目，成绩已记录" : "距离及格线还差一点，可以再挑战一次"
                         textStyle: "body"
-                        font.pixelSize: 13.5
+                        font.pixelSize: Math.round(13.5)
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.Wrap
                     }
@@ -147,16 +148,18 @@ Item {
                         }
                     }
 
-                    GridLayout {
+                    // "返回首页" first: on top when stacked, on the left side by side.
+                    Item {
+                        id: buttons
                         Layout.fillWidth: true
                         Layout.topMargin: 32
-                        columns: view.compact ? 1 : 2
-                        rowSpacing: 12
-                        columnSpacing: 12
+                        implicitHeight: view.compact ? homeButton.height * 2 + 12 : homeButton.height
+                        readonly property real share: view.compact ? width : (width - 12) / 2
+
                         DsButton {
+                            id: homeButton
                             objectName: "homeButton"
-                            Layout.fillWidth: true
-                            Layout.preferredWidth: 1
+                            width: buttons.share
                             label: "返回首页"
                             icon: "home"
                             variant: DsButtonVariant.secondary
@@ -165,8 +168,9 @@ Item {
                         }
                         DsButton {
                             objectName: "endButton"
-                            Layout.fillWidth: true
-                            Layout.preferredWidth: 1
+                            x: view.compact ? 0 : buttons.share + 12
+                            y: view.compact ? homeButton.height + 12 : 0
+                            width: buttons.share
                             label: "结束答题"
                             icon: "check"
                             variant: DsButtonVariant.primary

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Shapes
 import Quizmoor
 
 // The score rate as a ring: the arc runs from 0 to the rate in 900 ms (ease-out-cubic)
@@ -13,7 +12,7 @@ Item {
     readonly property real diameter: compact ? 132 : 168
     readonly property real stroke: compact ? 10 : 12
     // 0..1: how far the arc has run towards the rate.
-    property real progress: 0
+    property real progress
     readonly property int shownPercent: result ? result.shownPercent(progress) : 0
 
     implicitWidth: diameter
@@ -26,41 +25,12 @@ Item {
         easing.type: Easing.OutCubic
     }
 
-    Shape {
+    DsProgressRing {
         anchors.fill: parent
-        ShapePath {
-            strokeColor: Ds.fill
-            strokeWidth: ring.stroke
-            fillColor: "transparent"
-            capStyle: ShapePath.RoundCap
-            PathAngleArc {
-                centerX: ring.diameter / 2
-                centerY: ring.diameter / 2
-                radiusX: (ring.diameter - ring.stroke) / 2
-                radiusY: radiusX
-                startAngle: -90
-                sweepAngle: 360
-            }
-        }
-    }
-    Shape {
-        anchors.fill: parent
-        visible: arc.sweepAngle > 0
-        ShapePath {
-            strokeColor: ring.color
-            strokeWidth: ring.stroke
-            fillColor: "transparent"
-            capStyle: ShapePath.RoundCap
-            PathAngleArc {
-                id: arc
-                centerX: ring.diameter / 2
-                centerY: ring.diameter / 2
-                radiusX: (ring.diameter - ring.stroke) / 2
-                radiusY: radiusX
-                startAngle: -90
-                sweepAngle: 360 * ring.progress * (ring.result ? ring.result.rate : 0)
-            }
-        }
+        size: ring.diameter
+        stroke: ring.stroke
+        color: ring.color
+        value: ring.progress * (ring.result ? ring.result.rate : 0)
     }
 
     Column {

@@ -18,7 +18,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         text: line.label
         textStyle: "body"
-        font.pixelSize: 13.5
+        font.pixelSize: Math.round(13.5)
         elide: Text.ElideRight
     }
     DsText {

@@ -4,8 +4,10 @@ target_sources(app PRIVATE
   quiz/quizlogic.cpp quiz/quizlogic.h
   quiz/quizresult.cpp quiz/quizresult.h)
 list(APPEND APP_QML_FILES
+  quiz/CorrectAnswerLine.qml
   quiz/CountdownChip.qml
   quiz/ExplanationPanel.qml
+  quiz/OptionList.qml
   quiz/OptionTile.qml
   quiz/QuestionCard.qml
   quiz/QuitDialog.qml

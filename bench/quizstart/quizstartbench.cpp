@@ -15,17 +15,21 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <sys/resource.h>
+#include <QFile>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
 namespace {
 
-long maxRssKiB()
+// Resident memory now, in KiB.
+long rssKiB()
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
 }
 
 QList<Question> makeBank(int size)
@@ -97,21 +101,24 @@ int main(int argc, char *argv[])
     for (const bool random : {false, true}) {
         SpUtil::saveRandomOrNot(random);
         timeOneStart(); // warm up
-        const long rssBefore = maxRssKiB();
         QList<double> times;
-        for (int i = 0; i < runs; ++i)
+        long rssGrowth = 0;
+        for (int i = 0; i < runs; ++i) {
+            const long before = rssKiB();
             times << timeOneStart();
-        std::printf("%-12s 10 of %d: median %.2f ms, max %.2f ms, peak RSS growth %ld KiB\n",
+            rssGrowth = std::max(rssGrowth, rssKiB() - before);
+        }
+        std::printf("%-12s 10 of %d: median %.2f ms, max %.2f ms, resident growth per start at most %ld KiB\n",
                     random ? "random" : "bank order", bankSize, median(times),
-                    *std::max_element(times.begin(), times.end()), maxRssKiB() - rssBefore);
+                    *std::max_element(times.begin(), times.end()), rssGrowth);
     }
 
     // For comparison: reading the whole bank, which a run does not need.
-    const long rssBefore = maxRssKiB();
+    const long rssBefore = rssKiB();
     QElapsedTimer whole;
     whole.start();
     const auto all = QCoro::waitFor(QuestionDbService().getAllQuestions());
-    std::printf("whole bank   %lld questions read in %.0f ms, peak RSS growth %ld KiB\n", qint64(all.size()),
-                whole.nsecsElapsed() / 1e6, maxRssKiB() - rssBefore);
+    std::printf("whole bank   %lld questions read in %.0f ms, resident growth %ld KiB\n", qint64(all.size()),
+                whole.nsecsElapsed() / 1e6, rssKiB() - rssBefore);
     return 0;
 }

@@ -13,3 +13,9 @@ quizmoor_add_test(tst_questionimport bank/tst_questionimport.cpp)
 foreach(test tst_questiondb tst_questiondbopen tst_xlsxreader tst_questionimport)
   target_link_libraries(${test} PRIVATE banktesting)
 endforeach()
+
+# The command-line tool, run as a separate program.
+quizmoor_add_test(tst_quizbank bank/tst_quizbank.cpp)
+target_link_libraries(tst_quizbank PRIVATE banktesting)
+target_compile_definitions(tst_quizbank PRIVATE QUIZBANK_PATH="$<TARGET_FILE:quizbank>")
+add_dependencies(tst_quizbank quizbank)

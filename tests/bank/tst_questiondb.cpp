@@ -75,9 +75,14 @@ private slots:
         saved({placed});
         const Question later = saved({makeQuestion(QStringLiteral("later"))}).constFirst();
         QVERIFY(later.id > placed.id);
+        // The same within one write: a new question after one placed higher still.
+        Question higher = makeQuestion(QStringLiteral("higher"));
+        higher.id = later.id + 500;
+        const QList<Question> mixed = saved({higher, makeQuestion(QStringLiteral("after"))});
+        QVERIFY(mixed[1].id > higher.id);
         const QList<Question> bank = all();
-        QCOMPARE(bank.size(), 5);
-        QCOMPARE(bank.constLast(), later);
+        QCOMPARE(bank.size(), 7);
+        QCOMPARE(bank.constLast(), mixed[1]);
     }
 
     void editKeepsIdAndPlace()

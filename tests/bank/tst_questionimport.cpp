@@ -147,6 +147,37 @@ private slots:
         QCOMPARE(stored[3].content, QStringLiteral("二"));
     }
 
+    void rowsListedOutOfOrderAreSortedFirst()
+    {
+        // Rows 2, 5, 6, then 4: only row 4 has content. The reading that follows the
+        // sheet's order meets row 4 late and is rolled back; the sorted one stores it.
+        const ImportOutcome outcome = import(testDataPath(QStringLiteral("xlsx/sparse.xlsx")));
+        QCOMPARE(outcome.status, ImportOutcome::Status::imported);
+        QCOMPARE(outcome.count, 1);
+        const QList<Question> stored = bank();
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(stored[0].content, QStringLiteral("后写的第四行"));
+    }
+
+    void readingHandedToQtPartWayStoresEachRowOnce()
+    {
+        // The fast tokenizer stores rows 2 and 3, then meets CDATA and hands the sheet to
+        // Qt's reader, which must not store them again.
+        QByteArray rows;
+        for (int r = 2; r <= 3; ++r)
+            rows += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"C" + QByteArray::number(r) +
+                    "\" t=\"inlineStr\"><is><t>题" + QByteArray::number(r) + "</t></is></c></row>";
+        rows += "<row r=\"4\"><c r=\"C4\" t=\"inlineStr\"><is><t><![CDATA[<题4>]]></t></is></c></row>";
+        const QString path = m_dir.filePath(QStringLiteral("cdata.xlsx"));
+        Workbooks::writeZip(path, Workbooks::minimal(rows));
+        const ImportOutcome outcome = import(path);
+        QCOMPARE(outcome.count, 3);
+        QStringList contents;
+        for (const Question &q : bank())
+            contents << q.content;
+        QCOMPARE(contents, (QStringList{QStringLiteral("题2"), QStringLiteral("题3"), QStringLiteral("<题4>")}));
+    }
+
     void outcomes_data()
     {
         QTest::addColumn<QList<Workbooks::Sheet>>("sheets");
@@ -244,6 +275,19 @@ private slots:
                    Workbooks::minimal("<row r=\"99999999\"><c r=\"C1\" t=\"inlineStr\"><is><t>题</t></is></c></row>"));
         QTest::newRow("cell past the sheet's last column")
             << zip(QStringLiteral("column.xlsx"), Workbooks::minimal("<row r=\"2\"><c r=\"ZZZZ2\"><v>1</v></c></row>"));
+        // Failures after thousands of rows went to the database already.
+        QByteArray manyRows;
+        QByteArray manyStrings;
+        for (int r = 2; r <= 6000; ++r) {
+            manyRows += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"C" + QByteArray::number(r) + "\" t=\"s\"><v>" +
+                        QByteArray::number(r - 2) + "</v></c></row>";
+            manyStrings += "<si><t>题目" + QByteArray::number(r) + "</t></si>";
+        }
+        QTest::newRow("last row's string out of range") << zip(
+            QStringLiteral("late-index.xlsx"),
+            Workbooks::minimal(manyRows + "<row r=\"6001\"><c r=\"C6001\" t=\"s\"><v>6000</v></c></row>", manyStrings));
+        QTest::newRow("shared strings broken at their end")
+            << zip(QStringLiteral("late-strings.xlsx"), Workbooks::minimal(manyRows, manyStrings + "<si><t>断"));
         QTest::newRow("zip bomb") << testDataPath(QStringLiteral("xlsx/bomb.xlsx"));
         QTest::newRow("zip bomb lying about its size") << testDataPath(QStringLiteral("xlsx/bomb-lying-size.xlsx"));
         QTest::newRow("checksum mismatch") << testDataPath(QStringLiteral("xlsx/corrupt-crc.xlsx"));

@@ -166,6 +166,21 @@ private slots:
         QCOMPARE(describe(rows), expected);
     }
 
+    void rowsAsWritten()
+    {
+        auto asWritten = [](const QString &file) {
+            QList<SheetRow> rows;
+            XlsxReader::readFirstSheet(testDataPath(QStringLiteral("xlsx/") + file), 9, Xml::fast,
+                                       XlsxReader::Order::asWritten,
+                                       [&rows](SheetRow &&row) { rows.append(std::move(row)); });
+            return rows;
+        };
+        const QString ordered = QStringLiteral("absolute-targets.xlsx");
+        QCOMPARE(describe(asWritten(ordered)),
+                 describe(XlsxReader::readFirstSheet(testDataPath(QStringLiteral("xlsx/") + ordered), 9)));
+        QVERIFY_THROWS_EXCEPTION(SheetRowsUnordered, asWritten(QStringLiteral("sparse.xlsx")));
+    }
+
     void fromMemoryAsFromFile()
     {
         QFile file(testDataPath(QStringLiteral("xlsx/sparse.xlsx")));

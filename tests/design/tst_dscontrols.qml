@@ -19,6 +19,17 @@ Item {
         property int runs: 0
         onPressed: runs++
     }
+    DsIconButton {
+        id: iconButton
+        x: 200
+        y: 20
+        icon: "delete"
+        tone: "danger"
+        size: 34
+        tooltip: "删除"
+        property int taps: 0
+        onTap: taps++
+    }
     DsToggle {
         id: toggle
         x: 20
@@ -94,6 +105,21 @@ Item {
             compare(button.hovered, false)
             mouseRelease(button, button.width + 15, 10)
             compare(button.runs, 1, "still a tap: released within 30 px")
+        }
+
+        function test_iconButtonTapsAndShowsItsTooltipOnHover() {
+            mouseMove(root, 5, 5)
+            verify(!findChild(iconButton, "iconButtonToolTip"), "no tooltip until hovered")
+            mouseMove(iconButton, 10, 10)
+            const tip = findChild(iconButton, "iconButtonToolTip")
+            verify(tip)
+            compare(tip.text, "删除")
+            tryCompare(tip, "opened", true)
+            verify(tip.y > iconButton.height / 2, "below the button")
+            mouseClick(iconButton, 10, 10)
+            compare(iconButton.taps, 1)
+            mouseMove(root, 5, 5)
+            tryVerify(() => !findChild(iconButton, "iconButtonToolTip"))
         }
 
         function test_toggleIsControlled() {

@@ -538,24 +538,35 @@ private slots:
         QCOMPARE(router->current(), QStringLiteral("/"));
     }
 
-    // Leaving the route while the bank is still being read must not touch the gone run.
+    // Leaving the route while the bank is still being read must not touch the gone run:
+    // with the bank empty by then, a run that were still there would show its notice.
     void leaveWhileLoading()
     {
-        seed({single(QStringLiteral("q1"))});
+        seed({});
         QSignalSpy notices(Notices::instance(), &Notices::snackRequested);
+        // Keep the database busy so the run's read waits behind these writes.
+        QList<Question> many;
+        for (int i = 0; i < 2000; ++i)
+            many << single(QStringLiteral("q%1").arg(i));
+        const QuestionDbService db;
+        auto busy = db.saveQuestions(many);
+        auto cleared = db.deleteAllQuestions();
+
         Router *router = Router::instance();
         QVERIFY(router->push(QStringLiteral("/")));
         QVERIFY(router->push(QStringLiteral("/quiz")));
         QPointer<QuizLogic> logic = qobject_cast<QuizLogic *>(router->controllerFor(QStringLiteral("/quiz")));
         QVERIFY(logic);
-        QVERIFY(logic->questionCount() == 0);
+        QCOMPARE(logic->questionCount(), 0);
         router->back();
         processDeletes();
         QVERIFY(!logic);
-        // Let the pending read complete.
-        const QuestionDbService db;
-        QCOMPARE(QCoro::waitFor(db.countQuestions()), 1);
-        QTest::qWait(50);
+
+        QCoro::waitFor(std::move(busy));
+        QCoro::waitFor(std::move(cleared));
+        // Queued after the run's read, so that read has completed too.
+        QCOMPARE(QCoro::waitFor(db.countQuestions()), 0);
+        QTest::qWait(20);
         QCOMPARE(notices.size(), 0);
     }
 };

@@ -11,15 +11,18 @@
 #include "testhome.h"
 
 #include <QCoro/QCoroTask>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 using namespace std::chrono_literals;
@@ -48,6 +51,18 @@ void seed(QList<Question> questions)
 }
 
 void noBinding() {}
+
+// Spins the event loop until the condition holds (entrance animations start on the next frames).
+bool waitFor(const std::function<bool()> &condition)
+{
+    QDeadlineTimer deadline(5000);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(5);
+    }
+    return true;
+}
 
 // The run's countdown is driven by the tests, never by real seconds.
 void drivenQuizBinding()
@@ -82,11 +97,14 @@ class TestQuizPage : public QObject
     QPointer<QuizLogic> m_logic;
 
     QQuickItem *item(const QString &name) { return findItem(m_window->contentItem(), name); }
-    QString textOf(const QString &name)
+    // A property of a shown item, waiting for entrance animations to show it.
+    QVariant prop(const QString &name, const char *property)
     {
-        QQuickItem *i = item(name);
-        return i ? i->property("text").toString() : QStringLiteral("<missing %1>").arg(name);
+        QQuickItem *found = nullptr;
+        waitFor([&] { return (found = item(name)) != nullptr; });
+        return found ? found->property(property) : QVariant(QStringLiteral("<missing %1>").arg(name));
     }
+    QString textOf(const QString &name) { return prop(name, "text").toString(); }
     QStringList tileStates()
     {
         QStringList states;
@@ -118,17 +136,23 @@ class TestQuizPage : public QObject
         m_page->setParentItem(m_window->contentItem());
         m_page->setSize(size);
         component.completeCreate();
+        if (!waitForQuestions)
+            return true;
         QSignalSpy loaded(m_logic, &QuizLogic::questionsChanged);
-        return !waitForQuestions || m_logic->questionCount() > 0 || loaded.wait(5000);
+        if (m_logic->questionCount() == 0 && !loaded.wait(5000))
+            return false;
+        return waitFor([this] { return item(QStringLiteral("questionCard")) != nullptr; });
     }
 
     // Taps an item in its middle, as a finger would.
     void tap(const QString &name)
     {
-        QQuickItem *target = item(name);
+        // Shown and laid out (layouts size their items on the next polish).
+        QQuickItem *target = nullptr;
+        waitFor([&] { return (target = item(name)) != nullptr && target->width() > 0 && target->height() > 0; });
         QVERIFY2(target, qPrintable(name));
         // Wait for entrance animations so the item sits where it is drawn.
-        QTRY_VERIFY(target->isVisible() && target->opacity() > 0);
+        QVERIFY(target->opacity() > 0);
         const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
     }
@@ -148,7 +172,12 @@ private slots:
             {QStringLiteral("/quiz"), QUrl(), &drivenQuizBinding, &QuizLogic::staticMetaObject},
         });
     }
-    void init() { openTestSettings(); }
+    void init()
+    {
+        // The screens must run without a single QML warning (each one reaches the error log).
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+        openTestSettings();
+    }
     void cleanup()
     {
         delete m_page;
@@ -162,7 +191,7 @@ private slots:
         seed({});
         QSignalSpy notices(Notices::instance(), &Notices::snackRequested);
         QVERIFY(openQuiz(QSize(1280, 720), false));
-        QVERIFY(notices.wait(5000));
+        QTRY_COMPARE(notices.size(), 1);
         QVERIFY(item(QStringLiteral("loadingView")));
         QVERIFY(!item(QStringLiteral("quizView")));
         QVERIFY(!item(QStringLiteral("resultView")));
@@ -197,7 +226,7 @@ private slots:
         QCOMPARE(textOf(QStringLiteral("verdict")), QStringLiteral("回答错误"));
         QCOMPARE(textOf(QStringLiteral("correctAnswer")), QStringLiteral("正确"));
         QCOMPARE(textOf(QStringLiteral("explanationText")), QStringLiteral("本题暂无解析内容"));
-        QCOMPARE(item(QStringLiteral("primaryAction"))->property("label").toString(), QStringLiteral("下一题"));
+        QCOMPARE(prop(QStringLiteral("primaryAction"), "label").toString(), QStringLiteral("下一题"));
 
         // Locked tiles ignore touches.
         tap(QStringLiteral("optionA"));
@@ -230,11 +259,32 @@ private slots:
         QTRY_VERIFY(item(QStringLiteral("explanationPanel")));
         QVERIFY(!item(QStringLiteral("answerLine")));
         QCOMPARE(textOf(QStringLiteral("explanationText")), QStringLiteral("甲和丙都对。"));
-        QCOMPARE(item(QStringLiteral("primaryAction"))->property("label").toString(), QStringLiteral("查看成绩"));
+        QCOMPARE(prop(QStringLiteral("primaryAction"), "label").toString(), QStringLiteral("查看成绩"));
         tap(QStringLiteral("primaryAction"));
         QVERIFY(m_logic->isFinished());
         QTRY_VERIFY(item(QStringLiteral("resultView")));
         QVERIFY(!item(QStringLiteral("quizView")));
+    }
+
+    // On a short window the button that moves on comes into view after answering; the
+    // next question starts at the top again.
+    void answeringRevealsTheWayOn()
+    {
+        Question q = question(QuestionType::single, QStringLiteral("B"));
+        q.explanation = QStringLiteral("很长的解析。").repeated(40);
+        seed({q, question(QuestionType::single, QStringLiteral("A"))});
+        QVERIFY(openQuiz(QSize(800, 560)));
+        QQuickItem *scroller = item(QStringLiteral("questionScroller"));
+        QVERIFY(scroller);
+        QCOMPARE(scroller->property("contentY").toReal(), 0.0);
+        tap(QStringLiteral("optionA"));
+        // Scrolled to the end: the button sits at the bottom of the view.
+        QTRY_VERIFY(scroller->property("contentY").toReal() > 0
+                    && qAbs(scroller->property("contentY").toReal() + scroller->height()
+                            - scroller->property("contentHeight").toReal()) < 1);
+        tap(QStringLiteral("primaryAction"));
+        QCOMPARE(m_logic->currentIndex(), 1);
+        QCOMPARE(scroller->property("contentY").toReal(), 0.0);
     }
 
     void chipTurnsRedBelowFiveMinutes()
@@ -268,7 +318,7 @@ private slots:
         QVERIFY(bar);
         QCOMPARE(bar->property("compact").toBool(), compact);
         QCOMPARE(textOf(QStringLiteral("questionNumber")), QStringLiteral("第 1 题"));
-        QCOMPARE(item(QStringLiteral("questionCard"))->property("insets").toReal(), compact ? 20.0 : 28.0);
+        QCOMPARE(prop(QStringLiteral("questionCard"), "insets").toReal(), compact ? 20.0 : 28.0);
     }
 
     // Time running out after some answers: the result counts the rest as wrong.
@@ -287,12 +337,12 @@ private slots:
         for (int i = 0; i < 61; ++i)
             m_logic->tick();
         QTRY_VERIFY(item(QStringLiteral("resultView")));
-        QCOMPARE(item(QStringLiteral("statTotal"))->property("value").toString(), QStringLiteral("10"));
-        QCOMPARE(item(QStringLiteral("statCorrect"))->property("value").toString(), QStringLiteral("3"));
-        QCOMPARE(item(QStringLiteral("statWrong"))->property("value").toString(), QStringLiteral("7"));
-        QCOMPARE(item(QStringLiteral("statPassRate"))->property("value").toString(), QStringLiteral("60%"));
+        QCOMPARE(prop(QStringLiteral("statTotal"), "value").toString(), QStringLiteral("10"));
+        QCOMPARE(prop(QStringLiteral("statCorrect"), "value").toString(), QStringLiteral("3"));
+        QCOMPARE(prop(QStringLiteral("statWrong"), "value").toString(), QStringLiteral("7"));
+        QCOMPARE(prop(QStringLiteral("statPassRate"), "value").toString(), QStringLiteral("60%"));
         QCOMPARE(textOf(QStringLiteral("headline")), QStringLiteral("本次未达及格线"));
-        QCOMPARE(item(QStringLiteral("resultBadge"))->property("passed").toBool(), false);
+        QCOMPARE(prop(QStringLiteral("resultBadge"), "passed").toBool(), false);
         QQuickItem *ring = item(QStringLiteral("scoreRing"));
         QTRY_COMPARE(ring->property("shownPercent").toInt(), 30);
 
@@ -312,8 +362,8 @@ private slots:
         }
         QTRY_VERIFY(item(QStringLiteral("resultView")));
         QCOMPARE(textOf(QStringLiteral("headline")), QStringLiteral("恭喜，测验通过"));
-        QCOMPARE(item(QStringLiteral("resultBadge"))->property("passed").toBool(), true);
-        QTRY_COMPARE(item(QStringLiteral("scoreRing"))->property("shownPercent").toInt(), 66);
+        QCOMPARE(prop(QStringLiteral("resultBadge"), "passed").toBool(), true);
+        QTRY_COMPARE(prop(QStringLiteral("scoreRing"), "shownPercent").toInt(), 66);
         tap(QStringLiteral("endButton"));
         QCOMPARE(Router::instance()->current(), QStringLiteral("/"));
     }
@@ -342,11 +392,16 @@ private slots:
         QTRY_VERIFY(!m_logic->quitDialogOpen());
         QVERIFY(m_logic->timerActive());
 
-        // "确定退出" ends the run and leaves the route.
+        // "确定退出" ends the run and leaves the route; the page outliving its run stays quiet.
+        m_logic->toggleOption(QStringLiteral("B"), QuestionType::single);
+        QTRY_VERIFY(item(QStringLiteral("explanationPanel")));
         tap(QStringLiteral("quitButton"));
         QTRY_VERIFY(item(QStringLiteral("confirmQuitButton")));
         tap(QStringLiteral("confirmQuitButton"));
         QCOMPARE(Router::instance()->current(), QStringLiteral("/"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!m_logic);
+        QTest::qWait(50);
     }
 };
 

@@ -1,8 +1,8 @@
 import QtQuick
 import Quizmoor
 
-// Gallery: DsDialog with body and two actions in a row, and a narrow one (actions in a
-// column, no close button).
+// Gallery: DsDialog with body and two actions in a row, a narrow one (actions in a column,
+// no close button), and a snackbar.
 GalleryPage {
     id: page
     heading: "DsDialog"
@@ -44,5 +44,15 @@ GalleryPage {
             DsButton { label: "稍后"; variant: "secondary"; size: "md"; expand: true }
         ]
         Component.onCompleted: if (page.width >= 900) open()
+    }
+
+    // The snackbar host over the page, showing a bottom notice.
+    SnackHost {
+        parent: page
+        anchors.fill: parent
+        Component.onCompleted: Notices.snackRequested({
+            "title": "导入完成", "message": "共导入 128 道题，跳过 2 行空白。", "icon": "check_circle",
+            "background": Ds.ink, "foreground": "#FFFFFF", "top": false, "margin": 16, "radius": 10,
+            "durationMs": 600000 })
     }
 }

@@ -2,9 +2,8 @@ import QtQuick
 import QtQuick.Templates as T
 import Quizmoor
 
-// Gallery: empty state, progress bars, scrollbar, tooltip, the motion wrappers and a snackbar.
+// Gallery: empty state, progress bars, scrollbar, tooltip and the motion wrappers.
 GalleryPage {
-    id: page
     heading: "Feedback"
 
     GallerySection {
@@ -22,6 +21,16 @@ GalleryPage {
         Repeater {
             model: [0, 0.35, 1, 1.4, -0.2]
             DsProgressBar { required property real modelData; width: 200; value: modelData }
+        }
+    }
+    GallerySection {
+        title: "DsProgressRing 0.66 (96 / stroke 10) · DsSpinner brand · DsSpinner white on ink (28 / 2.5)"
+        flowSpacing: 24
+        DsProgressRing { value: 0.66; size: 96; stroke: 10; color: Ds.tone("success").fg }
+        DsSpinner {}
+        Rectangle {
+            width: 64; height: 64; radius: 10; color: Ds.ink
+            DsSpinner { anchors.centerIn: parent; color: "#FFFFFF"; trackColor: Qt.rgba(1, 1, 1, 0.15) }
         }
     }
     GallerySection {
@@ -62,15 +71,5 @@ GalleryPage {
             width: 160; height: 52; delay: 0; duration: 260; offsetY: 8
             DsCard { anchors.fill: parent; DsText { anchors.centerIn: parent; text: "DsAppear"; textStyle: "bodyStrong" } }
         }
-    }
-
-    // The snackbar host over the page, showing a bottom notice.
-    SnackHost {
-        parent: page
-        anchors.fill: parent
-        Component.onCompleted: Notices.snackRequested({
-            "title": "导入完成", "message": "共导入 128 道题，跳过 2 行空白。", "icon": "check_circle",
-            "background": Ds.ink, "foreground": "#FFFFFF", "top": false, "margin": 16, "radius": 10,
-            "durationMs": 600000 })
     }
 }

@@ -34,6 +34,8 @@ QString plainNumber(QStringView stored)
 
 QString unescape(QString text)
 {
+    if (!text.contains(u'_'))
+        return text;
     qsizetype at = text.indexOf(u"_x");
     if (at < 0)
         return text;
@@ -57,12 +59,35 @@ QString unescape(QString text)
     return out;
 }
 
+qint64 parseCount(QStringView text, qint64 limit)
+{
+    const auto isBlank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; };
+    const char16_t *begin = reinterpret_cast<const char16_t *>(text.utf16());
+    const char16_t *end = begin + text.size();
+    while (begin < end && isBlank(*begin))
+        ++begin;
+    while (end > begin && isBlank(end[-1]))
+        --end;
+    if (begin == end || end - begin > 19)
+        return -1;
+    qint64 value = 0;
+    for (; begin < end; ++begin) {
+        const unsigned digit = unsigned(*begin) - u'0';
+        if (digit > 9)
+            return -1;
+        value = value * 10 + digit;
+    }
+    return value <= limit ? value : -1;
+}
+
 int parseReference(QStringView reference, int *row)
 {
     qsizetype i = 0;
     int column = 0;
     while (i < reference.size() && reference[i].isLetter()) {
-        const char16_t c = reference[i].toUpper().unicode();
+        char16_t c = reference[i].unicode();
+        if (c >= u'a' && c <= u'z')
+            c = char16_t(c - u'a' + u'A');
         if (c < u'A' || c > u'Z' || i >= 3)
             column = -1;
         else if (column >= 0)
@@ -78,9 +103,8 @@ int parseReference(QStringView reference, int *row)
         if (rest.isEmpty()) {
             *row = 0;
         } else {
-            bool ok = false;
-            const uint value = rest.toUInt(&ok);
-            *row = ok && value >= 1 && value <= uint(maxRow) && rest.front().isDigit() ? int(value) : -1;
+            const qint64 value = rest.front().isDigit() && rest.back().isDigit() ? parseCount(rest, maxRow) : -1;
+            *row = value >= 1 ? int(value) : -1;
         }
     }
     return column;

@@ -21,6 +21,10 @@ APP_EXPORT QString plainNumber(QStringView stored);
 // "_x005F_" escapes an underscore).
 APP_EXPORT QString unescape(QString text);
 
+// A decimal number of digits only, white space around it allowed (row numbers, string
+// indexes); -1 when it is anything else or above `limit`.
+APP_EXPORT qint64 parseCount(QStringView text, qint64 limit);
+
 // The 1-based column of a reference such as "C7" (3), 0 when the letters are missing,
 // -1 when they are malformed or past XFD. `row` gets the digits' value (0 when none,
 // -1 when malformed or past the last row).

@@ -1,7 +1,9 @@
 #include "fastxmldriver.h"
 
+#include "xmlcontent.h"
 #include "xmllimits.h"
 
+#include <array>
 #include <cstring>
 #include <string_view>
 
@@ -22,14 +24,25 @@ inline bool isSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+// Character classes of name bytes: 1 may start a name, 2 may continue one.
+constexpr std::array<quint8, 256> nameClasses = [] {
+    std::array<quint8, 256> classes{};
+    for (int c = 0; c < 256; ++c) {
+        const bool start = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+        const bool rest = start || (c >= '0' && c <= '9') || c == '-' || c == '.';
+        classes[size_t(c)] = quint8((start ? 1 : 0) | (rest ? 2 : 0));
+    }
+    return classes;
+}();
+
 inline bool isNameStart(char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+    return nameClasses[static_cast<unsigned char>(c)] & 1;
 }
 
 inline bool isNameChar(char c)
 {
-    return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+    return nameClasses[static_cast<unsigned char>(c)] & 2;
 }
 
 // The end of the qualified name at `p`, or nullptr when the buffer ends inside it.
@@ -57,159 +70,6 @@ const char *scanName(const char *p, const char *end)
     return nullptr;
 }
 
-inline bool isXmlChar(char32_t c)
-{
-    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
-           (c >= 0x10000 && c <= 0x10FFFF);
-}
-
-inline char16_t *put(char16_t *out, char32_t c)
-{
-    if (c < 0x10000) {
-        *out++ = char16_t(c);
-    } else {
-        c -= 0x10000;
-        *out++ = char16_t(0xD800 + (c >> 10));
-        *out++ = char16_t(0xDC00 + (c & 0x3FF));
-    }
-    return out;
-}
-
-// Decodes one UTF-8 sequence of two to four bytes at `s`; declines malformed ones,
-// surrogates and the non-characters U+FFFE and U+FFFF.
-inline char32_t utf8Sequence(const unsigned char *&s, const unsigned char *end)
-{
-    const unsigned char c = *s;
-    auto continuation = [&](int i, unsigned char low = 0x80, unsigned char high = 0xBF) -> char32_t {
-        if (s + i >= end || s[i] < low || s[i] > high)
-            decline();
-        return s[i] & 0x3F;
-    };
-    char32_t cp;
-    if (c >= 0xC2 && c < 0xE0) {
-        cp = (char32_t(c & 0x1F) << 6) | continuation(1);
-        s += 2;
-    } else if (c >= 0xE0 && c < 0xF0) {
-        const unsigned char low = c == 0xE0 ? 0xA0 : 0x80;
-        const unsigned char high = c == 0xED ? 0x9F : 0xBF;
-        cp = (char32_t(c & 0x0F) << 12) | (continuation(1, low, high) << 6) | continuation(2);
-        if (cp == 0xFFFE || cp == 0xFFFF)
-            decline();
-        s += 3;
-    } else if (c >= 0xF0 && c < 0xF5) {
-        const unsigned char low = c == 0xF0 ? 0x90 : 0x80;
-        const unsigned char high = c == 0xF4 ? 0x8F : 0xBF;
-        cp = (char32_t(c & 0x07) << 18) | (continuation(1, low, high) << 12) | (continuation(2) << 6) | continuation(3);
-        s += 4;
-    } else {
-        decline();
-    }
-    return cp;
-}
-
-// An entity or character reference at `s` (on the '&').
-inline char32_t reference(const unsigned char *&s, const unsigned char *end)
-{
-    const unsigned char *semi = s + 1;
-    const unsigned char *limit = std::min(end, s + 12);
-    while (semi < limit && *semi != ';')
-        ++semi;
-    if (semi == limit)
-        decline();
-    const std::string_view name(reinterpret_cast<const char *>(s + 1), size_t(semi - s - 1));
-    s = semi + 1;
-    if (name == "lt")
-        return '<';
-    if (name == "gt")
-        return '>';
-    if (name == "amp")
-        return '&';
-    if (name == "quot")
-        return '"';
-    if (name == "apos")
-        return '\'';
-    if (name.size() < 2 || name[0] != '#')
-        decline();
-    const bool hex = name[1] == 'x';
-    const std::string_view digits = name.substr(hex ? 2 : 1);
-    if (digits.empty() || digits.size() > 8)
-        decline();
-    char32_t value = 0;
-    for (char d : digits) {
-        int v;
-        if (d >= '0' && d <= '9')
-            v = d - '0';
-        else if (hex && d >= 'a' && d <= 'f')
-            v = d - 'a' + 10;
-        else if (hex && d >= 'A' && d <= 'F')
-            v = d - 'A' + 10;
-        else
-            decline();
-        value = value * (hex ? 16 : 10) + char32_t(v);
-    }
-    if (!isXmlChar(value))
-        decline();
-    return value;
-}
-
-enum class Content { text, attribute, comment };
-
-// Decodes and checks XML content into `out` (never more units than bytes in).
-char16_t *decodeContent(const char *begin, const char *end, char16_t *out, Content content)
-{
-    const auto *s = reinterpret_cast<const unsigned char *>(begin);
-    const auto *e = reinterpret_cast<const unsigned char *>(end);
-    while (s < e) {
-        const unsigned char c = *s;
-        if (c >= 0x80) {
-            out = put(out, utf8Sequence(s, e));
-            continue;
-        }
-        if (c >= 0x20 && c != '&' && c != '<' && c != ']') {
-            *out++ = c;
-            ++s;
-            continue;
-        }
-        switch (c) {
-        case '\t':
-        case '\n':
-            // Attribute values turn white space into spaces; text keeps it.
-            *out++ = content == Content::attribute ? u' ' : char16_t(c);
-            ++s;
-            break;
-        case '&':
-            if (content == Content::comment) {
-                *out++ = c;
-                ++s;
-            } else {
-                out = put(out, reference(s, e));
-            }
-            break;
-        case ']':
-            if (content == Content::text && e - s >= 3 && s[1] == ']' && s[2] == '>')
-                decline();
-            *out++ = c;
-            ++s;
-            break;
-        case '<':
-            if (content != Content::comment)
-                decline();
-            *out++ = c;
-            ++s;
-            break;
-        case '\r':
-            // Line ends read as "\n": CR LF as one, a lone CR as well.
-            if (s + 1 == e || s[1] != '\n')
-                *out++ = content == Content::attribute ? u' ' : u'\n';
-            ++s;
-            break;
-        default:
-            decline(); // control characters
-        }
-    }
-    return out;
-}
-
 } // namespace
 
 FastXmlDriver::FastXmlDriver(XmlHandler &handler)
@@ -219,13 +79,28 @@ FastXmlDriver::FastXmlDriver(XmlHandler &handler)
 
 void FastXmlDriver::feed(const QByteArray &chunk)
 {
-    if (m_pending.isEmpty()) {
-        const char *stop = parse(chunk.constData(), chunk.constData() + chunk.size(), false);
-        m_pending = QByteArray(stop, chunk.constData() + chunk.size() - stop);
-    } else {
-        m_pending.append(chunk);
-        const char *stop = parse(m_pending.constData(), m_pending.constData() + m_pending.size(), false);
-        m_pending.remove(0, stop - m_pending.constData());
+    const char *data = chunk.constData();
+    const qsizetype size = chunk.size();
+    qsizetype offset = 0;
+    // A construct cut by the previous chunk's end: complete it with a little of this
+    // chunk at a time, then go on in the chunk itself (no copy of the whole chunk).
+    while (!m_pending.isEmpty() && offset < size) {
+        const qsizetype before = m_pending.size();
+        const qsizetype take = std::min(size - offset, qsizetype(4096));
+        m_pending.append(data + offset, take);
+        const qsizetype consumed =
+            parse(m_pending.constData(), m_pending.constData() + m_pending.size(), false) - m_pending.constData();
+        if (consumed >= before) {
+            offset += consumed - before;
+            m_pending.clear();
+            break;
+        }
+        m_pending.remove(0, consumed);
+        offset += take;
+    }
+    if (m_pending.isEmpty() && offset < size) {
+        const char *stop = parse(data + offset, data + size, false);
+        m_pending = QByteArray(stop, data + size - stop);
     }
     if (m_pending.size() > maxPending)
         decline();
@@ -369,12 +244,14 @@ const char *FastXmlDriver::declaration(const char *p, const char *end, bool fina
         const size_t valueEnd = body.find(body[quoteAt], quoteAt + 1);
         if (valueEnd == std::string_view::npos)
             decline();
-        std::string value(body.substr(quoteAt + 1, valueEnd - quoteAt - 1));
-        for (char &c : value)
+        const std::string_view value = body.substr(quoteAt + 1, valueEnd - quoteAt - 1);
+        std::string lowered(value);
+        for (char &c : lowered)
             c = char(std::tolower(static_cast<unsigned char>(c)));
+        // Encoding names are case-insensitive; the other values are not.
         if (name == "version" && expect == 0 && value == "1.0")
             expect = 1;
-        else if (name == "encoding" && expect == 1 && value == "utf-8")
+        else if (name == "encoding" && expect == 1 && lowered == "utf-8")
             expect = 2;
         else if (name == "standalone" && expect >= 1 && expect <= 2 && (value == "yes" || value == "no"))
             expect = 3;
@@ -485,6 +362,7 @@ const char *FastXmlDriver::startTag(const char *p, const char *end)
 
     const quint32 mark = quint32(m_prefixes.size());
     m_attributes.clear();
+    bool anyPrefixed = false;
     for (const Raw &a : raw) {
         char16_t *valueBegin = out;
         out = decodeContent(a.value, a.valueEnd, out, Content::attribute);
@@ -498,21 +376,25 @@ const char *FastXmlDriver::startTag(const char *p, const char *end)
             m_prefixes.emplace_back(prefix);
             continue;
         }
-        m_attributes.append({widen(a.name), value});
+        anyPrefixed = anyPrefixed || a.name.find(':') != std::string_view::npos;
+        m_attributes.push_back({widen(a.name), value});
     }
-    for (qsizetype i = 0; i < m_attributes.size(); ++i) {
-        const QStringView name = m_attributes[i].name;
-        const qsizetype colon = name.indexOf(u':');
-        if (colon < 0)
-            continue;
-        const QStringView prefix = name.left(colon);
-        if (prefix != u"xml" && !prefixDeclared(prefix.toLatin1().toStdString()))
-            decline();
-        // Two prefixes may name one namespace: leave same-named attributes to Qt.
-        for (qsizetype j = 0; j < m_attributes.size(); ++j) {
-            if (j != i && m_attributes[j].name.indexOf(u':') >= 0 &&
-                m_attributes[j].name.mid(m_attributes[j].name.indexOf(u':')) == name.mid(colon))
+    if (anyPrefixed) {
+        for (const Raw &a : raw) {
+            const size_t colon = a.name.find(':');
+            if (colon == std::string_view::npos || a.name.substr(0, colon) == "xmlns")
+                continue;
+            const std::string_view prefix = a.name.substr(0, colon);
+            if (prefix != "xml" && !prefixDeclared(prefix))
                 decline();
+            // Two prefixes may name one namespace: leave same-named attributes to Qt.
+            for (const Raw &other : raw) {
+                const size_t otherColon = other.name.find(':');
+                if (&other != &a && otherColon != std::string_view::npos &&
+                    other.name.substr(0, otherColon) != "xmlns" &&
+                    other.name.substr(otherColon) == a.name.substr(colon))
+                    decline();
+            }
         }
     }
     const size_t colon = qualified.find(':');

@@ -54,5 +54,5 @@ private:
 
     std::vector<char16_t> m_scratch; // decoded names and values of one tag
     std::vector<char16_t> m_text;
-    QVarLengthArray<XmlAttribute, 8> m_attributes;
+    std::vector<XmlAttribute> m_attributes; // cleared, never shrunk
 };

@@ -1,23 +1,27 @@
 #include "sharedstrings.h"
 
 #include "cellvalue.h"
+#include "sharedstringtable.h"
 #include "xlsxerror.h"
 
-void SharedStringsParser::startElement(QStringView name, std::span<const XmlAttribute> attributes)
+SharedStringsParser::SharedStringsParser(SharedStringTable &table, qsizetype skip)
+    : m_table(&table)
+    , m_skip(skip)
+{
+}
+
+void SharedStringsParser::startElement(QStringView name, std::span<const XmlAttribute>)
 {
     const Kind parent = m_stack.isEmpty() ? Other : m_stack.last();
     Kind kind = Other;
-    if (m_stack.isEmpty() && name == u"sst") {
+    if (m_stack.isEmpty() && is(name, u"sst")) {
         kind = Table;
-        const qsizetype expected = attribute(attributes, u"uniqueCount").toLongLong();
-        if (expected > 0)
-            m_strings.reserve(std::min(expected, qsizetype(65536)));
-    } else if (parent == Table && name == u"si") {
+    } else if (parent == Table && is(name, u"si")) {
         kind = Item;
         m_text.clear();
-    } else if ((parent == Item || parent == Run) && name == u"t") {
+    } else if ((parent == Item || parent == Run) && is(name, u"t")) {
         kind = Text;
-    } else if (parent == Item && name == u"r") {
+    } else if (parent == Item && is(name, u"r")) {
         kind = Run; // a run of rich text; its <rPr> formatting and phonetic <rPh> are not text
     }
     m_stack.append(kind);
@@ -42,10 +46,12 @@ void SharedStringsParser::endElement()
     if (ended != Item)
         return;
     m_characters += m_text.size();
-    if (m_strings.size() >= maxStrings || m_characters > maxCharacters)
+    if (m_characters > maxCharacters)
         throw XlsxError(QStringLiteral("共享字符串过多"));
-    if (m_text.capacity() > m_text.size() + 16)
-        m_text.squeeze();
-    m_strings.append(CellValue::unescape(std::move(m_text)));
+    if (m_items++ < m_skip) {
+        m_text = QString();
+        return;
+    }
+    m_table->append(CellValue::unescape(std::move(m_text)));
     m_text = QString();
 }

@@ -3,20 +3,21 @@
 #include "xmlhandler.h"
 
 #include <QString>
-
-#include <QStringList>
 #include <QVarLengthArray>
 
-// The workbook's shared string table: item i is the text of the i-th <si>, with the
-// runs of rich text joined and phonetic guides left out.
+class SharedStringTable;
+
+// Parses the workbook's shared string table into a SharedStringTable: item i is the
+// text of the i-th <si>, with the runs of rich text joined and phonetic guides left out.
 class SharedStringsParser : public XmlHandler
 {
 public:
-    // Beyond these a table only exhausts memory: no question bank comes near them.
-    static constexpr qsizetype maxStrings = 4 * 1024 * 1024;
+    // Past these a table only exhausts memory: no question bank comes near them.
     static constexpr qsizetype maxCharacters = 128 * 1024 * 1024;
 
-    QStringList take() { return std::move(m_strings); }
+    // The first `skip` items are not appended: they are in the table already, from a
+    // reading that stopped part way (see XlsxReader).
+    explicit SharedStringsParser(SharedStringTable &table, qsizetype skip = 0);
 
     void startElement(QStringView name, std::span<const XmlAttribute> attributes) override;
     void endElement() override;
@@ -24,8 +25,10 @@ public:
 
 private:
     enum Kind : quint8 { Other, Table, Item, Run, Text };
+    SharedStringTable *m_table;
+    qsizetype m_skip;
+    qsizetype m_items = 0;
     QVarLengthArray<Kind, 16> m_stack;
-    QStringList m_strings;
     QString m_text;
     qsizetype m_characters = 0;
 };

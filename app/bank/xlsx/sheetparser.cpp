@@ -1,13 +1,22 @@
 #include "sheetparser.h"
 
 #include "cellvalue.h"
+#include "sharedstringtable.h"
 #include "xlsxerror.h"
 
 #include <algorithm>
+#include <limits>
 
-SheetParser::SheetParser(const QStringList &sharedStrings, int maxColumns)
-    : m_shared(sharedStrings)
-    , m_maxColumns(std::clamp(maxColumns, 1, CellValue::maxColumn))
+namespace {
+constexpr qsizetype referenceBlock = 64 * 1024;
+}
+
+SheetParser::SheetParser(int maxColumns, Order order, SharedStringTable *strings, RowHandler onRow, int skipThrough)
+    : m_maxColumns(std::clamp(maxColumns, 1, CellValue::maxColumn))
+    , m_order(order)
+    , m_strings(strings)
+    , m_onRow(std::move(onRow))
+    , m_skipThrough(skipThrough)
 {
 }
 
@@ -17,24 +26,24 @@ void SheetParser::startElement(QStringView name, std::span<const XmlAttribute> a
     Kind kind = Other;
     if (m_stack.isEmpty()) {
         kind = Worksheet;
-    } else if (parent == SheetData && name == u"row") {
+    } else if (parent == SheetData && is(name, u"row")) {
         kind = Row;
         startRow(attribute(attributes, u"r"));
-    } else if (parent == Row && name == u"c") {
+    } else if (parent == Row && is(name, u"c")) {
         kind = Cell;
         startCell(attribute(attributes, u"r"), attribute(attributes, u"t"));
-    } else if (parent == Cell && name == u"v") {
+    } else if (parent == Cell && is(name, u"v")) {
         kind = Value;
-    } else if (parent == Cell && name == u"is") {
+    } else if (parent == Cell && is(name, u"is")) {
         kind = InlineString;
         m_hasInline = true;
-    } else if ((parent == InlineString || parent == Run) && name == u"t") {
+    } else if ((parent == InlineString || parent == Run) && is(name, u"t")) {
         kind = Text;
-    } else if (parent == InlineString && name == u"r") {
+    } else if (parent == InlineString && is(name, u"r")) {
         kind = Run;
-    } else if (parent == Worksheet && name == u"sheetData") {
+    } else if (parent == Worksheet && is(name, u"sheetData")) {
         kind = SheetData;
-    } else if (parent == Worksheet && name == u"dimension") {
+    } else if (parent == Worksheet && is(name, u"dimension")) {
         checkDimension(attribute(attributes, u"ref"));
     }
     m_stack.append(kind);
@@ -45,7 +54,7 @@ void SheetParser::characters(QStringView text)
     if (m_stack.isEmpty())
         return;
     if (m_stack.last() == Value)
-        m_value.append(text);
+        m_value.append(text.data(), text.size());
     else if (m_stack.last() == Text)
         m_inline.append(text);
 }
@@ -75,20 +84,22 @@ void SheetParser::checkDimension(QStringView reference)
 
 void SheetParser::startRow(QStringView number)
 {
-    const int previous = m_rows.isEmpty() ? 0 : m_rows.constLast().number;
+    const int previous = m_lastRow;
     int row = previous + 1;
-    if (!number.isEmpty()) {
-        bool ok = false;
-        row = number.toInt(&ok);
-        if (!ok)
-            row = -1;
-    }
+    if (!number.isEmpty())
+        row = int(CellValue::parseCount(number, CellValue::maxRow));
     if (row < 1 || row > CellValue::maxRow)
         throw XlsxError(QStringLiteral("无效的行号 ") + number.toString());
-    if (row <= previous)
+    if (row <= previous) {
+        if (m_order == Order::asWritten)
+            throw SheetRowsUnordered();
         m_ordered = false;
+    }
+    m_lastRow = row;
     m_row.number = row;
     m_row.cells.clear();
+    if (m_maxColumns <= 64)
+        m_row.cells.reserve(m_maxColumns); // one allocation per row
     m_column = 0;
 }
 
@@ -103,13 +114,13 @@ void SheetParser::startCell(QStringView reference, QStringView type)
         if (m_column <= 0 || row < 0)
             throw XlsxError(QStringLiteral("无效的单元格引用 ") + reference.toString());
     }
-    if (type.isEmpty() || type == u"n")
+    if (type.isEmpty() || is(type, u"n"))
         m_cellType = CellType::Number;
-    else if (type == u"s")
+    else if (is(type, u"s"))
         m_cellType = CellType::Shared;
-    else if (type == u"inlineStr")
+    else if (is(type, u"inlineStr"))
         m_cellType = CellType::Inline;
-    else if (type == u"b")
+    else if (is(type, u"b"))
         m_cellType = CellType::Boolean;
     else
         m_cellType = CellType::Plain; // "str" (formula text), "e" (error), "d" (ISO date)
@@ -120,51 +131,92 @@ void SheetParser::startCell(QStringView reference, QStringView type)
 
 void SheetParser::endCell()
 {
+    const QStringView value(m_value.constData(), m_value.size());
     QString text;
     switch (m_cellType) {
     case CellType::Shared: {
-        bool ok = false;
-        const qsizetype index = m_value.trimmed().toLongLong(&ok);
-        if (!ok || index < 0 || index >= m_shared.size())
-            throw XlsxError(QStringLiteral("共享字符串索引越界: ") + m_value);
-        text = m_shared.at(index);
+        const qsizetype index = CellValue::parseCount(value, std::numeric_limits<quint32>::max());
+        if (index < 0)
+            throw XlsxError(QStringLiteral("共享字符串索引无效: ") + value.toString());
+        if (m_column <= m_maxColumns) {
+            m_rowReferences.append({quint32(m_rows.size()), quint32(m_column), quint32(index)});
+        } else {
+            m_largestIgnoredIndex = std::max(m_largestIgnoredIndex, index);
+        }
         break;
     }
     case CellType::Inline:
-        text = m_hasInline ? CellValue::unescape(m_inline) : m_value;
+        text = m_hasInline ? CellValue::unescape(m_inline) : value.toString();
         break;
     case CellType::Boolean: {
-        const QString value = m_value.trimmed();
-        if (!value.isEmpty())
-            text = value == u"1" || value == u"true" ? QStringLiteral("true") : QStringLiteral("false");
+        const QStringView trimmed = value.trimmed();
+        if (!trimmed.isEmpty())
+            text = trimmed == u"1" || trimmed == u"true" ? QStringLiteral("true") : QStringLiteral("false");
         break;
     }
     case CellType::Number:
-        if (!m_value.isEmpty())
-            text = CellValue::plainNumber(m_value);
+        if (!value.isEmpty())
+            text = CellValue::plainNumber(value);
         break;
     case CellType::Plain:
-        text = CellValue::unescape(m_value);
+        text = CellValue::unescape(value.toString());
         break;
     }
     if (m_column > m_maxColumns)
         return;
     if (m_row.cells.size() < m_column)
         m_row.cells.resize(m_column);
-    m_row.cells[m_column - 1] = text;
+    m_row.cells[m_column - 1] = std::move(text);
+}
+
+const QString &SheetParser::sharedString(qsizetype index)
+{
+    if (!m_strings)
+        throw XlsxError(QStringLiteral("共享字符串索引越界: ") + QString::number(index));
+    return m_strings->at(index);
 }
 
 void SheetParser::endRow()
 {
+    if (m_order == Order::asWritten) {
+        // Waits for the strings this row needs, if they are not in yet.
+        for (const SharedReference &reference : std::as_const(m_rowReferences))
+            m_row.cells[reference.column - 1] = sharedString(reference.index);
+        m_rowReferences.clear();
+        if (m_row.number > m_skipThrough)
+            m_onRow(std::move(m_row));
+        m_row = SheetRow();
+        return;
+    }
+    for (const SharedReference &reference : std::as_const(m_rowReferences)) {
+        if (m_referenceCount % referenceBlock == 0)
+            m_references.push_back(std::make_unique_for_overwrite<SharedReference[]>(referenceBlock));
+        m_references.back()[m_referenceCount % referenceBlock] = reference;
+        ++m_referenceCount;
+    }
+    m_rowReferences.clear();
     m_rows.append(std::move(m_row));
     m_row = SheetRow();
 }
 
-QList<SheetRow> SheetParser::take()
+void SheetParser::finish()
 {
+    if (m_order == Order::byNumber)
+        deliverByNumber();
+    // Strings referred to only from columns that are not read must exist all the same.
+    if (m_largestIgnoredIndex >= 0)
+        sharedString(m_largestIgnoredIndex);
+}
+
+void SheetParser::deliverByNumber()
+{
+    for (qsizetype i = 0; i < m_referenceCount; ++i) {
+        const SharedReference &reference = m_references[size_t(i / referenceBlock)][i % referenceBlock];
+        m_rows[reference.row].cells[reference.column - 1] = sharedString(reference.index);
+    }
+    m_references.clear();
+    m_referenceCount = 0;
     if (!m_ordered) {
-        // Rows out of order or repeated: place them by number; a repeated row adds
-        // its cells to the earlier one, later cells winning.
         std::stable_sort(m_rows.begin(), m_rows.end(),
                          [](const SheetRow &a, const SheetRow &b) { return a.number < b.number; });
         QList<SheetRow> merged;
@@ -182,7 +234,10 @@ QList<SheetRow> SheetParser::take()
             }
         }
         m_rows = std::move(merged);
-        m_ordered = true;
     }
-    return std::move(m_rows);
+    for (SheetRow &row : m_rows) {
+        m_onRow(std::move(row));
+        row = SheetRow(); // freed as it goes
+    }
+    m_rows.clear();
 }

@@ -1,12 +1,18 @@
 #pragma once
 
 #include "../../core/appexport.h"
+#include "xlsxerror.h"
 #include "xmlhandler.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVarLengthArray>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class SharedStringTable;
 
 // One row of a worksheet: its 1-based number and its cells' texts from column A on
 // (a cell that is missing or empty is an empty text; the list ends at the last cell
@@ -17,16 +23,42 @@ struct APP_EXPORT SheetRow
     QStringList cells;
 };
 
+// A sheet that lists a row after a row with a higher number, met after rows were
+// already handed over in the sheet's order.
+class APP_EXPORT SheetRowsUnordered : public XlsxError
+{
+public:
+    SheetRowsUnordered()
+        : XlsxError(QStringLiteral("工作表的行未按行号排列"))
+    {
+    }
+};
+
 // A worksheet part, parsed as it inflates. Rows and cells are placed by their
 // references (those without one follow the previous); columns past `maxColumns` are
 // dropped. Broken references, shared-string indexes out of range and sizes past the
-// sheet's limits are XlsxError.
+// sheet's limits are XlsxError. Cells that refer to the shared strings take them from
+// a table that another thread may still be filling.
 class SheetParser : public XmlHandler
 {
 public:
-    SheetParser(const QStringList &sharedStrings, int maxColumns);
-    // The rows in ascending order of their numbers, each number once.
-    QList<SheetRow> take();
+    enum class Order {
+        // Each row goes to the handler as soon as it is read (and its strings are in):
+        // SheetRowsUnordered when a row's number is not above the one before.
+        asWritten,
+        // The sheet is read whole; finish() hands the rows over in ascending order of
+        // their numbers, each number once (a repeated row adds its cells to the
+        // earlier one, later cells winning).
+        byNumber,
+    };
+    using RowHandler = std::function<void(SheetRow &&row)>;
+
+    // `strings` may be null when the workbook has none. Rows numbered up to `skipThrough`
+    // are read but not handed over (a reading that stopped part way handed them over).
+    SheetParser(int maxColumns, Order order, SharedStringTable *strings, RowHandler onRow, int skipThrough = 0);
+
+    // After the parse.
+    void finish();
 
     void startElement(QStringView name, std::span<const XmlAttribute> attributes) override;
     void endElement() override;
@@ -36,22 +68,43 @@ private:
     enum Kind : quint8 { Other, Worksheet, SheetData, Row, Cell, Value, InlineString, Run, Text };
     enum class CellType : quint8 { Number, Shared, Inline, Boolean, Plain };
 
+    // A cell waiting for its shared string (12 bytes: there is one for most cells).
+    struct SharedReference
+    {
+        quint32 row; // index in m_rows (byNumber)
+        quint32 column;
+        quint32 index;
+    };
+
     void startRow(QStringView number);
     void startCell(QStringView reference, QStringView type);
     void endCell();
     void endRow();
     void checkDimension(QStringView reference);
+    const QString &sharedString(qsizetype index);
+    void deliverByNumber();
 
-    const QStringList &m_shared;
     const int m_maxColumns;
-    QVarLengthArray<Kind, 16> m_stack;
-    QList<SheetRow> m_rows;
+    const Order m_order;
+    SharedStringTable *m_strings;
+    RowHandler m_onRow;
+    const int m_skipThrough;
+    int m_lastRow = 0;
     bool m_ordered = true;
 
+    QVarLengthArray<Kind, 16> m_stack;
     SheetRow m_row;
+    QVarLengthArray<SharedReference, 16> m_rowReferences;
     int m_column = 0;
     CellType m_cellType = CellType::Number;
-    QString m_value;
+    QVarLengthArray<QChar, 64> m_value; // the <v> text: mostly a short number, kept off the heap
     QString m_inline;
     bool m_hasInline = false;
+    qsizetype m_largestIgnoredIndex = -1; // in columns past the last one read
+
+    // byNumber: every row, and the references in blocks of 64 Ki (grows without
+    // copying, and each block is handed back whole).
+    QList<SheetRow> m_rows;
+    std::vector<std::unique_ptr<SharedReference[]>> m_references;
+    qsizetype m_referenceCount = 0;
 };

@@ -3,10 +3,11 @@
 #include "fastxmldriver.h"
 #include "qtxmldriver.h"
 #include "sharedstrings.h"
+#include "sharedstringtable.h"
 #include "workbookparts.h"
 #include "zipreader.h"
 
-#include <optional>
+#include <future>
 
 namespace {
 
@@ -31,26 +32,86 @@ template<typename Make> auto parsePart(const ZipReader &zip, const QString &part
     return handler;
 }
 
-QList<SheetRow> readFirstSheet(const ZipReader &zip, int maxColumns, XlsxReader::Xml xml)
+// The shared strings are inflated and parsed on their own thread, with their own
+// handle on the archive (libzip handles are not shared between threads), while this
+// one reads the sheet and hands over its rows as their strings come in.
+void read(const std::function<ZipReader()> &open, int maxColumns, XlsxReader::Xml xml, XlsxReader::Order order,
+          const XlsxReader::RowHandler &onRow)
 {
+    const ZipReader zip = open();
     const WorkbookParts parts = WorkbookParts::locate(zip);
     if (parts.firstWorksheet.isEmpty())
-        return {};
+        return;
 
-    QStringList shared;
-    if (!parts.sharedStrings.isEmpty())
-        shared = parsePart(zip, parts.sharedStrings, xml, [] { return SharedStringsParser(); }).take();
-    return parsePart(zip, parts.firstWorksheet, xml, [&] { return SheetParser(shared, maxColumns); }).take();
+    SharedStringTable table;
+    std::future<void> strings;
+    if (!parts.sharedStrings.isEmpty()) {
+        strings = std::async(std::launch::async, [&open, &parts, &table, xml] {
+            try {
+                const ZipReader own = open();
+                // A reading that the fast tokenizer gives up keeps what it added.
+                parsePart(own, parts.sharedStrings, xml, [&table] { return SharedStringsParser(table, table.size()); });
+                table.finish();
+            } catch (const std::exception &e) {
+                table.fail(QString::fromUtf8(e.what()));
+                throw;
+            }
+        });
+    }
+    // However this thread leaves, the strings' thread is stopped and waited for before
+    // the table and the parts it uses go away.
+    struct Join
+    {
+        SharedStringTable &table;
+        std::future<void> &strings;
+        ~Join()
+        {
+            if (strings.valid()) {
+                table.cancel();
+                strings.wait();
+            }
+        }
+    } join{table, strings};
+
+    // Rows handed over by a fast reading that gave up part way are not handed over again.
+    int delivered = 0;
+    const XlsxReader::RowHandler tracked = [&delivered, &onRow](SheetRow &&row) {
+        delivered = row.number;
+        onRow(std::move(row));
+    };
+    SharedStringTable *stringTable = strings.valid() ? &table : nullptr;
+    SheetParser sheet = parsePart(zip, parts.firstWorksheet, xml,
+                                  [&] { return SheetParser(maxColumns, order, stringTable, tracked, delivered); });
+    sheet.finish();
+    if (strings.valid())
+        strings.get(); // a broken table fails the workbook even where no cell used it
+}
+
+QList<SheetRow> collect(const std::function<void(const XlsxReader::RowHandler &)> &read)
+{
+    QList<SheetRow> rows;
+    read([&rows](SheetRow &&row) { rows.append(std::move(row)); });
+    return rows;
 }
 
 } // namespace
 
+void XlsxReader::readFirstSheet(const QString &path, int maxColumns, Xml xml, Order order, const RowHandler &onRow)
+{
+    read([&path] { return ZipReader::openFile(path); }, maxColumns, xml, order, onRow);
+}
+
+void XlsxReader::readFirstSheet(const QByteArray &data, int maxColumns, Xml xml, Order order, const RowHandler &onRow)
+{
+    read([&data] { return ZipReader::openData(data); }, maxColumns, xml, order, onRow);
+}
+
 QList<SheetRow> XlsxReader::readFirstSheet(const QString &path, int maxColumns, Xml xml)
 {
-    return ::readFirstSheet(ZipReader::openFile(path), maxColumns, xml);
+    return collect([&](const RowHandler &onRow) { readFirstSheet(path, maxColumns, xml, Order::byNumber, onRow); });
 }
 
 QList<SheetRow> XlsxReader::readFirstSheet(const QByteArray &data, int maxColumns, Xml xml)
 {
-    return ::readFirstSheet(ZipReader::openData(data), maxColumns, xml);
+    return collect([&](const RowHandler &onRow) { readFirstSheet(data, maxColumns, xml, Order::byNumber, onRow); });
 }

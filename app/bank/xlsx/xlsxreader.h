@@ -7,18 +7,30 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <functional>
 
 // Reads the cells of an .xlsx workbook's first worksheet as text (see SheetRow and
 // CellValue for the text forms). Every failure - not a zip, not a workbook, broken or
-// truncated XML, an index or size past its limits - is an XlsxError; nothing is
-// partial. A workbook without any worksheet has no rows.
+// truncated XML, an index or size past its limits - is an XlsxError. A workbook
+// without any worksheet has no rows.
 class APP_EXPORT XlsxReader
 {
 public:
     // How the XML of the sheet and its strings is tokenized: the fast reader, which
     // hands anything unusual to Qt's; or Qt's reader alone (the reference, for tests).
     enum class Xml { fast, reference };
+    using Order = SheetParser::Order;
+    using RowHandler = SheetParser::RowHandler;
 
+    // Hands the rows to `onRow` in ascending order of their numbers while the workbook
+    // is still being read: the shared strings are parsed on a second thread, and with
+    // Order::asWritten each row goes as soon as it and its strings are read (see
+    // SheetParser::Order). An XlsxError may come after rows were handed over; a throw
+    // from `onRow` stops the reading.
+    static void readFirstSheet(const QString &path, int maxColumns, Xml xml, Order order, const RowHandler &onRow);
+    static void readFirstSheet(const QByteArray &data, int maxColumns, Xml xml, Order order, const RowHandler &onRow);
+
+    // All rows at once (in any sheet order).
     static QList<SheetRow> readFirstSheet(const QString &path, int maxColumns = CellValue::maxColumn,
                                           Xml xml = Xml::fast);
     static QList<SheetRow> readFirstSheet(const QByteArray &data, int maxColumns = CellValue::maxColumn,

@@ -21,11 +21,23 @@ public:
     virtual void endElement() = 0;
     virtual void characters(QStringView text) = 0;
 
+    // Whether a name is this literal (inline: parsers ask it for every element).
+    template<size_t N> static bool is(QStringView name, const char16_t (&literal)[N])
+    {
+        if (name.size() != qsizetype(N - 1))
+            return false;
+        for (size_t i = 0; i + 1 < N; ++i) {
+            if (name[qsizetype(i)] != QChar(literal[i]))
+                return false;
+        }
+        return true;
+    }
+
     // The value of the attribute with this qualified name, or an empty view.
-    static QStringView attribute(std::span<const XmlAttribute> attributes, QStringView name)
+    template<size_t N> static QStringView attribute(std::span<const XmlAttribute> attributes, const char16_t (&name)[N])
     {
         for (const XmlAttribute &a : attributes) {
-            if (a.name == name)
+            if (is(a.name, name))
                 return a.value;
         }
         return {};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "../core/appexport.h"
+#include "question.h"
+
+#include <QList>
+#include <QMutex>
+#include <QString>
+#include <QWaitCondition>
+#include <deque>
+
+// New questions handed from the thread that produces them (reading a workbook) to the
+// database thread that stores them, in batches, while they are produced. A producer
+// that runs ahead waits when a few batches are waiting already.
+class APP_EXPORT QuestionQueue
+{
+public:
+    static constexpr qsizetype batchSize = 2048;
+    static constexpr qsizetype maxWaitingBatches = 8;
+
+    // Producer side. add() returns false once the consumer has stopped (the database
+    // failed): nothing more will be stored.
+    bool add(Question question);
+    void finish();
+    // Nothing of what was added may be stored.
+    void fail(const QString &why);
+
+    // Consumer side. The next batch, waiting for it; empty when the producer finished;
+    // std::runtime_error when it failed.
+    QList<Question> next();
+    // The consumer takes no more (it finished or failed).
+    void stop();
+
+private:
+    bool push(QList<Question> batch);
+
+    QList<Question> m_filling; // the producer's own
+    QMutex m_mutex;
+    QWaitCondition m_changed;
+    std::deque<QList<Question>> m_batches;
+    bool m_finished = false;
+    bool m_stopped = false;
+    QString m_failure;
+};

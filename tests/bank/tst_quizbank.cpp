@@ -1,0 +1,159 @@
+#include "testhome.h"
+#include "workbooks.h"
+
+#include <QCryptographicHash>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Run quizbank(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(QUIZBANK_PATH), arguments);
+    Run run;
+    if (!process.waitForFinished(60000))
+        return run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+QByteArray digest(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256)
+                                          : QByteArray();
+}
+
+} // namespace
+
+// The command-line tool, run as administrators run it from scripts.
+class TestQuizbank : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    QString book(const QString &name, const QList<QVariantList> &rows)
+    {
+        const QString path = m_dir.filePath(name);
+        Workbooks::write(path, {{QStringLiteral("题库"), rows}});
+        return path;
+    }
+
+private slots:
+    void importThenCountAndList()
+    {
+        const QVariant none;
+        const QString path = book(QStringLiteral("bank.xlsx"),
+                                  {{QStringLiteral("序号"), QStringLiteral("题型"), QStringLiteral("题目")},
+                                   {1, QStringLiteral("单选题"), QStringLiteral("引号\"与\\反斜杠"),
+                                    QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙"),
+                                    QStringLiteral("丁"), QStringLiteral("B"), QStringLiteral("第一行\n第二行")},
+                                   {2, QStringLiteral("判断题"), QStringLiteral("地球是圆的"), QStringLiteral("正确"),
+                                    QStringLiteral("错误"), none, none, QStringLiteral("正确")},
+                                   {3, QStringLiteral("多选题"), none, QStringLiteral("没有题目，跳过")}});
+        const QString database = m_dir.filePath(QStringLiteral("kiosk.sqlite"));
+
+        const Run imported = quizbank({QStringLiteral("--db"), database, QStringLiteral("import"), path});
+        QCOMPARE(imported.exitCode, 0);
+        QCOMPARE(imported.out, QStringLiteral("2\n"));
+        QCOMPARE(quizbank({QStringLiteral("--db"), database, QStringLiteral("count")}).out, QStringLiteral("2\n"));
+
+        const Run listed = quizbank({QStringLiteral("--db"), database, QStringLiteral("list")});
+        QCOMPARE(listed.exitCode, 0);
+        const QStringList lines = listed.out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QList<QJsonObject> objects;
+        for (const QString &line : lines) {
+            QJsonParseError error{};
+            objects << QJsonDocument::fromJson(line.toUtf8(), &error).object();
+            QCOMPARE(error.error, QJsonParseError::NoError);
+        }
+        const QStringList keys = {
+            QStringLiteral("id"),         QStringLiteral("seqNumber"), QStringLiteral("type"),
+            QStringLiteral("content"),    QStringLiteral("optionA"),   QStringLiteral("optionB"),
+            QStringLiteral("optionC"),    QStringLiteral("optionD"),   QStringLiteral("correctAnswer"),
+            QStringLiteral("explanation")};
+        // All ten fields, in declaration order.
+        QVERIFY(lines[0].indexOf(QStringLiteral("\"seqNumber\"")) < lines[0].indexOf(QStringLiteral("\"type\"")));
+        QVERIFY(lines[0].indexOf(QStringLiteral("\"correctAnswer\"")) <
+                lines[0].indexOf(QStringLiteral("\"explanation\"")));
+        for (const QJsonObject &object : objects)
+            QCOMPARE(object.keys().size(), keys.size());
+        QVERIFY(objects[0][u"id"].toInteger() < objects[1][u"id"].toInteger());
+        QCOMPARE(objects[0][u"seqNumber"].toString(), QStringLiteral("1"));
+        QCOMPARE(objects[0][u"content"].toString(), QStringLiteral("引号\"与\\反斜杠"));
+        QCOMPARE(objects[0][u"optionD"].toString(), QStringLiteral("丁"));
+        QCOMPARE(objects[0][u"explanation"].toString(), QStringLiteral("第一行\n第二行"));
+        QCOMPARE(objects[1][u"type"].toString(), QStringLiteral("判断题"));
+        QCOMPARE(objects[1][u"correctAnswer"].toString(), QStringLiteral("A"));
+        QVERIFY(objects[1][u"optionC"].isString() && objects[1][u"optionC"].toString().isEmpty());
+        QVERIFY(objects[1][u"explanation"].isString());
+    }
+
+    void failuresExitNonZero()
+    {
+        const QString database = m_dir.filePath(QStringLiteral("failures.sqlite"));
+        const QString notABook = m_dir.filePath(QStringLiteral("text.xlsx"));
+        QFile file(notABook);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("只是文本");
+        file.close();
+
+        const Run broken = quizbank({QStringLiteral("--db"), database, QStringLiteral("import"), notABook});
+        QCOMPARE(broken.exitCode, 1);
+        QVERIFY(broken.err.startsWith(QStringLiteral("文件解析失败，请确保是标准的 .xlsx 文件")));
+
+        const Run empty = quizbank({QStringLiteral("--db"), database, QStringLiteral("import"),
+                                    book(QStringLiteral("header.xlsx"), {{QStringLiteral("序号")}})});
+        QCOMPARE(empty.exitCode, 3);
+        QVERIFY(empty.err.startsWith(QStringLiteral("未在 Excel 中找到有效题目数据")));
+
+        QCOMPARE(quizbank({QStringLiteral("--db"), database, QStringLiteral("import"),
+                           m_dir.filePath(QStringLiteral("missing.xlsx"))})
+                     .exitCode,
+                 1);
+        QCOMPARE(quizbank({QStringLiteral("--db"), database, QStringLiteral("count")}).out, QStringLiteral("0\n"));
+        QCOMPARE(quizbank({}).exitCode, 2);
+        QCOMPARE(quizbank({QStringLiteral("drop")}).exitCode, 2);
+        QCOMPARE(quizbank({QStringLiteral("count"), QStringLiteral("extra")}).exitCode, 2);
+    }
+
+    void unopenableBankIsLeftAlone()
+    {
+        const QString database = m_dir.filePath(QStringLiteral("notes.sqlite"));
+        QFile file(database);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(8192, 'x'));
+        file.close();
+        const QByteArray before = digest(database);
+        const Run run = quizbank({QStringLiteral("--db"), database, QStringLiteral("count")});
+        QCOMPARE(run.exitCode, 4);
+        QVERIFY(run.err.startsWith(QStringLiteral("数据库初始化失败: ")));
+        QCOMPARE(digest(database), before);
+    }
+
+    void defaultBankIsInTheDocumentsFolder()
+    {
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QCOMPARE(quizbank({QStringLiteral("count")}).out, QStringLiteral("0\n"));
+        QVERIFY(QFile::exists(documents + QStringLiteral("/default.sqlite")));
+    }
+};
+
+QUIZMOOR_TEST_MAIN(TestQuizbank)
+#include "tst_quizbank.moc"
