@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import Quizmoor
 
@@ -26,8 +25,7 @@ DsDialog {
     Loader {
         id: content
         active: root.visible
-        sourceComponent: PinLoginBody {
-            onSucceeded: root.succeeded()
-        }
+        sourceComponent: PinLoginBody {}
+        onLoaded: (item as PinLoginBody).succeeded.connect(root.succeeded)
     }
 }

@@ -1,6 +1,4 @@
-pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import Quizmoor
 
 // The home route: the kiosk's attract screen. Layers from the bottom: the drifting
@@ -107,10 +105,12 @@ Item {
         objectName: "saverLayer"
         anchors.fill: parent
         active: page.logic !== null && page.logic.screenSaverActive
-        sourceComponent: ScreenSaverOverlay {
-            intervalSeconds: page.logic.switchSeconds
-            images: page.logic.screenSaverImages
-            onExit: page.logic.registerActivity()
+        sourceComponent: ScreenSaverOverlay {}
+        onLoaded: {
+            const overlay = item as ScreenSaverOverlay
+            overlay.intervalSeconds = page.logic.switchSeconds
+            overlay.images = Qt.binding(() => page.logic.screenSaverImages)
+            overlay.exit.connect(page.logic.registerActivity)
         }
     }
 
