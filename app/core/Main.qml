@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Quizmoor
 
 // The window's root: the route stack and the snackbar host above it.
@@ -12,25 +11,8 @@ Item {
         color: "#F6F7F9"
     }
 
-    StackView {
-        id: stack
+    RouteStack {
         anchors.fill: parent
-        pushEnter: null
-        pushExit: null
-        popEnter: null
-        popExit: null
-        replaceEnter: null
-        replaceExit: null
-    }
-
-    Connections {
-        target: Router
-        function onPushed(name, page, controller) {
-            stack.push(page, { "logic": controller, "objectName": name })
-        }
-        function onPopped(name) {
-            stack.pop(null, StackView.Immediate)
-        }
     }
 
     SnackHost {

@@ -1,64 +1,93 @@
 import QtQuick
 import Quizmoor
 
-// Shows the notices that controllers publish, one at a time, at the top or bottom.
+// Shows the notices that controllers publish (Notices.snackRequested), one at a time, as a
+// floating snackbar at the top or bottom of the window. A notice is the map
+// { title, message, icon, background, foreground, top, margin, radius, durationMs };
+// a new one replaces the one on screen.
 Item {
     id: host
     property var current: null
+    property bool showing: false
 
     Connections {
         target: Notices
         function onSnackRequested(snack) {
             host.current = snack
-            hideTimer.interval = snack.durationMs
+            host.showing = true
+            hideTimer.interval = Math.max(0, snack.durationMs)
             hideTimer.restart()
         }
     }
 
     Timer {
         id: hideTimer
-        onTriggered: host.current = null
+        onTriggered: host.showing = false
     }
 
-    Rectangle {
+    Item {
         id: bar
-        visible: host.current !== null
-        x: host.current ? host.current.margin : 0
-        width: parent.width - 2 * x
-        height: content.implicitHeight + 28
-        y: !host.current ? 0 : host.current.top ? host.current.margin
-                                               : parent.height - height - host.current.margin
-        radius: host.current ? host.current.radius : 10
-        color: host.current ? host.current.background : "#16191F"
+        readonly property var snack: host.current
+        readonly property real margin: snack ? snack.margin : 16
+        readonly property real radius: snack ? snack.radius : 10
+        readonly property color ink: snack ? snack.foreground : "#FFFFFF"
+        property real slide: host.showing ? 0 : (snack && !snack.top ? 12 : -12)
 
-        Row {
+        visible: opacity > 0 && snack !== null
+        opacity: host.showing ? 1 : 0
+        Behavior on opacity { NumberAnimation { duration: 180; easing.type: Easing.OutQuad } }
+        Behavior on slide { NumberAnimation { duration: 180; easing.type: Easing.OutQuad } }
+
+        x: margin
+        width: parent.width - 2 * margin
+        height: content.height + 28
+        y: (!snack || snack.top ? margin : parent.height - height - margin) + slide
+
+        DsElevation {
+            anchors.fill: parent
+            radius: bar.radius
+            shadows: DsShadow.card
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: bar.radius
+            color: bar.snack ? bar.snack.background : Ds.ink
+        }
+        Item {
             id: content
-            anchors.verticalCenter: parent.verticalCenter
             x: 16
+            y: 14
             width: parent.width - 32
-            spacing: 12
-            Text {
-                text: host.current ? host.current.icon : ""
-                font.family: "Material Icons"
-                font.pixelSize: 22
-                color: host.current ? host.current.foreground : "white"
+            height: Math.max(glyph.height, texts.height)
+
+            DsIcon {
+                id: glyph
                 anchors.verticalCenter: parent.verticalCenter
+                name: bar.snack ? bar.snack.icon : ""
+                size: 22
+                color: bar.ink
             }
             Column {
-                width: parent.width - 34
-                Text {
+                id: texts
+                x: glyph.visible ? glyph.width + 12 : 0
+                width: parent.width - x
+                anchors.verticalCenter: parent.verticalCenter
+                DsText {
                     width: parent.width
-                    text: host.current ? host.current.title : ""
+                    visible: text.length > 0
+                    text: bar.snack ? bar.snack.title : ""
+                    textStyle: "bodyStrong"
                     font.pixelSize: 15
-                    font.weight: Font.DemiBold
-                    color: host.current ? host.current.foreground : "white"
+                    color: bar.ink
                     elide: Text.ElideRight
+                    maximumLineCount: 1
                 }
-                Text {
+                DsText {
                     width: parent.width
-                    text: host.current ? host.current.message : ""
-                    font.pixelSize: 14
-                    color: host.current ? host.current.foreground : "white"
+                    visible: text.length > 0
+                    text: bar.snack ? bar.snack.message : ""
+                    textStyle: "body"
+                    color: bar.ink
                     wrapMode: Text.Wrap
                 }
             }

@@ -1,6 +1,7 @@
 #include "appui.h"
 
 #include "router.h"
+#include "../design/appthemedata.h"
 #include "routes.h"
 
 #include <QFontDatabase>
@@ -21,11 +22,8 @@ void AppUi::loadFonts()
         return;
     loaded = true;
     QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/MaterialIcons-Regular.ttf"));
-    QFont font(QStringLiteral("Noto Sans CJK SC"));
-    font.setFamilies({QStringLiteral("Microsoft YaHei UI"), QStringLiteral("Microsoft YaHei"),
-                      QStringLiteral("PingFang SC"), QStringLiteral("Noto Sans SC"), QStringLiteral("Segoe UI"),
-                      QStringLiteral("Noto Sans CJK SC")});
-    QGuiApplication::setFont(font);
+    // The application theme: Quick Controls style, palette, font and its fallbacks.
+    AppThemeData::light().apply();
 }
 
 QQmlEngine *AppUi::createEngine(QObject *parent)

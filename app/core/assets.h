@@ -28,5 +28,9 @@ public:
     Q_INVOKABLE static bool exists(const QString &path);
 
 private:
-    using QObject::QObject;
+    // Private: with a public default constructor QML would make its own instance instead
+    // of calling create().
+    explicit Assets(QObject *parent = nullptr)
+        : QObject(parent)
+    {}
 };

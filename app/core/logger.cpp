@@ -170,6 +170,11 @@ void Logger::init(const QString &directory)
             QMutexLocker lock(&state().mutex);
             state().fileLogging = true;
         }
+        static bool flushAtExit = false;
+        if (!flushAtExit && QCoreApplication::instance()) {
+            flushAtExit = true;
+            qAddPostRoutine(&Logger::flush); // lines still queued when the program ends
+        }
         ok = true;
     } while (false);
 

@@ -42,5 +42,9 @@ signals:
     void snackRequested(const QVariantMap &snack);
 
 private:
-    using QObject::QObject;
+    // Private: with a public default constructor QML would make its own instance instead
+    // of calling create().
+    explicit Notices(QObject *parent = nullptr)
+        : QObject(parent)
+    {}
 };

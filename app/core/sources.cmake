@@ -16,4 +16,4 @@ target_sources(app PRIVATE
   core/settingsstore.cpp core/settingsstore.h
   core/sputil.cpp core/sputil.h
   core/windowoptions.cpp core/windowoptions.h)
-list(APPEND APP_QML_FILES core/Main.qml core/SnackHost.qml)
+list(APPEND APP_QML_FILES core/Main.qml core/RouteStack.qml core/SnackHost.qml)

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QPointer>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QTimer>
@@ -13,6 +14,9 @@ void WindowOptions::apply(QQuickWindow *window)
     if (QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         window->setPosition(area.center() - QPoint(window->width() / 2, window->height() / 2));
+        // Without a window manager (a bare X server on a kiosk) the full-screen state alone
+        // does not resize the window: give it the screen's geometry as well.
+        window->setGeometry(screen->geometry());
     }
     window->showFullScreen();
     window->requestActivate();
@@ -20,9 +24,19 @@ void WindowOptions::apply(QQuickWindow *window)
 
 void WindowOptions::applyWhenReady(QQuickWindow *window)
 {
-    // The native window is ready once the event loop runs; start-up does not wait.
-    QTimer::singleShot(0, window, [w = QPointer<QQuickWindow>(window)] {
-        if (w)
-            apply(w);
+    // The window is ready once the UI has put its root into it: showing it earlier would
+    // draw an empty first frame. Start-up does not wait for this.
+    QQuickItem *content = window->contentItem();
+    if (!content->childItems().isEmpty()) {
+        QTimer::singleShot(0, window, [w = QPointer<QQuickWindow>(window)] {
+            if (w)
+                apply(w);
+        });
+        return;
+    }
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(content, &QQuickItem::childrenChanged, window, [window, connection] {
+        QObject::disconnect(*connection);
+        apply(window);
     });
 }

@@ -1,2 +1,51 @@
 target_sources(app PRIVATE
+  design/appthemedata.cpp design/appthemedata.h
+  design/dslayout.cpp design/dslayout.h
+  design/dsshadowimages.cpp design/dsshadowimages.h
+  design/dsshadowrenderer.cpp design/dsshadowrenderer.h
+  design/dstaprecognizer.cpp design/dstaprecognizer.h
   design/themeservice.cpp design/themeservice.h)
+
+# Tokens.
+list(APPEND APP_QML_SINGLETONS
+  design/Ds.qml
+  design/DsBadgeTone.qml
+  design/DsButtonSize.qml
+  design/DsButtonVariant.qml
+  design/DsShadow.qml)
+list(APPEND APP_QML_FILES
+  design/Ds.qml
+  design/DsBadgeTone.qml
+  design/DsButtonSize.qml
+  design/DsButtonVariant.qml
+  design/DsShadow.qml
+  # Primitives.
+  design/DsDivider.qml
+  design/DsElevation.qml
+  design/DsIcon.qml
+  design/DsScrollBar.qml
+  design/DsText.qml
+  design/DsToolTip.qml
+  # Controls.
+  design/DsButton.qml
+  design/DsIconButton.qml
+  design/DsSegmented.qml
+  design/DsTap.qml
+  design/DsTextField.qml
+  design/DsToggle.qml
+  design/SegmentItem.qml
+  design/ShimmerStripe.qml)
+list(APPEND APP_QML_FILES
+  # Surfaces and feedback.
+  design/DsAppear.qml
+  design/DsBadge.qml
+  design/DsCard.qml
+  design/DsDialog.qml
+  design/DsEmptyState.qml
+  design/DsHintBar.qml
+  design/DsProgressBar.qml
+  design/DsProgressRing.qml
+  design/DsPulse.qml
+  design/DsSectionHeader.qml
+  design/DsSpinner.qml
+  design/DsStatCard.qml)

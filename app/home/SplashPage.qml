@@ -1,19 +1,133 @@
+pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls.Basic
 import Quizmoor
 
-// Placeholder until the screen is built.
+// The home route: the kiosk's attract screen. Layers from the bottom: the drifting
+// background picture, the two glows, the content (home card, footer, hidden console
+// corner) and, while the controller says so, the screen saver. Every value shown comes
+// from SplashLogic; pointer activity anywhere on the screen is reported to it.
 Item {
     id: page
     property SplashLogic logic
 
+    readonly property bool compact: width < 600
+    readonly property bool portrait: height >= width
+    readonly property bool saverShowing: saverLayer.active
+    // Decoration runs only while someone can see it.
+    readonly property bool animating: visible && !saverShowing
+
+    function showAdminLoginDialog() {
+        loginDialog.open()
+    }
+
+    // Near-black until the picture is drawn (and when it cannot be read).
     Rectangle {
         anchors.fill: parent
-        color: "#F6F7F9"
+        color: "#0B0E13"
     }
-    Text {
-        anchors.centerIn: parent
-        text: "SplashPage"
-        font.pixelSize: 28
-        color: "#16191F"
+
+    KenBurnsBackground {
+        id: background
+        objectName: "homeBackground"
+        anchors.fill: parent
+        path: page.logic ? page.logic.bgPath : ""
+        animating: page.animating
+    }
+
+    FloatingOrbs {
+        anchors.fill: parent
+        animating: page.animating
+    }
+
+    // Content.
+    Flickable {
+        id: scroller
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: Math.max(height, page.vMargin + hero.height + page.bottomReserve)
+        boundsBehavior: Flickable.StopAtBounds
+        interactive: contentHeight > height
+        clip: false
+
+        DsAppear {
+            id: heroAppear
+            x: (scroller.width - hero.width) / 2
+            y: Math.max(page.vMargin, Math.min((scroller.contentHeight - hero.height) / 2,
+                                                scroller.contentHeight - page.bottomReserve - hero.height))
+            width: hero.width
+            height: hero.height
+            delay: 0
+            offsetY: 14
+            duration: 560
+
+            HeroCard {
+                id: hero
+                objectName: "heroCard"
+                width: Math.min(page.cardMaxWidth, scroller.width - 2 * page.hMargin)
+                logic: page.logic
+                compact: page.compact
+                animating: page.animating
+            }
+        }
+
+        DsAppear {
+            id: footerAppear
+            x: (scroller.width - footer.implicitWidth) / 2
+            y: scroller.contentHeight - page.footerBottom - footer.implicitHeight
+            width: footer.implicitWidth
+            height: footer.implicitHeight
+            delay: 380
+            offsetY: 14
+            duration: 560
+
+            HomeFooter {
+                id: footer
+            }
+        }
+    }
+
+    readonly property real hMargin: compact ? 16 : 48
+    readonly property real vMargin: compact ? 24 : 40
+    readonly property real cardMaxWidth: !compact && portrait ? 560 : 460
+    readonly property real footerBottom: compact ? 16 : 24
+    // Space kept free under the card for the footer (at least the usual margin).
+    readonly property real bottomReserve: Math.max(vMargin, footerBottom + footer.implicitHeight + 16)
+
+    AdminHotCorner {
+        id: hotCorner
+        objectName: "hotCorner"
+        anchors.top: parent.top
+        anchors.right: parent.right
+        onLongPressed: page.showAdminLoginDialog()
+    }
+
+    Loader {
+        id: saverLayer
+        objectName: "saverLayer"
+        anchors.fill: parent
+        active: page.logic !== null && page.logic.screenSaverActive
+        sourceComponent: ScreenSaverOverlay {
+            intervalSeconds: page.logic.switchSeconds
+            images: page.logic.screenSaverImages
+            onExit: page.logic.registerActivity()
+        }
+    }
+
+    // Presses, moves and hover anywhere on the screen, the saver included, keep the saver
+    // away. The PIN dialog's own input does not count.
+    ActivityListener {
+        objectName: "activityListener"
+        anchors.fill: parent
+        enabled: !loginDialog.visible
+        onActivity: if (page.logic) page.logic.registerActivity()
+    }
+
+    AdminLoginDialog {
+        id: loginDialog
+        onSucceeded: {
+            close()
+            Router.push("/setting")
+        }
     }
 }

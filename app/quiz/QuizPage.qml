@@ -1,19 +1,59 @@
 import QtQuick
 import Quizmoor
 
-// Placeholder until the screen is built.
+// The route "/quiz": the background, then the loading view, the run or its result, and
+// the quit dialog when the run asks for it. Everything shown comes from the controller.
 Item {
     id: page
     property QuizLogic logic
 
-    Rectangle {
+    readonly property bool loading: !logic || logic.questionCount === 0
+
+    QuizBackground {
         anchors.fill: parent
-        color: "#F6F7F9"
+        path: page.logic ? page.logic.bgPath : ""
     }
-    Text {
+
+    QuizLoading {
+        objectName: "loadingView"
         anchors.centerIn: parent
-        text: "QuizPage"
-        font.pixelSize: 28
-        color: "#16191F"
+        visible: page.loading
+    }
+
+    Loader {
+        id: quizLoader
+        anchors.fill: parent
+        active: !page.loading && !page.logic.isFinished
+        sourceComponent: quizViewComponent
+    }
+    Loader {
+        id: resultLoader
+        anchors.fill: parent
+        active: !page.loading && page.logic.isFinished
+        sourceComponent: resultViewComponent
+    }
+    Component {
+        id: quizViewComponent
+        QuizView { objectName: "quizView" }
+    }
+    Component {
+        id: resultViewComponent
+        ResultView { objectName: "resultView" }
+    }
+    Binding {
+        target: quizLoader.item
+        when: quizLoader.item !== null
+        property: "logic"
+        value: page.logic
+    }
+    Binding {
+        target: resultLoader.item
+        when: resultLoader.item !== null
+        property: "logic"
+        value: page.logic
+    }
+
+    QuitDialog {
+        logic: page.logic
     }
 }

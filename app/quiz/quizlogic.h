@@ -1,14 +1,144 @@
 #pragma once
 
+#include "../bank/question.h"
+#include "../bank/questiondbservice.h"
 #include "../core/controller.h"
+#include "quizanswers.h"
+#include "quizresult.h"
 
+#include <QCoro/QCoroTask>
+#include <QStringList>
+#include <QTimer>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+#include <chrono>
 
+// One quiz run: reads the quiz settings once, picks the questions, counts down, takes the
+// visitor's choices, grades them, keeps the score and ends the run. Created when "/quiz"
+// opens and disposed when it closes; nothing of a run is stored.
 class APP_EXPORT QuizLogic : public Controller
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("QuizLogic is created by its route")
+
+    Q_PROPERTY(int currentIndex READ currentIndex NOTIFY currentIndexChanged)
+    Q_PROPERTY(int score READ score NOTIFY scoreChanged)
+    Q_PROPERTY(int remainingSeconds READ remainingSeconds NOTIFY remainingSecondsChanged)
+    Q_PROPERTY(QString remainingText READ remainingText NOTIFY remainingSecondsChanged)
+    Q_PROPERTY(bool timeLow READ timeLow NOTIFY remainingSecondsChanged)
+    Q_PROPERTY(bool isFinished READ isFinished NOTIFY isFinishedChanged)
+    Q_PROPERTY(QStringList selectedOptions READ selectedOptions NOTIFY selectedOptionsChanged)
+    Q_PROPERTY(bool isAnswered READ isAnswered NOTIFY isAnsweredChanged)
+    Q_PROPERTY(bool isCorrect READ isCorrect NOTIFY isCorrectChanged)
+    Q_PROPERTY(QString bgPath READ bgPath NOTIFY bgPathChanged)
+    Q_PROPERTY(bool quitDialogOpen READ quitDialogOpen NOTIFY quitDialogOpenChanged)
+
+    // The current question, for the view.
+    Q_PROPERTY(int questionCount READ questionCount NOTIFY questionsChanged)
+    Q_PROPERTY(bool isLastQuestion READ isLastQuestion NOTIFY questionChanged)
+    Q_PROPERTY(double progress READ progress NOTIFY questionChanged)
+    Q_PROPERTY(QString questionType READ questionType NOTIFY questionChanged)
+    Q_PROPERTY(QString questionContent READ questionContent NOTIFY questionChanged)
+    Q_PROPERTY(QString questionExplanation READ questionExplanation NOTIFY questionChanged)
+    Q_PROPERTY(QString correctAnswerText READ correctAnswerText NOTIFY questionChanged)
+    // [{letter, text, state}] with state one of "idle", "selected", "correct", "wrong", "dimmed".
+    Q_PROPERTY(QVariantList options READ options NOTIFY optionsChanged)
+
 public:
-    using Controller::Controller;
+    static constexpr int defaultNumQuestions = 10;
+    static constexpr int defaultDurationMinutes = 10;
+    static constexpr int lowTimeSeconds = 300;
+
+    explicit QuizLogic(std::chrono::milliseconds tickInterval = std::chrono::seconds(1), QObject *parent = nullptr);
+    ~QuizLogic() override;
+
+    void onInit() override;
+    void onClose() override;
+
+    // Reads the run's questions and starts the countdown. An empty bank shows a notice
+    // and leaves the run loading; a failing read escapes to the caller.
+    QCoro::Task<> startQuiz();
+    Q_INVOKABLE void startTimer();
+    // One countdown tick: ends the run once the time shown has reached 00:00.
+    void tick();
+
+    Q_INVOKABLE void toggleOption(const QString &letter, const QString &type);
+    Q_INVOKABLE void checkAnswer();
+    Q_INVOKABLE void nextQuestion();
+    Q_INVOKABLE void finishQuiz();
+
+    // The quit dialog: quitQuiz opens it while the countdown keeps running; continueQuiz
+    // closes it ("继续答题" or any other way of closing); confirmQuit ends the run and
+    // leaves the route ("确定退出").
+    Q_INVOKABLE void quitQuiz();
+    Q_INVOKABLE void continueQuiz();
+    Q_INVOKABLE void confirmQuit();
+    // Closes "/quiz" from the result screen.
+    Q_INVOKABLE void leaveQuiz();
+
+    // The result of the run against the pass rate stored now.
+    Q_INVOKABLE QuizResult buildResult() const;
+
+    const QList<Question> &questions() const { return m_questions; }
+    int currentIndex() const { return m_currentIndex; }
+    int score() const { return m_score; }
+    int remainingSeconds() const { return m_remainingSeconds; }
+    QString remainingText() const;
+    bool timeLow() const { return m_remainingSeconds < lowTimeSeconds; }
+    bool isFinished() const { return m_isFinished; }
+    QStringList selectedOptions() const { return m_selectedOptions; }
+    qint64 numQuestions() const { return m_numQuestions; }
+    bool isRandom() const { return m_isRandom; }
+    bool isAnswered() const { return m_isAnswered; }
+    bool isCorrect() const { return m_isCorrect; }
+    QString bgPath() const { return m_bgPath; }
+    bool quitDialogOpen() const { return m_quitDialogOpen; }
+    bool timerActive() const { return m_timer.isActive(); }
+
+    int questionCount() const { return int(m_questions.size()); }
+    bool isLastQuestion() const;
+    double progress() const;
+    QString questionType() const;
+    QString questionContent() const;
+    QString questionExplanation() const;
+    QString correctAnswerText() const;
+    QVariantList options() const;
+    QList<OptionState> optionStates() const;
+
+signals:
+    void currentIndexChanged();
+    void scoreChanged();
+    void remainingSecondsChanged();
+    void isFinishedChanged();
+    void selectedOptionsChanged();
+    void isAnsweredChanged();
+    void isCorrectChanged();
+    void bgPathChanged();
+    void quitDialogOpenChanged();
+    void questionsChanged();
+    void questionChanged();
+    void optionsChanged();
+
+private:
+    const Question *current() const;
+    void setSelected(QStringList letters);
+    void setAnswered(bool answered, bool correct);
+    void setQuitDialogOpen(bool open);
+    void cancelTimer();
+
+    QuestionDbService m_db;
+    QTimer m_timer;
+    QList<Question> m_questions;
+    QStringList m_selectedOptions;
+    QString m_bgPath = QStringLiteral("assets/images/1.jpg");
+    int m_currentIndex = 0;
+    int m_score = 0;
+    int m_remainingSeconds = 600;
+    qint64 m_numQuestions = defaultNumQuestions;
+    bool m_isRandom = false;
+    bool m_isFinished = false;
+    bool m_isAnswered = false;
+    bool m_isCorrect = false;
+    bool m_quitDialogOpen = false;
 };

@@ -1,4 +1,23 @@
 target_sources(app PRIVATE
+  quiz/quizanswers.cpp quiz/quizanswers.h
   quiz/quizbinding.cpp quiz/quizbinding.h
-  quiz/quizlogic.h)
-list(APPEND APP_QML_FILES quiz/QuizPage.qml)
+  quiz/quizlogic.cpp quiz/quizlogic.h
+  quiz/quizresult.cpp quiz/quizresult.h)
+list(APPEND APP_QML_FILES
+  quiz/CorrectAnswerLine.qml
+  quiz/CountdownChip.qml
+  quiz/ExplanationPanel.qml
+  quiz/OptionList.qml
+  quiz/OptionTile.qml
+  quiz/QuestionCard.qml
+  quiz/QuitDialog.qml
+  quiz/QuizBackground.qml
+  quiz/QuizBottomArea.qml
+  quiz/QuizLoading.qml
+  quiz/QuizPage.qml
+  quiz/QuizTopBar.qml
+  quiz/QuizView.qml
+  quiz/ResultBadge.qml
+  quiz/ResultView.qml
+  quiz/ScoreRing.qml
+  quiz/StatLine.qml)

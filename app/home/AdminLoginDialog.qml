@@ -1,0 +1,33 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Quizmoor
+
+// The PIN dialog in front of the console. Its content is built anew at every opening
+// (empty entry, fresh state) and dropped when it closes, together with a pending reset.
+// A tap outside it, Escape or the close button closes it; a correct PIN emits
+// succeeded() and the opener closes it and opens the console.
+DsDialog {
+    id: root
+    readonly property PinLoginBody pad: content.item as PinLoginBody
+
+    signal succeeded()
+
+    title: "进入管理后台"
+    subtitle: "请输入 6 位数字密码（支持键盘直接输入）"
+    icon: "admin_panel_settings"
+    tone: "brand"
+    actions: []
+    maxWidth: 392
+    showClose: true
+    dismissible: true
+
+    onOpened: if (pad) pad.forceActiveFocus()
+
+    Loader {
+        id: content
+        active: root.visible
+        sourceComponent: PinLoginBody {
+            onSucceeded: root.succeeded()
+        }
+    }
+}

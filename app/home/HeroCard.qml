@@ -1,0 +1,133 @@
+import QtQuick
+import Quizmoor
+
+// The home card: logo, title, hint, the three statistics and the start button, in a
+// white card with a large soft shadow.
+Item {
+    id: root
+    property SplashLogic logic
+    property bool compact: false
+    property bool animating: true
+
+    readonly property real padH: compact ? 24 : 40
+    readonly property real padV: compact ? 28 : 40
+
+    implicitHeight: column.implicitHeight + 2 * padV
+
+    DsElevation {
+        anchors.fill: card
+        radius: card.radius
+        shadows: [
+            { "color": "#40000000", "dx": 0, "dy": 24, "blur": 64 },
+            { "color": "#14000000", "dx": 0, "dy": 4, "blur": 12 }
+        ]
+    }
+    Rectangle {
+        id: card
+        anchors.fill: parent
+        radius: 24
+        color: "#FFFFFF"
+
+        // Square-cornered cores of the card: the software renderer counts only these as
+        // opaque and then skips everything behind them, so the halo's and the shimmer's
+        // small repaints and the background's full ones do not redraw the picture and
+        // the shadows under the card.
+        Rectangle {
+            x: 0
+            y: card.radius
+            width: card.width
+            height: card.height - 2 * card.radius
+            color: card.color
+        }
+        Rectangle {
+            x: card.radius
+            y: 0
+            width: card.width - 2 * card.radius
+            height: card.height
+            color: card.color
+        }
+    }
+
+    Column {
+        id: column
+        x: root.padH
+        y: root.padV
+        width: root.width - 2 * root.padH
+
+        LogoWithHalo {
+            anchors.horizontalCenter: parent.horizontalCenter
+            diameter: root.compact ? 68 : 84
+            inset: root.compact ? 10 : 12
+            animating: root.animating
+        }
+        Item { width: 1; height: root.compact ? 20 : 24 }
+        DsText {
+            id: title
+            objectName: "homeTitle"
+            width: parent.width
+            height: Math.ceil(implicitHeight)
+            text: root.logic ? root.logic.showTitle : ""
+            textStyle: "headline"
+            font.pixelSize: root.compact ? 23 : 30
+            font.weight: Font.Bold
+            font.letterSpacing: root.compact ? 1.0 : 1.6
+            lineHeight: Math.round(font.pixelSize * 1.3)
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+        }
+        Item { width: 1; height: root.compact ? 8 : 12 }
+        DsText {
+            width: parent.width
+            height: Math.ceil(implicitHeight)
+            text: "请确认信息无误后开始答题"
+            textStyle: "caption"
+            font.pixelSize: 13
+            horizontalAlignment: Text.AlignHCenter
+        }
+        Item { width: 1; height: root.compact ? 20 : 28 }
+        HairLine { width: parent.width }
+        Item { width: 1; height: root.compact ? 16 : 24 }
+        Column {
+            width: parent.width
+            spacing: root.compact ? 8 : 12
+            InfoRow {
+                objectName: "rowTotal"
+                width: parent.width
+                compact: root.compact
+                icon: "menu_book"
+                label: "题库总量"
+                value: (root.logic ? root.logic.questionTotal : 0) + " 题"
+            }
+            InfoRow {
+                objectName: "rowPerRun"
+                width: parent.width
+                compact: root.compact
+                icon: "checklist"
+                label: "每场题数"
+                value: (root.logic ? root.logic.numQuestions : 0) + " 题"
+            }
+            InfoRow {
+                objectName: "rowPassRate"
+                width: parent.width
+                compact: root.compact
+                icon: "workspace_premium"
+                label: "及格标准"
+                value: (root.logic ? root.logic.passRate : 0) + "%"
+            }
+        }
+        Item { width: 1; height: root.compact ? 24 : 32 }
+        DsButton {
+            objectName: "startButton"
+            width: parent.width
+            label: "开始答题"
+            icon: "arrow_forward"
+            variant: "primary"
+            size: "lg"
+            expand: true
+            shimmer: root.animating
+            onPressed: if (root.logic) root.logic.startQuiz()
+        }
+    }
+}

@@ -1,0 +1,22 @@
+import QtQuick
+import Quizmoor
+
+// The two small lines at the bottom of the home screen.
+Column {
+    spacing: 4
+
+    Text {
+        anchors.horizontalCenter: parent.horizontalCenter
+        text: "Version 1.0.0"
+        color: Qt.rgba(1, 1, 1, 0.62)
+        font.pixelSize: 12
+        font.letterSpacing: 1.6
+    }
+    Text {
+        anchors.horizontalCenter: parent.horizontalCenter
+        text: "Corvane互动 · 智能答题系统"
+        color: Qt.rgba(1, 1, 1, 0.42)
+        font.pixelSize: 12
+        font.letterSpacing: 1.2
+    }
+}

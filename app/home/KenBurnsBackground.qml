@@ -1,0 +1,53 @@
+import QtQuick
+import Quizmoor
+
+// The home background: the picture, darkened and under its vertical gradient (baked into
+// the picture, see Backdrop), scaled to cover the window, glides between 1.0 and 1.08 and
+// back around its centre, 22 s each way. A new path swaps the picture without restarting
+// the motion. A picture that cannot be read leaves only the window's dark colour with
+// the gradient. The scale changes in steps that move the edges by one pixel (the centre
+// stays put), so the full-window repaint happens about four times a second, not sixty.
+Item {
+    id: root
+    // A packaged asset ("assets/...") or a file path.
+    property string path
+    // Pause the motion (its phase follows the clock and is kept).
+    property bool animating: true
+    readonly property alias status: picture.status
+
+    clip: true
+
+    SlowDrift {
+        id: zoom
+        from: 1.0
+        to: 1.08
+        durationMs: 22000
+        quantum: 2 / Math.max(1, root.width)
+        running: root.animating && root.visible
+    }
+
+    // Only when there is no picture to show.
+    Rectangle {
+        anchors.fill: parent
+        visible: picture.status !== Image.Ready
+        gradient: Gradient {
+            GradientStop { position: 0.0; color: Qt.rgba(0, 0, 0, 1 - 0.7 * (1 - 0.18)) }
+            GradientStop { position: 0.5; color: Qt.rgba(0, 0, 0, 1 - 0.7 * (1 - 0.30)) }
+            GradientStop { position: 1.0; color: Qt.rgba(0, 0, 0, 1 - 0.7 * (1 - 0.62)) }
+        }
+    }
+
+    Image {
+        id: picture
+        anchors.fill: parent
+        source: Backdrop.url("home", root.path)
+        // Read at the window's size: nothing larger is scaled on every repaint.
+        sourceSize.width: Math.ceil(root.width)
+        sourceSize.height: Math.ceil(root.height)
+        asynchronous: true
+        cache: false
+        smooth: true
+        scale: zoom.value
+        transformOrigin: Item.Center
+    }
+}

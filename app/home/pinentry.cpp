@@ -1,0 +1,131 @@
+#include "pinentry.h"
+
+#include "../core/async.h"
+#include "pinrecord.h"
+
+#include <QCoro/QCoroFuture>
+#include <QPointer>
+
+PinEntry::PinEntry(QObject *parent)
+    : QObject(parent)
+{
+    m_resetTimer.setSingleShot(true);
+    m_resetTimer.setInterval(700);
+    connect(&m_resetTimer, &QTimer::timeout, this, &PinEntry::onResetTimeout);
+}
+
+void PinEntry::setResetDelayMs(int ms)
+{
+    if (ms == m_resetTimer.interval())
+        return;
+    m_resetTimer.setInterval(ms);
+    emit resetDelayMsChanged();
+}
+
+QString PinEntry::accessibleLabel() const
+{
+    return QStringLiteral("已输入 %1 位密码，共 %2 位").arg(length()).arg(pinLength);
+}
+
+void PinEntry::onDigit(const QString &digit)
+{
+    if (digit.size() != 1 || !digit.at(0).isDigit() || digit.at(0).unicode() > '9')
+        return;
+    if (complete())
+        return;
+    setPin(m_pin + digit);
+    if (complete())
+        verify();
+}
+
+void PinEntry::onBackspace()
+{
+    if (!m_pin.isEmpty())
+        setPin(m_pin.chopped(1));
+}
+
+void PinEntry::onClear()
+{
+    if (!m_pin.isEmpty())
+        setPin(QString());
+}
+
+bool PinEntry::onKey(int key)
+{
+    if (key >= Qt::Key_0 && key <= Qt::Key_9) {
+        onDigit(QString(QChar('0' + (key - Qt::Key_0))));
+        return true;
+    }
+    switch (key) {
+    case Qt::Key_Backspace:
+        onBackspace();
+        return true;
+    case Qt::Key_Delete:
+        onClear();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        verify();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void PinEntry::verify()
+{
+    launchDetached(verifyTask());
+}
+
+QCoro::Task<> PinEntry::verifyTask()
+{
+    // One check at a time; a key that asks for another meanwhile is answered by it.
+    if (m_checking)
+        co_return;
+    QPointer<PinEntry> self(this);
+    setChecking(true);
+    auto checking = PinRecord::check(m_pin);
+    const bool match = co_await checking;
+    if (!self)
+        co_return; // the dialog closed meanwhile
+    setChecking(false);
+    if (match) {
+        emit accepted();
+        co_return;
+    }
+    setHasError(true);
+    emit rejected();
+    if (self)
+        m_resetTimer.start();
+}
+
+void PinEntry::onResetTimeout()
+{
+    m_resetTimer.stop();
+    setHasError(false);
+    setPin(QString());
+}
+
+void PinEntry::setPin(const QString &pin)
+{
+    if (m_pin == pin)
+        return;
+    m_pin = pin;
+    emit enteredPinChanged();
+}
+
+void PinEntry::setHasError(bool value)
+{
+    if (m_hasError == value)
+        return;
+    m_hasError = value;
+    emit hasErrorChanged();
+}
+
+void PinEntry::setChecking(bool value)
+{
+    if (m_checking == value)
+        return;
+    m_checking = value;
+    emit checkingChanged();
+}

@@ -1,0 +1,279 @@
+#include "quizlogic.h"
+
+#include "../core/async.h"
+#include "../core/notices.h"
+#include "../core/router.h"
+#include "../core/sputil.h"
+
+#include <QPointer>
+#include <algorithm>
+
+namespace {
+
+const QString quizRoute = QStringLiteral("/quiz");
+
+} // namespace
+
+QuizLogic::QuizLogic(std::chrono::milliseconds tickInterval, QObject *parent)
+    : Controller(parent)
+{
+    m_timer.setInterval(tickInterval);
+    m_timer.setSingleShot(false);
+    connect(&m_timer, &QTimer::timeout, this, &QuizLogic::tick);
+}
+
+QuizLogic::~QuizLogic() = default;
+
+void QuizLogic::onInit()
+{
+    if (const auto bg = SpUtil::getCurrentBG()) {
+        m_bgPath = *bg;
+        emit bgPathChanged();
+    }
+    m_numQuestions = SpUtil::getNumQuestions().value_or(defaultNumQuestions);
+    m_isRandom = SpUtil::getRandomOrNot().value_or(false);
+    const qint64 minutes = std::clamp<qint64>(SpUtil::getQuizDuration().value_or(defaultDurationMinutes), 1, 180);
+    m_remainingSeconds = int(minutes * 60);
+    emit remainingSecondsChanged();
+    launchDetached(startQuiz());
+}
+
+void QuizLogic::onClose()
+{
+    cancelTimer();
+}
+
+QCoro::Task<> QuizLogic::startQuiz()
+{
+    // The route may close while the bank is read: the frame keeps its own service and
+    // checks that the controller still exists before touching it.
+    QPointer<QuizLogic> self(this);
+    const QuestionDbService db = m_db;
+    auto selection = db.selectQuestions(m_numQuestions, m_isRandom);
+    QList<Question> picked = co_await std::move(selection);
+    if (!self)
+        co_return;
+    if (picked.isEmpty()) {
+        Notices::show(Snack{.title = QStringLiteral("提示"), .message = QStringLiteral("题库为空，请先导入题库！")});
+        co_return;
+    }
+    m_questions = std::move(picked);
+    emit questionsChanged();
+    emit questionChanged();
+    emit optionsChanged();
+    startTimer();
+}
+
+void QuizLogic::startTimer()
+{
+    m_timer.stop();
+    m_timer.start();
+}
+
+void QuizLogic::tick()
+{
+    if (m_remainingSeconds <= 0) {
+        finishQuiz();
+        return;
+    }
+    --m_remainingSeconds;
+    emit remainingSecondsChanged();
+}
+
+void QuizLogic::toggleOption(const QString &letter, const QString &type)
+{
+    if (m_isAnswered || m_isFinished)
+        return;
+    if (type == QuestionType::single || type == QuestionType::trueFalse) {
+        setSelected({letter});
+        checkAnswer();
+        return;
+    }
+    QStringList letters = m_selectedOptions;
+    if (letters.contains(letter))
+        letters.removeAll(letter);
+    else
+        letters << letter;
+    setSelected(letters);
+}
+
+void QuizLogic::checkAnswer()
+{
+    const Question *q = current();
+    if (m_selectedOptions.isEmpty() || !q || m_isAnswered || m_isFinished)
+        return;
+    const bool correct = QuizAnswers::isCorrect(*q, m_selectedOptions);
+    if (correct) {
+        ++m_score;
+        emit scoreChanged();
+    }
+    setAnswered(true, correct);
+}
+
+void QuizLogic::nextQuestion()
+{
+    if (m_isFinished)
+        return;
+    if (m_currentIndex < questionCount() - 1) {
+        ++m_currentIndex;
+        m_selectedOptions.clear();
+        m_isAnswered = false;
+        m_isCorrect = false;
+        emit currentIndexChanged();
+        emit selectedOptionsChanged();
+        emit isAnsweredChanged();
+        emit isCorrectChanged();
+        emit questionChanged();
+        emit optionsChanged();
+        return;
+    }
+    finishQuiz();
+}
+
+void QuizLogic::finishQuiz()
+{
+    cancelTimer();
+    if (m_isFinished)
+        return;
+    m_isFinished = true;
+    emit isFinishedChanged();
+}
+
+void QuizLogic::quitQuiz()
+{
+    setQuitDialogOpen(true);
+}
+
+void QuizLogic::continueQuiz()
+{
+    setQuitDialogOpen(false);
+}
+
+void QuizLogic::confirmQuit()
+{
+    cancelTimer();
+    setQuitDialogOpen(false);
+    leaveQuiz();
+}
+
+void QuizLogic::leaveQuiz()
+{
+    // Only ever close this run's own route, however often a button fires.
+    Router *router = Router::instance();
+    if (router->current() == quizRoute)
+        router->back();
+}
+
+QuizResult QuizLogic::buildResult() const
+{
+    return QuizResult::of(m_score, questionCount(), SpUtil::getPassRate().value_or(QuizResult::defaultPassRate));
+}
+
+QString QuizLogic::remainingText() const
+{
+    return QuizAnswers::clockText(m_remainingSeconds);
+}
+
+bool QuizLogic::isLastQuestion() const
+{
+    return !m_questions.isEmpty() && m_currentIndex + 1 == questionCount();
+}
+
+double QuizLogic::progress() const
+{
+    return m_questions.isEmpty() ? 0.0 : double(m_currentIndex + 1) / double(questionCount());
+}
+
+QString QuizLogic::questionType() const
+{
+    const Question *q = current();
+    return q ? q->type : QString();
+}
+
+QString QuizLogic::questionContent() const
+{
+    const Question *q = current();
+    return q ? q->content : QString();
+}
+
+QString QuizLogic::questionExplanation() const
+{
+    const Question *q = current();
+    return q ? q->explanation.value_or(QString()) : QString();
+}
+
+QString QuizLogic::correctAnswerText() const
+{
+    const Question *q = current();
+    return q ? QuizAnswers::correctAnswerText(*q) : QString();
+}
+
+QList<OptionState> QuizLogic::optionStates() const
+{
+    QList<OptionState> states;
+    const Question *q = current();
+    if (!q)
+        return states;
+    const QStringList correct = QuizAnswers::correctLetters(*q);
+    for (const QString &letter : QuizAnswers::optionLetters(*q))
+        states << QuizAnswers::optionState(letter, correct, m_selectedOptions, m_isAnswered);
+    return states;
+}
+
+QVariantList QuizLogic::options() const
+{
+    QVariantList list;
+    const Question *q = current();
+    if (!q)
+        return list;
+    const QStringList letters = QuizAnswers::optionLetters(*q);
+    const QList<OptionState> states = optionStates();
+    for (qsizetype i = 0; i < letters.size(); ++i) {
+        list << QVariantMap{{QStringLiteral("letter"), letters[i]},
+                            {QStringLiteral("text"), QuizAnswers::optionText(*q, letters[i])},
+                            {QStringLiteral("state"), QuizAnswers::stateName(states[i])}};
+    }
+    return list;
+}
+
+const Question *QuizLogic::current() const
+{
+    if (m_currentIndex < 0 || m_currentIndex >= questionCount())
+        return nullptr;
+    return &m_questions[m_currentIndex];
+}
+
+void QuizLogic::setSelected(QStringList letters)
+{
+    if (letters == m_selectedOptions)
+        return;
+    m_selectedOptions = std::move(letters);
+    emit selectedOptionsChanged();
+    emit optionsChanged();
+}
+
+void QuizLogic::setAnswered(bool answered, bool correct)
+{
+    const bool answeredChanged = answered != m_isAnswered;
+    const bool correctChanged = correct != m_isCorrect;
+    m_isAnswered = answered;
+    m_isCorrect = correct;
+    if (correctChanged)
+        emit isCorrectChanged();
+    if (answeredChanged)
+        emit isAnsweredChanged();
+    emit optionsChanged();
+}
+
+void QuizLogic::setQuitDialogOpen(bool open)
+{
+    if (open == m_quitDialogOpen)
+        return;
+    m_quitDialogOpen = open;
+    emit quitDialogOpenChanged();
+}
+
+void QuizLogic::cancelTimer()
+{
+    m_timer.stop();
+}

@@ -1,0 +1,84 @@
+// Starts the real program offscreen from a copy of the installation layout in a
+// temporary folder, so its logs and settings stay there.
+
+#include "testhome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+    QProcessEnvironment environment(const QString &home) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+        env.insert(QStringLiteral("XDG_DOCUMENTS_DIR"), home + QStringLiteral("/Documents"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QUIZMOOR_EXIT_AFTER_FIRST_FRAME"), QStringLiteral("1"));
+        return env;
+    }
+
+    // An installation in a temporary folder: the program, and data/ when wanted.
+    QString install(const QTemporaryDir &dir, bool withData) const
+    {
+        const QString exe = dir.path() + QStringLiteral("/quizmoor");
+        if (!QFile::copy(QStringLiteral(QUIZMOOR_BINARY), exe))
+            return QString();
+        if (withData && !QFile::link(QStringLiteral(QUIZMOOR_DATA_DIR), dir.path() + QStringLiteral("/data")))
+            return QString();
+        return exe;
+    }
+
+private slots:
+    void startsAndEndsCleanly()
+    {
+        QTemporaryDir dir;
+        const QString exe = install(dir, true);
+        QVERIFY(!exe.isEmpty());
+        QProcess process;
+        process.setProcessEnvironment(environment(dir.path()));
+        process.start(exe, {QStringLiteral("--ignored"), QStringLiteral("参数")});
+        QVERIFY(process.waitForFinished(60000));
+        const QString out = QString::fromUtf8(process.readAllStandardOutput());
+        QVERIFY2(out.contains(QStringLiteral("first frame")), qPrintable(out + process.readAllStandardError()));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+
+        QFile log(dir.path() + QStringLiteral("/logs/app_log.txt"));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(log.readAll());
+        QVERIFY2(text.contains(QStringLiteral("Logger initialized at ")), qPrintable(text));
+        // The first frame comes after the shared services: the database line is there.
+        QVERIFY2(text.contains(QStringLiteral("INFO: 数据库初始化成功")), qPrintable(text));
+        QVERIFY(QFile::exists(dir.path() + QStringLiteral("/Documents/default.sqlite")));
+
+        QSettings settings(dir.path() + QStringLiteral("/.config/quizmoor/quizmoor.ini"), QSettings::IniFormat);
+        QCOMPARE(settings.value(QStringLiteral("is_tech_theme")).toString(), QStringLiteral("false"));
+    }
+
+    void missingDataEndsWithOne()
+    {
+        QTemporaryDir dir;
+        const QString exe = install(dir, false);
+        QVERIFY(!exe.isEmpty());
+        QProcess process;
+        process.setProcessEnvironment(environment(dir.path()));
+        process.start(exe);
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 1);
+        QVERIFY(process.readAllStandardError().contains("Failed to create view controller."));
+        QVERIFY(process.readAllStandardOutput().isEmpty());
+    }
+};
+
+QUIZMOOR_TEST_MAIN(TestStartup)
+#include "tst_startup.moc"
