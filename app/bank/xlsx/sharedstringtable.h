@@ -13,9 +13,9 @@
 class SharedStringTable
 {
 public:
-    static constexpr qsizetype blockSize = 64 * 1024;
+    static constexpr qsizetype blockSize = 4096;
     // More strings than any question bank has: past this a table only exhausts memory.
-    static constexpr qsizetype maxStrings = 64 * blockSize;
+    static constexpr qsizetype maxStrings = 1024 * blockSize;
 
     SharedStringTable() = default;
     SharedStringTable(const SharedStringTable &) = delete;

@@ -52,7 +52,12 @@ ZipReader::~ZipReader()
 ZipReader ZipReader::openFile(const QString &path)
 {
     int code = 0;
-    zip_t *zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+#ifdef Q_OS_WIN
+    const QByteArray name = path.toUtf8(); // libzip takes UTF-8 file names on Windows
+#else
+    const QByteArray name = QFile::encodeName(path);
+#endif
+    zip_t *zip = zip_open(name.constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     if (!zip)
         throw XlsxError(QStringLiteral("不是可读的 zip 文件: ") + zipErrorText(code));
     return ZipReader(zip, QByteArray());
