@@ -1,3 +1,4 @@
+#include "quizfixtures.h"
 #include "bank/questiondbservice.h"
 #include "core/controllerregistry.h"
 #include "core/notices.h"
@@ -19,32 +20,14 @@ using namespace std::chrono_literals;
 
 namespace {
 
-Question question(const QString &type, const QString &answer, const QString &content = QStringLiteral("题目"))
-{
-    Question q;
-    q.seqNumber = content;
-    q.type = type;
-    q.content = content;
-    q.optionA = QStringLiteral("甲");
-    q.optionB = QStringLiteral("乙");
-    q.optionC = QStringLiteral("丙");
-    q.optionD = QStringLiteral("丁");
-    q.correctAnswer = answer;
-    return q;
-}
+using quizfixtures::question;
 
 Question single(const QString &content, const QString &answer = QStringLiteral("A"))
 {
     return question(QuestionType::single, answer, content);
 }
 
-// Replaces the bank with these questions and returns them with their ids.
-QList<Question> seed(QList<Question> questions)
-{
-    const QuestionDbService db;
-    QCoro::waitFor(db.deleteAllQuestions());
-    return QCoro::waitFor(db.saveQuestions(std::move(questions)));
-}
+using quizfixtures::seed;
 
 QList<qint64> idsOf(const QList<Question> &questions)
 {

@@ -1,6 +1,7 @@
 // The quiz page over a real run: what the tiles, the countdown chip, the explanation, the
 // bottom area, the result and the quit dialog show as the run moves, and that touches
 // reach the run.
+#include "quizfixtures.h"
 #include "bank/questiondbservice.h"
 #include "core/appui.h"
 #include "core/controllerregistry.h"
@@ -29,26 +30,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-Question question(const QString &type, const QString &answer, const QString &content = QStringLiteral("题目"))
-{
-    Question q;
-    q.seqNumber = content;
-    q.type = type;
-    q.content = content;
-    q.optionA = QStringLiteral("甲");
-    q.optionB = QStringLiteral("乙");
-    q.optionC = QStringLiteral("丙");
-    q.optionD = QStringLiteral("丁");
-    q.correctAnswer = answer;
-    return q;
-}
+using quizfixtures::question;
 
-void seed(QList<Question> questions)
-{
-    const QuestionDbService db;
-    QCoro::waitFor(db.deleteAllQuestions());
-    QCoro::waitFor(db.saveQuestions(std::move(questions)));
-}
+using quizfixtures::seed;
 
 void noBinding() {}
 
