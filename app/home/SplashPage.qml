@@ -16,7 +16,8 @@ Item {
     readonly property bool animating: visible && !saverShowing
 
     function showAdminLoginDialog() {
-        loginDialog.open()
+        loginLoader.active = true
+        loginLoader.item.open()
     }
 
     // Near-black until the picture is drawn (and when it cannot be read).
@@ -119,15 +120,20 @@ Item {
     ActivityListener {
         objectName: "activityListener"
         anchors.fill: parent
-        enabled: !loginDialog.visible
+        enabled: !(loginLoader.item && loginLoader.item.visible)
         onActivity: if (page.logic) page.logic.registerActivity()
     }
 
-    AdminLoginDialog {
-        id: loginDialog
-        onSucceeded: {
-            close()
-            Router.push("/setting")
+    // Built on the first long press, so the dialog and its keypad stay out of start-up.
+    Loader {
+        id: loginLoader
+        active: false
+        sourceComponent: AdminLoginDialog {
+            id: loginDialog
+            onSucceeded: {
+                loginDialog.close()
+                Router.push("/setting")
+            }
         }
     }
 }

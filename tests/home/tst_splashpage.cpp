@@ -41,7 +41,7 @@ private:
     }
     QObject *dialog() const
     {
-        for (QObject *o : m_page->children()) {
+        for (QObject *o : m_page->findChildren<QObject *>()) {
             if (QByteArray(o->metaObject()->className()).startsWith("AdminLoginDialog"))
                 return o;
         }
@@ -146,10 +146,11 @@ private slots:
 
     void cornerPinAndConsole()
     {
-        QObject *login = dialog();
-        QVERIFY(login);
+        QVERIFY(!dialog()); // built on first use
         const QPoint corner(m_window->width() - 60, 40);
         QTest::mousePress(m_window.get(), Qt::LeftButton, {}, corner);
+        QTRY_VERIFY(dialog());
+        QObject *login = dialog();
         QTRY_VERIFY(login->property("opened").toBool()); // while still held
         QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, corner);
 
