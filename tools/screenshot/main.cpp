@@ -111,12 +111,12 @@ int main(int argc, char *argv[])
         return fail(QStringLiteral("--out is required"));
 
     QList<std::pair<const ScreenshotState *, QString>> states;
-    for (const QString &spec : parser.values(QStringLiteral("state"))) {
-        const QString name = spec.section(QLatin1Char(':'), 0, 0);
+    for (const QString &request : parser.values(QStringLiteral("state"))) {
+        const QString name = request.section(QLatin1Char(':'), 0, 0);
         const ScreenshotState *state = ScreenshotState::find(name);
         if (!state)
             return fail(QStringLiteral("unknown state %1 (see --list-states)").arg(name));
-        states.append({state, spec.section(QLatin1Char(':'), 1)});
+        states.append({state, request.section(QLatin1Char(':'), 1)});
     }
 
     QQuickWindow window;
