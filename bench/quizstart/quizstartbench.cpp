@@ -2,6 +2,7 @@
 // first question is there, and how much memory that costs, over a large bank.
 //   quizstartbench [bank size] [runs]     (defaults 100000 and 20)
 
+#include "../common/median.h"
 #include "bank/questiondbservice.h"
 #include "core/injection.h"
 #include "core/sputil.h"
@@ -64,12 +65,6 @@ double timeOneStart()
     if (logic.questionCount() == 0)
         loop.exec();
     return timer.nsecsElapsed() / 1e6;
-}
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v[v.size() / 2];
 }
 
 } // namespace

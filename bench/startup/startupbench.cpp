@@ -2,6 +2,7 @@
 // Qt Quick window built in the same tree, alternating runs in one session.
 //   startupbench [runs]     (default 15; offscreen platform unless QT_QPA_PLATFORM is set)
 
+#include "../common/median.h"
 #include "privatehome.h"
 
 #include <QCoreApplication>
@@ -30,12 +31,6 @@ double runOnce(const QString &program)
         }
     }
     return -1;
-}
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v[v.size() / 2];
 }
 
 } // namespace

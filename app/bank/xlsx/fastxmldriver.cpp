@@ -410,16 +410,20 @@ const char *FastXmlDriver::startTag(const char *p, const char *end)
     m_prefixMarks.push_back(mark);
     m_stage = Stage::content;
     m_handler.startElement(localName, std::span<const XmlAttribute>(m_attributes.data(), m_attributes.size()));
-    if (selfClosing) {
-        m_handler.endElement();
-        m_openNames.resize(m_openNames.size() - m_nameLengths.back());
-        m_nameLengths.pop_back();
-        m_prefixes.resize(m_prefixMarks.back());
-        m_prefixMarks.pop_back();
-        if (m_nameLengths.empty())
-            m_stage = Stage::epilog;
-    }
+    if (selfClosing)
+        closeElement();
     return s;
+}
+
+void FastXmlDriver::closeElement()
+{
+    m_handler.endElement();
+    m_openNames.resize(m_openNames.size() - m_nameLengths.back());
+    m_nameLengths.pop_back();
+    m_prefixes.resize(m_prefixMarks.back());
+    m_prefixMarks.pop_back();
+    if (m_nameLengths.empty())
+        m_stage = Stage::epilog;
 }
 
 const char *FastXmlDriver::endTag(const char *p, const char *end)
@@ -438,13 +442,7 @@ const char *FastXmlDriver::endTag(const char *p, const char *end)
     const std::string_view open = std::string_view(m_openNames).substr(m_openNames.size() - m_nameLengths.back());
     if (name != open)
         decline();
-    m_handler.endElement();
-    m_openNames.resize(m_openNames.size() - m_nameLengths.back());
-    m_nameLengths.pop_back();
-    m_prefixes.resize(m_prefixMarks.back());
-    m_prefixMarks.pop_back();
-    if (m_nameLengths.empty())
-        m_stage = Stage::epilog;
+    closeElement();
     return s + 1;
 }
 

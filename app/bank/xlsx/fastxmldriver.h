@@ -38,6 +38,8 @@ private:
     const char *declaration(const char *p, const char *end, bool final);
     const char *startTag(const char *p, const char *end);
     const char *endTag(const char *p, const char *end);
+    // Reports the end of the innermost open element and pops it.
+    void closeElement();
     void text(const char *p, const char *end);
     // Decodes XML text (entities, UTF-8) into `out`, returning the end of what it wrote.
     char16_t *decode(const char *p, const char *end, char16_t *out, bool attribute);
