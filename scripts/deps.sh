@@ -11,7 +11,7 @@ BUILD_PKGS=(cmake ninja-build g++ pkg-config
   libqt6sql6-sqlite libsqlite3-dev qcoro-qt6-dev libzip-dev libsodium-dev
   fonts-noto-cjk fonts-noto-cjk-extra fonts-material-design-icons-iconfont)
 RUN_PKGS=(xvfb)
-TEST_PKGS=(libxlsxwriter-dev xvfb xdotool imagemagick)
+TEST_PKGS=(libxlsxwriter-dev xvfb xdotool imagemagick osslsigncode openssl)
 
 case "${1:-all}" in
   run) WANT=("${BUILD_PKGS[@]}" "${RUN_PKGS[@]}") ;;
