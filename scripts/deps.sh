@@ -8,10 +8,10 @@ BUILD_PKGS=(cmake ninja-build g++ pkg-config
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
   qml6-module-qtquick-window qml6-module-qtquick-shapes qml6-module-qtquick-dialogs
   qml6-module-qtquick-templates qml6-module-qtqml qml6-module-qtqml-workerscript qml6-module-qttest
-  libqt6sql6-sqlite libsqlite3-dev qcoro-qt6-dev libzip-dev libsodium-dev
+  libqt6sql6-sqlite libsqlite3-dev qcoro-qt6-dev libzip-dev libsodium-dev libxlsxwriter-dev
   fonts-noto-cjk fonts-noto-cjk-extra fonts-material-design-icons-iconfont)
 RUN_PKGS=(xvfb)
-TEST_PKGS=(libxlsxwriter-dev xvfb xdotool imagemagick)
+TEST_PKGS=(xvfb xdotool imagemagick)
 
 case "${1:-all}" in
   run) WANT=("${BUILD_PKGS[@]}" "${RUN_PKGS[@]}") ;;

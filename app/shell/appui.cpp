@@ -1,8 +1,8 @@
 #include "appui.h"
 
-#include "router.h"
-#include "../design/appthemedata.h"
 #include "routes.h"
+#include "../core/router.h"
+#include "../design/appthemedata.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -45,7 +45,7 @@ QQuickItem *AppUi::start(QQuickWindow *window)
         g_engine = createEngine();
     Router::instance()->setRoutes(Routes::routePage());
 
-    QQmlComponent component(g_engine, QUrl(QStringLiteral("qrc:/Quizmoor/core/Main.qml")));
+    QQmlComponent component(g_engine, QUrl(QStringLiteral("qrc:/Quizmoor/shell/Main.qml")));
     if (component.isError()) {
         qCritical("%s", qPrintable(component.errorString()));
         return nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "appexport.h"
-#include "router.h"
+#include "../core/appexport.h"
+#include "../core/router.h"
 
 class APP_EXPORT Routes
 {
@@ -9,6 +9,4 @@ public:
     // "/" home, "/setting" console, "/quiz" quiz; built on first use.
     static const QList<RouteDef> &routePage();
     static QString initialRoute() { return QStringLiteral("/"); }
-    // The console's eight built-in backgrounds.
-    static QStringList builtInBackgrounds();
 };

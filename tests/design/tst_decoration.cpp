@@ -1,7 +1,7 @@
 // The drivers and pictures behind the home screen's slow decoration.
 
-#include "home/backdropimages.h"
-#include "home/slowdrift.h"
+#include "design/backdropimages.h"
+#include "design/slowdrift.h"
 #include "testhome.h"
 
 #include <QImage>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "appexport.h"
+#include "../core/appexport.h"
 
 class QQuickWindow;
 

@@ -19,11 +19,3 @@ const QList<RouteDef> &Routes::routePage()
     };
     return routes;
 }
-
-QStringList Routes::builtInBackgrounds()
-{
-    QStringList list;
-    for (int i = 1; i <= 8; ++i)
-        list << QStringLiteral("assets/images/%1.jpg").arg(i);
-    return list;
-}

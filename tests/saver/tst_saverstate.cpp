@@ -1,6 +1,6 @@
 // The screen saver's rotation and clock.
 
-#include "home/saverstate.h"
+#include "saver/saverstate.h"
 #include "testhome.h"
 
 #include <QSignalSpy>

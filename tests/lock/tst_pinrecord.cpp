@@ -1,11 +1,11 @@
 // The administrator PIN: which PIN is in force for each kind of stored record, the
 // hashed record itself, and the dialog state that checks it.
 
-#include "core/injection.h"
+#include "shell/injection.h"
 #include "core/settingsstore.h"
 #include "core/sputil.h"
-#include "home/pinentry.h"
-#include "home/pinrecord.h"
+#include "lock/pinentry.h"
+#include "lock/pinrecord.h"
 #include "testhome.h"
 
 #include <QCoro/QCoroTask>

@@ -1,7 +1,8 @@
 #include "console/settinglogic.h"
+#include "core/assets.h"
 #include "core/controllerregistry.h"
 #include "core/router.h"
-#include "core/routes.h"
+#include "shell/routes.h"
 #include "home/splashlogic.h"
 #include "quiz/quizlogic.h"
 #include "testhome.h"
@@ -64,8 +65,8 @@ private slots:
         QCOMPARE(routes[0].controllerType, &SplashLogic::staticMetaObject);
         QCOMPARE(routes[1].controllerType, &SettingLogic::staticMetaObject);
         QCOMPARE(routes[2].controllerType, &QuizLogic::staticMetaObject);
-        QCOMPARE(Routes::builtInBackgrounds().size(), 8);
-        QCOMPARE(Routes::builtInBackgrounds().last(), QStringLiteral("assets/images/8.jpg"));
+        QCOMPARE(Assets::builtInBackgrounds().size(), 8);
+        QCOMPARE(Assets::builtInBackgrounds().last(), QStringLiteral("assets/images/8.jpg"));
     }
 
     void enteringAndLeavingQuizGivesAFreshController()

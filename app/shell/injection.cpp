@@ -1,20 +1,19 @@
 #include "injection.h"
 
-#include "logger.h"
-#include "settingsstore.h"
 #include "../bank/questiondbservice.h"
+#include "../core/logger.h"
+#include "../core/settingsstore.h"
 #include "../design/themeservice.h"
 
 #include <stdexcept>
 
 namespace {
-std::unique_ptr<SettingsStore> g_settings;
 std::unique_ptr<ThemeService> g_theme;
 } // namespace
 
 SettingsStore *Injection::settings()
 {
-    return g_settings.get();
+    return SettingsStore::shared();
 }
 
 ThemeService *Injection::theme()
@@ -24,8 +23,10 @@ ThemeService *Injection::theme()
 
 bool Injection::openSettings(QString *error)
 {
-    g_settings = SettingsStore::open(error);
-    return g_settings != nullptr;
+    std::unique_ptr<SettingsStore> store = SettingsStore::open(error);
+    const bool opened = store != nullptr;
+    SettingsStore::setShared(std::move(store));
+    return opened;
 }
 
 void Injection::registerThemeService()
@@ -51,11 +52,11 @@ QCoro::Task<> Injection::init()
 
 void Injection::setSettingsForTesting(std::unique_ptr<SettingsStore> store)
 {
-    g_settings = std::move(store);
+    SettingsStore::setShared(std::move(store));
 }
 
 void Injection::resetForTesting()
 {
     g_theme.reset();
-    g_settings.reset();
+    SettingsStore::setShared(nullptr);
 }

@@ -1,15 +1,16 @@
 // The application's entry point: the engine calls it once with the window to fill.
 
-#include "../../engine/appentry.h"
-#include "appinfo.h"
 #include "appui.h"
-#include "assets.h"
-#include "async.h"
-#include "errorhooks.h"
 #include "injection.h"
-#include "logger.h"
-#include "sputil.h"
 #include "windowoptions.h"
+#include "../../engine/appentry.h"
+#include "../core/appinfo.h"
+#include "../core/assets.h"
+#include "../core/async.h"
+#include "../core/errorhooks.h"
+#include "../core/logger.h"
+#include "../core/settingkeys.h"
+#include "../core/sputil.h"
 #include "../services/autostartservice.h"
 
 #include <QPointer>
@@ -35,7 +36,7 @@ QCoro::Task<> startUp(QPointer<QQuickWindow> window)
         co_return;
     AppUi::start(window);
 
-    const bool startOnBoot = SpUtil::getIsStartOnBoot().value_or(true);
+    const bool startOnBoot = Settings::startOnBoot.orDefault(SpUtil::getIsStartOnBoot());
     launchDetached(ensureAutoStart(startOnBoot));
 }
 
