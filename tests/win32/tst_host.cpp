@@ -51,17 +51,6 @@ HostRun runHost(const std::wstring &exe, const std::wstring &rawArguments, bool 
     return run;
 }
 
-std::string hex(const std::string &text)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : text) {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out.empty() ? "-" : out;
-}
-
 void showsOnlyAfterFirstFrame()
 {
     const HostRun run = runHost(hostExe(), L"", false);
@@ -120,7 +109,7 @@ void argumentsReachTheEngineUnchanged()
             got.push_back(line.substr(9));
     CHECK_EQ(got.size(), expected.size());
     for (size_t i = 0; i < std::min(got.size(), expected.size()); ++i)
-        CHECK_EQ(got[i], hex(expected[i]));
+        CHECK_EQ(got[i], wintest::hex(expected[i]));
 }
 
 void failingEngineEndsWithOneAndNoWindow()

@@ -14,17 +14,6 @@ std::wstring argdump()
     return wintest::programFolder() + L"\\argdump.exe";
 }
 
-std::string hex(const std::string &text)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : text) {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out.empty() ? "-" : out;
-}
-
 bool exists(const std::wstring &path)
 {
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -56,7 +45,7 @@ void argumentsArriveUnchanged()
     const std::vector<std::string> got = wintest::lines(wintest::readFile(out));
     CHECK_EQ(got.size(), arguments.size());
     for (size_t i = 0; i < std::min(got.size(), arguments.size()); ++i)
-        CHECK_EQ(got[i], hex(winprocess::toUtf8(arguments[i])));
+        CHECK_EQ(got[i], wintest::hex(winprocess::toUtf8(arguments[i])));
 }
 
 void quotingFollowsTheArgumentRules()
@@ -163,8 +152,8 @@ void installerStartsDetachedWithTheFourSwitches()
     for (int i = 0; i < 200 && !exists(out); ++i)
         Sleep(50);
     const std::vector<std::string> got = wintest::lines(wintest::readFile(out));
-    const std::vector<std::string> expected{hex("/VERYSILENT"), hex("/SUPPRESSMSGBOXES"), hex("/NORESTART"),
-                                            hex("/CLOSEAPPLICATIONS")};
+    const std::vector<std::string> expected{wintest::hex("/VERYSILENT"), wintest::hex("/SUPPRESSMSGBOXES"), wintest::hex("/NORESTART"),
+                                            wintest::hex("/CLOSEAPPLICATIONS")};
     CHECK(got == expected);
 
     const winprocess::Result missing = winprocess::startDetached(folder + L"\\missing.exe", {});

@@ -95,6 +95,19 @@ inline std::vector<std::string> lines(const std::string &text)
     return out;
 }
 
+// Text as hex of its bytes, "-" when empty: how the stand-in engine and argdump write
+// arguments.
+inline std::string hex(const std::string &text)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : text) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out.empty() ? "-" : out;
+}
+
 // A fresh temporary folder for one test.
 inline std::wstring temporaryFolder(const wchar_t *name)
 {

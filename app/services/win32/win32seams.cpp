@@ -26,15 +26,20 @@ QString fromUtf8(const std::string &text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+std::vector<std::wstring> wideList(const QStringList &arguments)
+{
+    std::vector<std::wstring> list;
+    for (const QString &argument : arguments)
+        list.push_back(wide(argument));
+    return list;
+}
+
 class Win32ProcessRunner final : public ProcessRunner
 {
 public:
     ProcessResult run(const QString &program, const QStringList &arguments) override
     {
-        std::vector<std::wstring> list;
-        for (const QString &argument : arguments)
-            list.push_back(wide(argument));
-        const winprocess::Result result = winprocess::run(wide(program), list);
+        const winprocess::Result result = winprocess::run(wide(program), wideList(arguments));
         ProcessResult out;
         out.started = result.started;
         out.exitCode = result.started ? static_cast<int>(result.exitCode) : -1;
@@ -79,10 +84,7 @@ class DetachedLauncher final : public InstallerLauncher
 public:
     LaunchResult startDetached(const QString &program, const QStringList &arguments) override
     {
-        std::vector<std::wstring> list;
-        for (const QString &argument : arguments)
-            list.push_back(wide(argument));
-        const winprocess::Result result = winprocess::startDetached(wide(program), list);
+        const winprocess::Result result = winprocess::startDetached(wide(program), wideList(arguments));
         LaunchResult out;
         out.outcome = result.started ? LaunchResult::Outcome::started : LaunchResult::Outcome::failed;
         out.errorText = fromUtf8(result.errorText);
