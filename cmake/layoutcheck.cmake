@@ -28,7 +28,7 @@ function(quizmoor_check_layout app_dir)
     endif()
     file(GLOB_RECURSE files CONFIGURE_DEPENDS "${app_dir}/${folder}/*.h" "${app_dir}/${folder}/*.cpp")
     foreach(file IN LISTS files)
-      file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"(\\.\\./)+")
+      file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"(\\.\\./)+[^/\"]+/")
       foreach(line IN LISTS includes)
         string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"(\\.\\./)+([^/\"]+)/.*" "\\2" target "${line}")
         # A file below a folder (bank/xlsx) reaching its own folder is not a dependency.

@@ -11,7 +11,10 @@ BUILD_PKGS=(cmake ninja-build g++ pkg-config
   libqt6sql6-sqlite libsqlite3-dev qcoro-qt6-dev libzip-dev libsodium-dev libxlsxwriter-dev
   fonts-noto-cjk fonts-noto-cjk-extra fonts-material-design-icons-iconfont)
 RUN_PKGS=(xvfb)
-TEST_PKGS=(xvfb xdotool imagemagick)
+# The Windows pieces: cross-built with mingw-w64 and tested under Wine (tests/win32/run.sh);
+# test installers are signed with a throwaway certificate.
+WIN32_PKGS=(g++-mingw-w64-x86-64 mingw-w64-tools binutils-mingw-w64-x86-64 wine wine64 osslsigncode openssl)
+TEST_PKGS=(xvfb xdotool imagemagick "${WIN32_PKGS[@]}")
 
 case "${1:-all}" in
   run) WANT=("${BUILD_PKGS[@]}" "${RUN_PKGS[@]}") ;;
