@@ -12,6 +12,9 @@
 #include "../core/settingkeys.h"
 #include "../core/sputil.h"
 #include "../services/autostartservice.h"
+#ifdef Q_OS_WIN
+#include "../services/win32/win32seams.h"
+#endif
 
 #include <QPointer>
 #include <QQuickWindow>
@@ -26,7 +29,11 @@ QCoro::Task<> ensureAutoStart(bool desired)
 QCoro::Task<> startUp(QPointer<QQuickWindow> window)
 {
     Logger::init();
+#ifdef Q_OS_WIN
+    AppInfo::init(win32seams::applicationVersion());
+#else
     AppInfo::init();
+#endif
     ErrorHooks::install(); // the UI hook; the asynchronous hook is launchDetached's catch
     WindowOptions::applyWhenReady(window);
 
