@@ -1,65 +1,138 @@
+// The engine over Qt: a QGuiApplication (created here unless the process already has
+// one), the application library loaded from data/, and one QQuickWindow as the view the
+// application fills.
+
 #include "engine.h"
 
 #include "appentry.h"
+#include "embedding.h"
+#include "plugins.h"
+#include "toplevelrequests.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLibrary>
 #include <QPointer>
 #include <QQuickWindow>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <string>
 
-namespace qmengine {
-
-struct Engine
+struct QmPluginRegistrar
 {
-    Project project;
+    QmEngine *engine = nullptr;
+    std::string name;
+    bool registered = false;
+};
+
+struct QmEngine
+{
+    std::unique_ptr<QGuiApplication> ownApplication;
+    QString assetsPath;
+    QString icuDataPath;
+    QString appLibraryPath;
+    QStringList arguments;
     std::unique_ptr<QLibrary> library;
     QuizmoorAppMain entry = nullptr;
-    std::function<void()> nextFrame;
+    QmNextFrameCallback nextFrame = nullptr;
+    void *nextFrameData = nullptr;
     QPointer<QQuickWindow> window;
     QMetaObject::Connection frameConnection;
+    std::map<std::string, std::unique_ptr<QmPluginRegistrar>> registrars;
+    Embedding *embedding = nullptr;
 
     void armNextFrame()
     {
+        QObject::disconnect(frameConnection);
         if (!window || !nextFrame)
             return;
-        QObject::disconnect(frameConnection);
+        // frameSwapped may come from the render thread; the window as context queues the
+        // callback onto the engine's thread.
         frameConnection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [this] {
             QObject::disconnect(frameConnection);
-            auto callback = std::move(nextFrame);
+            const QmNextFrameCallback callback = nextFrame;
+            void *data = nextFrameData;
             nextFrame = nullptr;
+            nextFrameData = nullptr;
             if (callback)
-                callback();
+                callback(data);
         });
     }
 };
 
-struct ViewController
+// The controller's view and its native window are the same object to the host.
+struct QmView
 {
-    std::unique_ptr<Engine> engine;
-    std::unique_ptr<QQuickWindow> window;
+    QmViewController *controller = nullptr;
 };
 
-Project projectForDataFolder(const QString &dataFolder)
+struct QmViewController
 {
-    Project p;
-    p.assetsPath = dataFolder;
-    p.icuDataPath = dataFolder + QStringLiteral("/icudtl.dat");
-    p.appLibraryPath = dataFolder + QStringLiteral("/libapp.so");
-    return p;
+    std::unique_ptr<QmEngine> engine;
+    std::unique_ptr<QQuickWindow> window;
+    Embedding embedding;
+    QmView view;
+};
+
+namespace {
+
+// The process's program name for Qt's own argument list; the entry-point arguments are
+// the application's, not Qt's.
+int qtArgc = 1;
+char qtProgramName[] = "quizmoor";
+char *qtArgv[] = {qtProgramName, nullptr};
+
+QString fromUtf8(const char *text)
+{
+    return text ? QString::fromUtf8(text) : QString();
 }
 
-Engine *createEngine(const Project &project)
+QString resolved(const QString &path)
 {
-    auto engine = std::make_unique<Engine>();
-    engine->project = project;
-    if (!QFileInfo::exists(project.appLibraryPath)) {
-        std::fprintf(stderr, "Application library not found: %s\n", qPrintable(project.appLibraryPath));
+    if (path.isEmpty() || QDir::isAbsolutePath(path))
+        return path;
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QLatin1Char('/') + path);
+}
+
+QmViewController *fromView(QmView *view)
+{
+    return view ? view->controller : nullptr;
+}
+
+void failController()
+{
+    std::fprintf(stderr, "Failed to create view controller.\n");
+    std::fflush(stderr);
+}
+
+} // namespace
+
+extern "C" {
+
+QmEngine *qm_engine_create(const QmEngineProject *project)
+{
+    if (!project)
+        return nullptr;
+    auto engine = std::make_unique<QmEngine>();
+    if (!QCoreApplication::instance()) {
+        QCoreApplication::setApplicationName(QStringLiteral("quizmoor"));
+        QCoreApplication::setOrganizationName(QStringLiteral("quizmoor"));
+        engine->ownApplication = std::make_unique<QGuiApplication>(qtArgc, qtArgv);
+    }
+    engine->assetsPath = resolved(fromUtf8(project->assetsPath));
+    engine->icuDataPath = resolved(fromUtf8(project->icuDataPath)); // Qt brings its own ICU
+    engine->appLibraryPath = resolved(fromUtf8(project->appLibraryPath));
+    for (int i = 0; i < project->argumentCount && project->arguments; ++i)
+        engine->arguments << fromUtf8(project->arguments[i]);
+
+    if (!QFileInfo::exists(engine->appLibraryPath)) {
+        std::fprintf(stderr, "Application library not found: %s\n", qPrintable(engine->appLibraryPath));
         return nullptr;
     }
-    engine->library = std::make_unique<QLibrary>(project.appLibraryPath);
+    engine->library = std::make_unique<QLibrary>(engine->appLibraryPath);
     if (!engine->library->load()) {
         std::fprintf(stderr, "Cannot load the application library: %s\n", qPrintable(engine->library->errorString()));
         return nullptr;
@@ -72,58 +145,93 @@ Engine *createEngine(const Project &project)
     return engine.release();
 }
 
-ViewController *createViewController(int width, int height, Engine *engine)
+QmViewController *qm_view_controller_create(int width, int height, QmEngine *engine)
 {
-    if (!engine || !engine->entry) {
-        std::fprintf(stderr, "Failed to create view controller.\n");
-        std::fflush(stderr);
-        delete engine;
+    std::unique_ptr<QmEngine> owned(engine);
+    if (!owned || !owned->entry) {
+        failController();
         return nullptr;
     }
-    auto controller = std::make_unique<ViewController>();
-    controller->engine.reset(engine);
+    auto controller = std::make_unique<QmViewController>();
+    controller->engine = std::move(owned);
     controller->window = std::make_unique<QQuickWindow>();
     controller->window->resize(width, height);
-    engine->window = controller->window.get();
-    engine->armNextFrame();
+    controller->view.controller = controller.get();
+    controller->embedding.view = controller->window.get();
+    QmEngine *e = controller->engine.get();
+    e->window = controller->window.get();
+    e->embedding = &controller->embedding;
+    e->armNextFrame();
 
     QuizmoorAppContext context;
     context.window = controller->window.get();
-    context.assetsPath = engine->project.assetsPath;
-    context.arguments = engine->project.entryArguments;
-    if (engine->entry(&context) != 0) {
-        std::fprintf(stderr, "Failed to create view controller.\n");
-        std::fflush(stderr);
+    context.assetsPath = e->assetsPath;
+    context.arguments = e->arguments;
+    if (e->entry(&context) != 0) {
+        failController();
+        qm_view_controller_destroy(controller.release());
         return nullptr;
     }
     return controller.release();
 }
 
-QWindow *viewWindow(ViewController *controller)
+void qm_view_controller_destroy(QmViewController *controller)
 {
-    return controller ? controller->window.get() : nullptr;
+    if (!controller)
+        return;
+    controller->embedding.requests.reset();
+    controller->window.reset();
+    controller->embedding.hostWindow.reset();
+    // The application library stays loaded: objects it created may still be queued for
+    // deletion until the event loop ends. The application object, when the engine made
+    // it, goes last.
+    std::unique_ptr<QGuiApplication> application = std::move(controller->engine->ownApplication);
+    controller->engine.reset();
+    delete controller;
 }
 
-Engine *engineOf(ViewController *controller)
+QmEngine *qm_view_controller_get_engine(QmViewController *controller)
 {
     return controller ? controller->engine.get() : nullptr;
 }
 
-void setNextFrameCallback(Engine *engine, std::function<void()> callback)
+QmView *qm_view_controller_get_view(QmViewController *controller)
+{
+    return controller && controller->window ? &controller->view : nullptr;
+}
+
+void *qm_view_get_native_window(QmView *view)
+{
+    QmViewController *controller = fromView(view);
+    return controller ? embedding::nativeWindow(controller->embedding) : nullptr;
+}
+
+bool qm_view_controller_handle_top_level_window_message(QmViewController *controller, void *window, unsigned message,
+                                                        uintptr_t wparam, intptr_t lparam, intptr_t *result)
+{
+    if (!controller || !result)
+        return false;
+    return embedding::handleTopLevelMessage(controller->embedding, window, message, wparam, lparam, result);
+}
+
+void qm_engine_set_next_frame_callback(QmEngine *engine, QmNextFrameCallback callback, void *userData)
 {
     if (!engine)
         return;
-    engine->nextFrame = std::move(callback);
+    engine->nextFrame = callback;
+    engine->nextFrameData = userData;
     engine->armNextFrame();
 }
 
-void forceRedraw(ViewController *controller)
+void qm_view_controller_force_redraw(QmViewController *controller)
 {
-    if (controller && controller->window)
-        controller->window->update();
+    if (!controller || !controller->window)
+        return;
+    embedding::adoptHost(controller->embedding);
+    controller->window->update();
 }
 
-void reloadSystemFonts(Engine *engine)
+void qm_engine_reload_system_fonts(QmEngine *engine)
 {
     // Qt's platform integration refreshes its font database when the system's font set
     // changes; a redraw makes the view pick up the new families.
@@ -131,15 +239,94 @@ void reloadSystemFonts(Engine *engine)
         engine->window->update();
 }
 
-void destroyViewController(ViewController *controller)
+QmPluginRegistrar *qm_engine_get_plugin_registrar(QmEngine *engine, const char *pluginName)
 {
-    if (!controller)
-        return;
-    controller->window.reset();
-    // The application library stays loaded: objects it created may still be queued for
-    // deletion until the event loop ends.
-    controller->engine.reset();
-    delete controller;
+    if (!engine || !pluginName)
+        return nullptr;
+    auto &slot = engine->registrars[pluginName];
+    if (!slot) {
+        slot = std::make_unique<QmPluginRegistrar>();
+        slot->engine = engine;
+        slot->name = pluginName;
+    }
+    return slot.get();
 }
 
-} // namespace qmengine
+unsigned qm_get_dpi_for_monitor(void *monitor)
+{
+    return embedding::dpiForMonitor(monitor);
+}
+
+void qm_resync_output_streams(void)
+{
+    embedding::resyncOutputStreams();
+}
+
+void qm_view_set_title(QmView *view, const char *title)
+{
+    if (QmViewController *controller = fromView(view))
+        controller->window->setTitle(fromUtf8(title));
+}
+
+void qm_view_place(QmView *view, int x, int y)
+{
+    QmViewController *controller = fromView(view);
+    if (!controller)
+        return;
+    QQuickWindow *window = controller->window.get();
+    if (window->visibility() == QWindow::Hidden && window->windowStates() == Qt::WindowNoState)
+        window->setPosition(x, y);
+}
+
+void qm_view_show(QmView *view)
+{
+    QmViewController *controller = fromView(view);
+    if (controller && !controller->window->isVisible())
+        controller->window->show();
+}
+
+void qm_view_close(QmView *view)
+{
+    if (QmViewController *controller = fromView(view))
+        controller->window->close();
+}
+
+int qm_engine_run_event_loop(QmEngine *engine)
+{
+    if (!engine || !QCoreApplication::instance())
+        return 1;
+    return QCoreApplication::exec();
+}
+
+// With the Qt engine the plug-ins' facilities are served in-process; registration turns
+// them on for the engine.
+
+static void markRegistered(QmPluginRegistrar *registrar)
+{
+    if (registrar)
+        registrar->registered = true;
+}
+
+void qm_file_selector_plugin_register(QmPluginRegistrar *registrar)
+{
+    markRegistered(registrar);
+}
+
+void qm_embedded_db_plugin_register(QmPluginRegistrar *registrar)
+{
+    markRegistered(registrar);
+}
+
+void qm_screen_info_plugin_register(QmPluginRegistrar *registrar)
+{
+    markRegistered(registrar);
+}
+
+void qm_window_manager_plugin_register(QmPluginRegistrar *registrar)
+{
+    markRegistered(registrar);
+    if (registrar && registrar->engine->embedding)
+        registrar->engine->embedding->forwardRequests = true;
+}
+
+} // extern "C"

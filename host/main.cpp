@@ -1,14 +1,13 @@
 // The portable host: prepares the process, creates the engine's view hidden, shows it
-// after the application's first frame and runs the message loop until it is closed.
-// A Win32 host (window class, COM, console attach) sits beside this file on Windows and
-// drives the same engine interface.
+// after the application's first frame and runs the event loop until it is closed. The
+// Win32 host (win32/) drives the same engine calls with a native window of its own.
 
 #include "engine.h"
+#include "plugins.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-#include <QWindow>
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -21,49 +20,54 @@ constexpr int initialHeight = 720;
 // the first frame: the start-up self-test and the start-up benchmark use it.
 bool exitAfterFirstFrame()
 {
-    return qEnvironmentVariableIsSet("QUIZMOOR_EXIT_AFTER_FIRST_FRAME");
+    return std::getenv("QUIZMOOR_EXIT_AFTER_FIRST_FRAME") != nullptr;
+}
+
+void onFirstFrame(void *data)
+{
+    QmView *view = static_cast<QmView *>(data);
+    // The application restyles the window itself (full screen, frameless) and may
+    // already have shown it; only a window that is still hidden is shown here.
+    qm_view_show(view);
+    if (exitAfterFirstFrame()) {
+        std::printf("first frame\n");
+        std::fflush(stdout);
+        qm_view_close(view);
+    }
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QGuiApplication::setApplicationName(QStringLiteral("quizmoor"));
-    QGuiApplication::setOrganizationName(QStringLiteral("quizmoor"));
-    QGuiApplication application(argc, argv);
+    // Relative paths are the engine's: it takes them from the executable's folder.
+    std::vector<const char *> arguments(argv + (argc > 0 ? 1 : 0), argv + argc); // without the program path
+    QmEngineProject project{};
+    project.assetsPath = "data";
+    project.icuDataPath = "data/icudtl.dat";
+    project.appLibraryPath = "data/libapp.so";
+    project.argumentCount = static_cast<int>(arguments.size());
+    project.arguments = arguments.data();
 
-    auto project = qmengine::projectForDataFolder(QGuiApplication::applicationDirPath() + QStringLiteral("/data"));
-    QStringList arguments = QGuiApplication::arguments();
-    if (!arguments.isEmpty())
-        arguments.removeFirst(); // the program path
-    project.entryArguments = arguments;
-
-    qmengine::Engine *engine = qmengine::createEngine(project);
     // Qt sizes windows in logical pixels and applies the monitor's scale itself, so the
     // logical geometry below becomes (15, 15) 1920 x 1080 on a 150 % monitor.
-    qmengine::ViewController *controller = qmengine::createViewController(initialWidth, initialHeight, engine);
+    QmViewController *controller = qm_view_controller_create(initialWidth, initialHeight, qm_engine_create(&project));
     if (!controller)
         return 1;
+    QmEngine *engine = qm_view_controller_get_engine(controller);
+    QmView *view = qm_view_controller_get_view(controller);
 
-    QWindow *window = qmengine::viewWindow(controller);
-    window->setTitle(QStringLiteral("quizmoor"));
-    if (window->visibility() == QWindow::Hidden && window->windowStates() == Qt::WindowNoState)
-        window->setPosition(initialX, initialY);
+    qm_file_selector_plugin_register(qm_engine_get_plugin_registrar(engine, QM_PLUGIN_FILE_SELECTOR));
+    qm_embedded_db_plugin_register(qm_engine_get_plugin_registrar(engine, QM_PLUGIN_EMBEDDED_DB));
+    qm_screen_info_plugin_register(qm_engine_get_plugin_registrar(engine, QM_PLUGIN_SCREEN_INFO));
+    qm_window_manager_plugin_register(qm_engine_get_plugin_registrar(engine, QM_PLUGIN_WINDOW_MANAGER));
 
-    qmengine::setNextFrameCallback(qmengine::engineOf(controller), [window] {
-        // The application restyles the window itself (full screen, frameless) and may
-        // already have shown it; only a window that is still hidden is shown here.
-        if (!window->isVisible())
-            window->show();
-        if (exitAfterFirstFrame()) {
-            std::printf("first frame\n");
-            std::fflush(stdout);
-            window->close();
-        }
-    });
-    qmengine::forceRedraw(controller);
+    qm_view_set_title(view, "quizmoor");
+    qm_view_place(view, initialX, initialY);
+    qm_engine_set_next_frame_callback(engine, onFirstFrame, view);
+    qm_view_controller_force_redraw(controller);
 
-    const int code = QGuiApplication::exec();
-    qmengine::destroyViewController(controller);
+    const int code = qm_engine_run_event_loop(engine);
+    qm_view_controller_destroy(controller);
     return code;
 }

@@ -8,10 +8,13 @@ BUILD_PKGS=(cmake ninja-build g++ pkg-config
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
   qml6-module-qtquick-window qml6-module-qtquick-shapes qml6-module-qtquick-dialogs
   qml6-module-qtquick-templates qml6-module-qtqml qml6-module-qtqml-workerscript qml6-module-qttest
-  libqt6sql6-sqlite libsqlite3-dev qcoro-qt6-dev libzip-dev libsodium-dev
+  libqt6sql6-sqlite libsqlite3-dev qcoro-qt6-dev libzip-dev libsodium-dev libxlsxwriter-dev
   fonts-noto-cjk fonts-noto-cjk-extra fonts-material-design-icons-iconfont)
 RUN_PKGS=(xvfb)
-TEST_PKGS=(libxlsxwriter-dev xvfb xdotool imagemagick osslsigncode openssl)
+# The Windows pieces: cross-built with mingw-w64 and tested under Wine (tests/win32/run.sh);
+# test installers are signed with a throwaway certificate (also by the Linux verifier's tests).
+WIN32_PKGS=(g++-mingw-w64-x86-64 mingw-w64-tools binutils-mingw-w64-x86-64 wine wine64 osslsigncode openssl)
+TEST_PKGS=(xvfb xdotool imagemagick "${WIN32_PKGS[@]}")
 
 case "${1:-all}" in
   run) WANT=("${BUILD_PKGS[@]}" "${RUN_PKGS[@]}") ;;

@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh run
-scripts/build.sh
+# Only the program, what it loads from data/ and the command-line bank tool.
+TARGETS="${TARGETS:-quizmoor app quizbank}" scripts/build.sh
 BUILD_DIR="${BUILD_DIR:-build}"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   echo "No display found: running under Xvfb (1920x1080)."

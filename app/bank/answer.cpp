@@ -9,14 +9,14 @@
 QString normalizeAnswer(const QString &type, const QString &correctAnswer)
 {
     const QString answer = correctAnswer.trimmed();
-    if (type == QuestionType::trueFalse) {
+    if (kindOf(type) == QuestionKind::trueFalse) {
         if (answer == QStringLiteral("正确"))
             return QStringLiteral("A");
         if (answer == QStringLiteral("错误"))
             return QStringLiteral("B");
         return answer;
     }
-    if (type == QuestionType::multiple) {
+    if (kindOf(type) == QuestionKind::multiple) {
         static const QRegularExpression separators(QStringLiteral("[;；,，]"));
         QStringList parts;
         for (const QString &part : answer.split(separators, Qt::SkipEmptyParts)) {

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "../core/appexport.h"
-
 #include <QString>
 
 // The stored answer in the one form that grading and display compare: trimmed;
 // true/false "正确"/"错误" as "A"/"B"; multiple choice split at ";", "；", "," or "，",
 // trimmed, sorted and joined with ";".
-APP_EXPORT QString normalizeAnswer(const QString &type, const QString &correctAnswer);
+QString normalizeAnswer(const QString &type, const QString &correctAnswer);

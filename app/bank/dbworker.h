@@ -1,7 +1,7 @@
 #pragma once
 
 #include "questiondb.h"
-#include "questiondbservice.h"
+#include "dberror.h"
 
 #include <QCoro/QCoroFuture>
 #include <QFuture>

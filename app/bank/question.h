@@ -1,20 +1,18 @@
 #pragma once
 
-#include "../core/appexport.h"
-
 #include <QString>
 #include <limits>
 #include <optional>
 
 // One question of the bank.
-struct APP_EXPORT Question
+struct Question
 {
     // The id of a question that has never been saved; saving replaces it.
     static constexpr qint64 autoIncrement = std::numeric_limits<qint64>::min();
 
     qint64 id = autoIncrement;
     QString seqNumber;
-    QString type; // "单选题", "多选题" or "判断题"
+    QString type; // "单选题", "多选题" or "判断题"; stored as written
     QString content;
     QString optionA;
     QString optionB;
@@ -31,3 +29,17 @@ inline const QString single = QStringLiteral("单选题");
 inline const QString multiple = QStringLiteral("多选题");
 inline const QString trueFalse = QStringLiteral("判断题");
 } // namespace QuestionType
+
+// What a question's stored type text means; code decides by this, never by the text.
+enum class QuestionKind { single, multiple, trueFalse, other };
+
+inline QuestionKind kindOf(const QString &type)
+{
+    if (type == QuestionType::single)
+        return QuestionKind::single;
+    if (type == QuestionType::multiple)
+        return QuestionKind::multiple;
+    if (type == QuestionType::trueFalse)
+        return QuestionKind::trueFalse;
+    return QuestionKind::other;
+}

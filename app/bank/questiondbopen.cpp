@@ -1,6 +1,6 @@
 #include "questiondb.h"
 
-#include "questiondbservice.h"
+#include "dberror.h"
 #include "sqlitetransaction.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../core/appexport.h"
+#include "dberror.h"
 #include "question.h"
 #include "questionqueue.h"
 
@@ -8,19 +8,11 @@
 #include <QList>
 #include <QString>
 #include <memory>
-#include <stdexcept>
-
-// Thrown by every operation that cannot complete (no database, failed transaction).
-class APP_EXPORT DbError : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // Service objects over the one question database the process opens at start-up. They
 // hold no state of their own; every operation completes later without blocking the UI
 // thread and throws DbError when it fails.
-class APP_EXPORT QuestionDbService
+class QuestionDbService
 {
 public:
     // Opens the database once for the process (the documents folder unless a folder is

@@ -62,7 +62,7 @@ std::optional<Question> QuestionImport::questionFromRow(SheetRow &&row)
     q.optionD = cell(6);
     q.correctAnswer = cell(7);
     q.explanation = cell(8);
-    if (q.type == QuestionType::trueFalse) {
+    if (kindOf(q.type) == QuestionKind::trueFalse) {
         if (q.correctAnswer == u"正确")
             q.correctAnswer = QStringLiteral("A");
         else if (q.correctAnswer == u"错误")

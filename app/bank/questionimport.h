@@ -1,6 +1,5 @@
 #pragma once
 
-#include "../core/appexport.h"
 #include "question.h"
 #include "xlsx/sheetparser.h"
 
@@ -10,7 +9,7 @@
 #include <optional>
 
 // How an import of a workbook ended.
-struct APP_EXPORT ImportOutcome
+struct ImportOutcome
 {
     enum class Status { imported, noValidRows, couldNotParse };
 
@@ -27,7 +26,7 @@ struct APP_EXPORT ImportOutcome
 // to the bank in one write: row 1 is the header; columns A to I are seqNumber, type,
 // content, options A to D, answer and explanation; rows without content (column C)
 // are skipped; true/false answers "正确"/"错误" become "A"/"B".
-class APP_EXPORT QuestionImport
+class QuestionImport
 {
 public:
     static constexpr int columns = 9;

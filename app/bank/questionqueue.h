@@ -1,6 +1,5 @@
 #pragma once
 
-#include "../core/appexport.h"
 #include "question.h"
 
 #include <QList>
@@ -12,7 +11,7 @@
 // New questions handed from the thread that produces them (reading a workbook) to the
 // database thread that stores them, in batches, while they are produced. A producer
 // that runs ahead waits when a few batches are waiting already.
-class APP_EXPORT QuestionQueue
+class QuestionQueue
 {
 public:
     static constexpr qsizetype batchSize = 2048;

@@ -1,3 +1,5 @@
+# console: the administration console (SettingLogic, SettingPage, bank tab, editor,
+# settings tabs). May include core/, bank/, design/, lock/ and services/.
 target_sources(app PRIVATE
   console/settingbinding.cpp console/settingbinding.h
   console/settinglogic.h)

@@ -4,9 +4,11 @@
 
 QString AppInfo::version = QStringLiteral("1.0.0");
 
-void AppInfo::init()
+void AppInfo::init(const QString &packageVersion)
 {
-    const QString v = QString::fromLatin1(buildconfig::version).trimmed();
+    QString v = packageVersion.trimmed();
+    if (v.isEmpty())
+        v = QString::fromLatin1(buildconfig::version).trimmed();
     if (!v.isEmpty())
         version = v;
 }

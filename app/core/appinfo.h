@@ -9,6 +9,8 @@ class APP_EXPORT AppInfo
 {
 public:
     static QString version;
-    // Never fails: when nothing can be read, version keeps its previous text.
-    static void init();
+    // Takes the package's version (the executable's version block on Windows) or, when
+    // that is empty, the build's. Never fails: when nothing can be read, version keeps
+    // its previous text.
+    static void init(const QString &packageVersion = QString());
 };

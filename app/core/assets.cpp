@@ -54,3 +54,11 @@ bool Assets::exists(const QString &path)
 {
     return !path.isEmpty() && QFileInfo(filePath(path)).isFile();
 }
+
+QStringList Assets::builtInBackgrounds()
+{
+    QStringList list;
+    for (int i = 1; i <= 8; ++i)
+        list << QStringLiteral("assets/images/%1.jpg").arg(i);
+    return list;
+}

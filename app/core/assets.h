@@ -27,6 +27,9 @@ public:
     Q_INVOKABLE static QUrl url(const QString &path);
     Q_INVOKABLE static bool exists(const QString &path);
 
+    // The eight packaged backgrounds, "assets/images/1.jpg" to "assets/images/8.jpg".
+    Q_INVOKABLE static QStringList builtInBackgrounds();
+
 private:
     // Private: with a public default constructor QML would make its own instance instead
     // of calling create().

@@ -100,3 +100,17 @@ void SettingsStore::sync()
         return;
     QMetaObject::invokeMethod(m_worker, [] {}, Qt::BlockingQueuedConnection);
 }
+
+namespace {
+std::unique_ptr<SettingsStore> g_shared;
+} // namespace
+
+SettingsStore *SettingsStore::shared()
+{
+    return g_shared.get();
+}
+
+void SettingsStore::setShared(std::unique_ptr<SettingsStore> store)
+{
+    g_shared = std::move(store);
+}

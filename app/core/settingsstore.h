@@ -24,6 +24,10 @@ public:
     // and sets error when the store cannot be read.
     static std::unique_ptr<SettingsStore> open(QString *error, const QString &path = QString());
 
+    // The process's store, registered once at start-up (or by a test); nullptr before.
+    static SettingsStore *shared();
+    static void setShared(std::unique_ptr<SettingsStore> store);
+
     std::optional<QVariant> value(const QString &key) const;
     QFuture<bool> setValue(const QString &key, const QVariant &value);
 

@@ -1,14 +1,14 @@
 #include "sputil.h"
 
-#include "injection.h"
+#include "settingkeys.h"
 #include "settingsstore.h"
 
 namespace {
 
 SettingsStore *store()
 {
-    SettingsStore *s = Injection::settings();
-    Q_ASSERT_X(s, "SpUtil", "settings read before Injection::init opened the store");
+    SettingsStore *s = SettingsStore::shared();
+    Q_ASSERT_X(s, "SpUtil", "settings read before start-up opened the store");
     return s;
 }
 
@@ -97,35 +97,35 @@ std::optional<QStringList> readList(const QString &key)
 
 } // namespace
 
-#define QM_INT_PAIR(Get, Save, Key)                                                                                    \
-    std::optional<qint64> SpUtil::Get() { return readInt(QStringLiteral(Key)); }                                       \
-    QFuture<bool> SpUtil::Save(qint64 value) { return save(QStringLiteral(Key), value); }
-#define QM_BOOL_PAIR(Get, Save, Key)                                                                                   \
-    std::optional<bool> SpUtil::Get() { return readBool(QStringLiteral(Key)); }                                        \
-    QFuture<bool> SpUtil::Save(bool value) { return save(QStringLiteral(Key), value); }
-#define QM_STRING_PAIR(Get, Save, Key)                                                                                 \
-    std::optional<QString> SpUtil::Get() { return readString(QStringLiteral(Key)); }                                   \
-    QFuture<bool> SpUtil::Save(const QString &value) { return save(QStringLiteral(Key), value); }
+#define QM_INT_PAIR(Get, Save, Setting)                                                                                \
+    std::optional<qint64> SpUtil::Get() { return readInt(QLatin1String(Setting.key)); }                                \
+    QFuture<bool> SpUtil::Save(qint64 value) { return save(QLatin1String(Setting.key), value); }
+#define QM_BOOL_PAIR(Get, Save, Setting)                                                                               \
+    std::optional<bool> SpUtil::Get() { return readBool(QLatin1String(Setting.key)); }                                 \
+    QFuture<bool> SpUtil::Save(bool value) { return save(QLatin1String(Setting.key), value); }
+#define QM_STRING_PAIR(Get, Save, Setting)                                                                             \
+    std::optional<QString> SpUtil::Get() { return readString(QLatin1String(Setting.key)); }                            \
+    QFuture<bool> SpUtil::Save(const QString &value) { return save(QLatin1String(Setting.key), value); }
 
-QM_INT_PAIR(getQuizDuration, saveQuizDuration, "QUIZ_DURATION")
-QM_INT_PAIR(getNumQuestions, saveNumQuestions, "NUM_QUESTIONS")
-QM_INT_PAIR(getPassRate, savePassRate, "PASS_RATE")
-QM_BOOL_PAIR(getRandomOrNot, saveRandomOrNot, "RANDOM_OR_NOT")
-QM_STRING_PAIR(getCurrentBG, saveCurrentBG, "CURRENT_BG")
-QM_STRING_PAIR(getShowTitle, saveShowTitle, "SHOW_TITLE")
-QM_BOOL_PAIR(getIsScreenOpen, saveIsScreenOpen, "is_screen_open")
-QM_INT_PAIR(getScreenBackTime, saveScreenBackTime, "screen_backTime")
-QM_INT_PAIR(getScreenSwitchTime, saveScreenSwitchTime, "screen_switchtime")
-QM_BOOL_PAIR(getIsStartOnBoot, saveIsStartOnBoot, "is_start_on_boot")
-QM_STRING_PAIR(getDevicePassword, saveDevicePassword, "device_password")
-QM_BOOL_PAIR(getIstechTheme, saveIstechTheme, "is_tech_theme")
+QM_INT_PAIR(getQuizDuration, saveQuizDuration, Settings::quizDuration)
+QM_INT_PAIR(getNumQuestions, saveNumQuestions, Settings::numQuestions)
+QM_INT_PAIR(getPassRate, savePassRate, Settings::passRate)
+QM_BOOL_PAIR(getRandomOrNot, saveRandomOrNot, Settings::randomOrNot)
+QM_STRING_PAIR(getCurrentBG, saveCurrentBG, Settings::currentBackground)
+QM_STRING_PAIR(getShowTitle, saveShowTitle, Settings::showTitle)
+QM_BOOL_PAIR(getIsScreenOpen, saveIsScreenOpen, Settings::screenSaverOpen)
+QM_INT_PAIR(getScreenBackTime, saveScreenBackTime, Settings::screenBackTime)
+QM_INT_PAIR(getScreenSwitchTime, saveScreenSwitchTime, Settings::screenSwitchTime)
+QM_BOOL_PAIR(getIsStartOnBoot, saveIsStartOnBoot, Settings::startOnBoot)
+QM_STRING_PAIR(getDevicePassword, saveDevicePassword, Settings::devicePassword)
+QM_BOOL_PAIR(getIstechTheme, saveIstechTheme, Settings::techTheme)
 
 std::optional<QStringList> SpUtil::getStringList()
 {
-    return readList(QStringLiteral("screen_resource"));
+    return readList(QLatin1String(Settings::screenResource.key));
 }
 
 QFuture<bool> SpUtil::saveStringList(const QStringList &value)
 {
-    return save(QStringLiteral("screen_resource"), value);
+    return save(QLatin1String(Settings::screenResource.key), value);
 }

@@ -8,8 +8,8 @@
 #include <optional>
 
 // Typed accessors for every persistent setting. Getters report a missing key (or a
-// stored value of the wrong type) as absent; callers apply their own defaults and
-// clamps. Savers update the in-memory copy at once and finish writing in the background.
+// stored value of the wrong type) as absent; callers take defaults and clamps from the
+// table in settingkeys.h. Savers update the in-memory copy at once and finish writing in the background.
 class APP_EXPORT SpUtil
 {
 public:

@@ -1,9 +1,14 @@
+# design: layout, tokens, theme, the Ds* components and the decorative primitives shared
+# by several screens (stepped drift, glow disc, backdrop pictures). May include core/.
 target_sources(app PRIVATE
   design/appthemedata.cpp design/appthemedata.h
+  design/backdropimages.cpp design/backdropimages.h
   design/dslayout.cpp design/dslayout.h
   design/dsshadowimages.cpp design/dsshadowimages.h
   design/dsshadowrenderer.cpp design/dsshadowrenderer.h
   design/dstaprecognizer.cpp design/dstaprecognizer.h
+  design/glowdisc.cpp design/glowdisc.h
+  design/slowdrift.cpp design/slowdrift.h
   design/themeservice.cpp design/themeservice.h)
 
 # Tokens.

@@ -1,5 +1,6 @@
 #include "themeservice.h"
 
+#include "../core/settingkeys.h"
 #include "../core/sputil.h"
 
 ThemeService::ThemeService(QObject *parent)
@@ -9,7 +10,7 @@ ThemeService::ThemeService(QObject *parent)
 
 void ThemeService::onInit()
 {
-    switchTheme(SpUtil::getIstechTheme().value_or(false));
+    switchTheme(Settings::techTheme.orDefault(SpUtil::getIstechTheme()));
 }
 
 void ThemeService::switchTheme(bool tech)

@@ -1,12 +1,7 @@
+# home: the home controller and the home screen. May include core/, bank/, design/,
+# saver/ and lock/.
 target_sources(app PRIVATE
   home/activitylistener.cpp home/activitylistener.h
-  home/backdropimages.cpp home/backdropimages.h
-  home/glowdisc.cpp home/glowdisc.h
-  home/longpresstimer.cpp home/longpresstimer.h
-  home/pinentry.cpp home/pinentry.h
-  home/pinrecord.cpp home/pinrecord.h
-  home/saverstate.cpp home/saverstate.h
-  home/slowdrift.cpp home/slowdrift.h
   home/splashbinding.cpp home/splashbinding.h
   home/splashlogic.cpp home/splashlogic.h)
 list(APPEND APP_QML_FILES
@@ -20,14 +15,4 @@ list(APPEND APP_QML_FILES
   # Decoration.
   home/FloatingOrb.qml
   home/FloatingOrbs.qml
-  home/KenBurnsBackground.qml
-  # Screen saver.
-  home/SaverPicture.qml
-  home/ScreenSaverOverlay.qml
-  # Admin lock.
-  home/AdminHotCorner.qml
-  home/AdminLoginDialog.qml
-  home/KeypadKey.qml
-  home/PinBoxes.qml
-  home/PinKeypad.qml
-  home/PinLoginBody.qml)
+  home/KenBurnsBackground.qml)

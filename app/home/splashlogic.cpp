@@ -3,6 +3,7 @@
 #include "../core/async.h"
 #include "../core/notices.h"
 #include "../core/router.h"
+#include "../core/settingkeys.h"
 #include "../core/sputil.h"
 
 #include <QFileInfo>
@@ -12,10 +13,6 @@
 
 namespace {
 
-constexpr qint64 minSwitchSeconds = 2;
-constexpr qint64 maxSwitchSeconds = 60;
-constexpr qint64 minBackSeconds = 10;
-constexpr qint64 maxBackSeconds = 3600;
 
 // The service object lives in the coroutine's frame, so a count still pending when the
 // controller goes away refers to nothing that has been freed.
@@ -27,14 +24,14 @@ QCoro::Task<qint64> countBank()
 
 bool saverEnabled()
 {
-    return SpUtil::getIsScreenOpen().value_or(false);
+    return Settings::screenSaverOpen.orDefault(SpUtil::getIsScreenOpen());
 }
 
 } // namespace
 
 SplashLogic::SplashLogic(QObject *parent)
     : Controller(parent)
-    , m_showTitle(defaultTitle)
+    , m_showTitle(Settings::showTitle.defaultValue())
 {
     m_idleTimer.setSingleShot(true);
     m_idleTimer.setTimerType(Qt::PreciseTimer);
@@ -46,9 +43,9 @@ void SplashLogic::onInit()
 {
     if (const auto bg = SpUtil::getCurrentBG())
         setBgPath(*bg);
-    setShowTitle(SpUtil::getShowTitle().value_or(defaultTitle));
-    setNumQuestions(SpUtil::getNumQuestions().value_or(defaultNumQuestions));
-    setPassRate(SpUtil::getPassRate().value_or(defaultPassRate));
+    setShowTitle(Settings::showTitle.orDefault(SpUtil::getShowTitle()));
+    setNumQuestions(Settings::numQuestions.orDefault(SpUtil::getNumQuestions()));
+    setPassRate(Settings::passRate.orDefault(SpUtil::getPassRate()));
 
     QStringList images = SpUtil::getStringList().value_or(QStringList());
     images.removeIf([](const QString &path) { return !QFileInfo(path).isFile(); });
@@ -76,12 +73,12 @@ void SplashLogic::syncConfig(std::optional<qint64> numQ, std::optional<qint64> q
 
 void SplashLogic::updateBG()
 {
-    setBgPath(SpUtil::getCurrentBG().value_or(defaultBg));
+    setBgPath(Settings::currentBackground.orDefault(SpUtil::getCurrentBG()));
 }
 
 void SplashLogic::updateShowTitle()
 {
-    setShowTitle(SpUtil::getShowTitle().value_or(defaultTitle));
+    setShowTitle(Settings::showTitle.orDefault(SpUtil::getShowTitle()));
 }
 
 void SplashLogic::syncScreenSaverImages(const QStringList &paths)
@@ -127,10 +124,8 @@ void SplashLogic::registerActivity()
     m_idleTimer.stop();
     if (!saverEnabled())
         return;
-    setSwitchSeconds(
-        int(std::clamp(SpUtil::getScreenSwitchTime().value_or(defaultSwitchSeconds), minSwitchSeconds, maxSwitchSeconds)));
-    m_idleSeconds =
-        std::clamp(SpUtil::getScreenBackTime().value_or(defaultBackSeconds), minBackSeconds, maxBackSeconds);
+    setSwitchSeconds(int(Settings::screenSwitchTime.clamped(SpUtil::getScreenSwitchTime())));
+    m_idleSeconds = Settings::screenBackTime.clamped(SpUtil::getScreenBackTime());
     m_idleTimer.start(int(m_idleSeconds * m_msPerSecond));
 }
 

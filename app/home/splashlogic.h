@@ -2,6 +2,7 @@
 
 #include "../bank/questiondbservice.h"
 #include "../core/controller.h"
+#include "../core/settingkeys.h"
 
 #include <QCoro/QCoroTask>
 #include <QStringList>
@@ -36,13 +37,6 @@ public:
     enum class IdleState { off, counting, showing };
 
     using QuestionCounter = std::function<QCoro::Task<qint64>()>;
-
-    static inline const QString defaultBg = QStringLiteral("assets/images/1.jpg");
-    static inline const QString defaultTitle = QStringLiteral("Corvane互动答题系统");
-    static constexpr qint64 defaultNumQuestions = 10;
-    static constexpr qint64 defaultPassRate = 60;
-    static constexpr qint64 defaultSwitchSeconds = 5;
-    static constexpr qint64 defaultBackSeconds = 60;
 
     explicit SplashLogic(QObject *parent = nullptr);
 
@@ -107,14 +101,14 @@ private:
     void setScreenSaverImages(const QStringList &value);
     void setSwitchSeconds(int value);
 
-    QString m_bgPath = defaultBg;
+    QString m_bgPath = Settings::currentBackground.defaultValue();
     QString m_showTitle;
     qint64 m_questionTotal = 0;
-    qint64 m_numQuestions = defaultNumQuestions;
-    qint64 m_passRate = defaultPassRate;
+    qint64 m_numQuestions = Settings::numQuestions.defaultValue;
+    qint64 m_passRate = Settings::passRate.defaultValue;
     bool m_screenSaverActive = false;
     QStringList m_screenSaverImages;
-    int m_switchSeconds = int(defaultSwitchSeconds);
+    int m_switchSeconds = int(Settings::screenSwitchTime.defaultValue);
     QTimer m_idleTimer;
     qint64 m_idleSeconds = 0;
     int m_msPerSecond = 1000;

@@ -11,6 +11,7 @@ DsCard {
     property bool compact: false
 
     readonly property string type: logic ? logic.questionType : ""
+    readonly property int kind: logic ? logic.questionKind : QuizLogic.Other
     readonly property bool answered: logic ? logic.isAnswered : false
     // The explanation has finished opening after an answer.
     signal explanationOpened()
@@ -30,9 +31,9 @@ DsCard {
                 objectName: "typeBadge"
                 Layout.alignment: Qt.AlignTop
                 label: card.type
-                tone: card.type === "单选题" ? DsBadgeTone.brand
-                    : card.type === "多选题" ? DsBadgeTone.warning
-                    : card.type === "判断题" ? DsBadgeTone.accent : DsBadgeTone.neutral
+                tone: card.kind === QuizLogic.Single ? DsBadgeTone.brand
+                    : card.kind === QuizLogic.Multiple ? DsBadgeTone.warning
+                    : card.kind === QuizLogic.TrueFalse ? DsBadgeTone.accent : DsBadgeTone.neutral
             }
             Item { Layout.fillWidth: true; visible: card.answered }
             DsBadge {
@@ -47,7 +48,7 @@ DsCard {
                 objectName: "headerHint"
                 visible: !card.answered
                 Layout.fillWidth: true
-                text: card.type === "多选题" ? "选择全部正确选项后提交" : "点击选项即完成作答"
+                text: card.logic && card.logic.multipleChoice ? "选择全部正确选项后提交" : "点击选项即完成作答"
                 textStyle: "caption"
                 horizontalAlignment: Text.AlignRight
                 wrapMode: Text.Wrap

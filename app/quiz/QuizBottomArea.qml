@@ -10,7 +10,7 @@ Item {
 
     readonly property bool answered: logic ? logic.isAnswered : false
     readonly property bool last: logic ? logic.isLastQuestion : false
-    readonly property bool multiple: logic ? logic.questionType === "多选题" : false
+    readonly property bool multiple: logic ? logic.multipleChoice : false
     readonly property string hint: answered ? "" : multiple ? "多选题 · 可多选后提交" : "点击选项即完成作答"
     readonly property bool hasButton: answered || multiple
     readonly property bool wide: width >= 520

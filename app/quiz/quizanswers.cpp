@@ -83,7 +83,7 @@ OptionState optionState(const QString &letter, const QStringList &correct, const
 
 QString correctAnswerText(const Question &question)
 {
-    if (question.type == QuestionType::trueFalse) {
+    if (kindOf(question.type) == QuestionKind::trueFalse) {
         return normalizeAnswer(question.type, question.correctAnswer) == QLatin1String("A") ? QStringLiteral("正确")
                                                                                            : QStringLiteral("错误");
     }

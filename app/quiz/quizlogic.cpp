@@ -3,6 +3,7 @@
 #include "../core/async.h"
 #include "../core/notices.h"
 #include "../core/router.h"
+#include "../core/settingkeys.h"
 #include "../core/sputil.h"
 
 #include <QPointer>
@@ -30,9 +31,9 @@ void QuizLogic::onInit()
         m_bgPath = *bg;
         emit bgPathChanged();
     }
-    m_numQuestions = SpUtil::getNumQuestions().value_or(defaultNumQuestions);
-    m_isRandom = SpUtil::getRandomOrNot().value_or(false);
-    const qint64 minutes = std::clamp<qint64>(SpUtil::getQuizDuration().value_or(defaultDurationMinutes), 1, 180);
+    m_numQuestions = Settings::numQuestions.orDefault(SpUtil::getNumQuestions());
+    m_isRandom = Settings::randomOrNot.orDefault(SpUtil::getRandomOrNot());
+    const qint64 minutes = Settings::quizDuration.clamped(SpUtil::getQuizDuration());
     m_remainingSeconds = int(minutes * 60);
     emit remainingSecondsChanged();
     launchDetached(startQuiz());
@@ -84,7 +85,8 @@ void QuizLogic::toggleOption(const QString &letter, const QString &type)
 {
     if (m_isAnswered || m_isFinished)
         return;
-    if (type == QuestionType::single || type == QuestionType::trueFalse) {
+    const QuestionKind kind = kindOf(type);
+    if (kind == QuestionKind::single || kind == QuestionKind::trueFalse) {
         setSelected({letter});
         checkAnswer();
         return;
@@ -166,7 +168,7 @@ void QuizLogic::leaveQuiz()
 
 QuizResult QuizLogic::buildResult() const
 {
-    return QuizResult::of(m_score, questionCount(), SpUtil::getPassRate().value_or(QuizResult::defaultPassRate));
+    return QuizResult::of(m_score, questionCount(), Settings::passRate.orDefault(SpUtil::getPassRate()));
 }
 
 QString QuizLogic::remainingText() const
@@ -188,6 +190,27 @@ QString QuizLogic::questionType() const
 {
     const Question *q = current();
     return q ? q->type : QString();
+}
+
+QuizLogic::Kind QuizLogic::questionKind() const
+{
+    const Question *q = current();
+    switch (q ? kindOf(q->type) : QuestionKind::other) {
+    case QuestionKind::single:
+        return Single;
+    case QuestionKind::multiple:
+        return Multiple;
+    case QuestionKind::trueFalse:
+        return TrueFalse;
+    case QuestionKind::other:
+        break;
+    }
+    return Other;
+}
+
+bool QuizLogic::multipleChoice() const
+{
+    return questionKind() == Multiple;
 }
 
 QString QuizLogic::questionContent() const

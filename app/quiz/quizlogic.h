@@ -3,6 +3,7 @@
 #include "../bank/question.h"
 #include "../bank/questiondbservice.h"
 #include "../core/controller.h"
+#include "../core/settingkeys.h"
 #include "quizanswers.h"
 #include "quizresult.h"
 
@@ -39,6 +40,9 @@ class APP_EXPORT QuizLogic : public Controller
     Q_PROPERTY(bool isLastQuestion READ isLastQuestion NOTIFY questionChanged)
     Q_PROPERTY(double progress READ progress NOTIFY questionChanged)
     Q_PROPERTY(QString questionType READ questionType NOTIFY questionChanged)
+    Q_PROPERTY(Kind questionKind READ questionKind NOTIFY questionChanged)
+    // Answered by selecting options and submitting them, not by one touch.
+    Q_PROPERTY(bool multipleChoice READ multipleChoice NOTIFY questionChanged)
     Q_PROPERTY(QString questionContent READ questionContent NOTIFY questionChanged)
     Q_PROPERTY(QString questionExplanation READ questionExplanation NOTIFY questionChanged)
     Q_PROPERTY(QString correctAnswerText READ correctAnswerText NOTIFY questionChanged)
@@ -46,8 +50,10 @@ class APP_EXPORT QuizLogic : public Controller
     Q_PROPERTY(QVariantList options READ options NOTIFY optionsChanged)
 
 public:
-    static constexpr int defaultNumQuestions = 10;
-    static constexpr int defaultDurationMinutes = 10;
+    // The current question's kind, for the view (mirrors QuestionKind).
+    enum Kind { Single, Multiple, TrueFalse, Other };
+    Q_ENUM(Kind)
+
     static constexpr int lowTimeSeconds = 300;
 
     explicit QuizLogic(std::chrono::milliseconds tickInterval = std::chrono::seconds(1), QObject *parent = nullptr);
@@ -100,6 +106,8 @@ public:
     bool isLastQuestion() const;
     double progress() const;
     QString questionType() const;
+    Kind questionKind() const;
+    bool multipleChoice() const;
     QString questionContent() const;
     QString questionExplanation() const;
     QString correctAnswerText() const;
@@ -131,11 +139,11 @@ private:
     QTimer m_timer;
     QList<Question> m_questions;
     QStringList m_selectedOptions;
-    QString m_bgPath = QStringLiteral("assets/images/1.jpg");
+    QString m_bgPath = Settings::currentBackground.defaultValue();
     int m_currentIndex = 0;
     int m_score = 0;
     int m_remainingSeconds = 600;
-    qint64 m_numQuestions = defaultNumQuestions;
+    qint64 m_numQuestions = Settings::numQuestions.defaultValue;
     bool m_isRandom = false;
     bool m_isFinished = false;
     bool m_isAnswered = false;

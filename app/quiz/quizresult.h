@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../core/appexport.h"
+#include "../core/settingkeys.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -18,11 +19,9 @@ class APP_EXPORT QuizResult
     Q_PROPERTY(qint64 passRate MEMBER passRate CONSTANT)
     Q_PROPERTY(bool passed READ passed CONSTANT)
 public:
-    static constexpr qint64 defaultPassRate = 60;
-
     int total = 0;
     int correct = 0;
-    qint64 passRate = defaultPassRate;
+    qint64 passRate = Settings::passRate.defaultValue;
 
     static QuizResult of(int correct, int total, qint64 passRate);
 

@@ -1,3 +1,5 @@
+# quiz: one quiz run (QuizLogic), the quiz screen and the result. May include core/,
+# bank/ and design/.
 target_sources(app PRIVATE
   quiz/quizanswers.cpp quiz/quizanswers.h
   quiz/quizbinding.cpp quiz/quizbinding.h

@@ -5,7 +5,7 @@
 // that other load on the machine hits both alike.
 //   idlebench [seconds] [rounds]     (default 20 s of measurement per subject, 3 rounds)
 
-#include "core/injection.h"
+#include "shell/injection.h"
 #include "core/settingsstore.h"
 #include "core/sputil.h"
 #include "privatehome.h"

@@ -4,7 +4,7 @@
 
 #include "../common/median.h"
 #include "bank/questiondbservice.h"
-#include "core/injection.h"
+#include "shell/injection.h"
 #include "core/sputil.h"
 #include "privatehome.h"
 #include "quiz/quizlogic.h"

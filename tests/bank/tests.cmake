@@ -2,7 +2,8 @@ pkg_check_modules(XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter)
 
 # Workbooks written by libxlsxwriter and zip packages made by hand, for the reader tests.
 add_library(banktesting STATIC bank/workbooks.cpp bank/workbooks.h bank/banktesting.h)
-target_link_libraries(banktesting PUBLIC testsupport PkgConfig::XLSXWRITER)
+# The bank tests also reach SQLite and libzip directly, to make or inspect files.
+target_link_libraries(banktesting PUBLIC testsupport PkgConfig::XLSXWRITER PkgConfig::SQLITE3 PkgConfig::LIBZIP)
 target_include_directories(banktesting PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/bank)
 
 quizmoor_add_test(tst_answer bank/tst_answer.cpp)

@@ -1,4 +1,4 @@
-#include "core/injection.h"
+#include "shell/injection.h"
 #include "core/settingsstore.h"
 #include "core/sputil.h"
 #include "design/themeservice.h"

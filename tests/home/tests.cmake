@@ -1,6 +1,2 @@
 quizmoor_add_test(tst_splashlogic home/tst_splashlogic.cpp)
 quizmoor_add_test(tst_splashpage home/tst_splashpage.cpp)
-quizmoor_add_test(tst_pinrecord home/tst_pinrecord.cpp)
-quizmoor_add_test(tst_saverstate home/tst_saverstate.cpp)
-quizmoor_add_test(tst_decoration home/tst_decoration.cpp)
-quizmoor_add_qml_tests(home)

@@ -5,7 +5,7 @@
 #include "core/controllerregistry.h"
 #include "core/notices.h"
 #include "core/router.h"
-#include "core/routes.h"
+#include "shell/routes.h"
 #include "core/sputil.h"
 #include "home/splashlogic.h"
 #include "testhome.h"

@@ -3,10 +3,10 @@
 // nothing, the hidden corner opens the PIN dialog and the right PIN opens the console.
 
 #include "bank/questiondbservice.h"
-#include "core/appui.h"
+#include "shell/appui.h"
 #include "core/controllerregistry.h"
 #include "core/router.h"
-#include "core/routes.h"
+#include "shell/routes.h"
 #include "core/sputil.h"
 #include "home/splashlogic.h"
 #include "testhome.h"

@@ -1,7 +1,7 @@
 // Runs one tst_*.qml file (given with -input) against the application's QML module,
 // in a private home with the application fonts loaded.
 
-#include "core/appui.h"
+#include "shell/appui.h"
 #include "testhome.h"
 
 #include <QQmlEngine>

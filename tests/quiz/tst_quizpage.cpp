@@ -3,7 +3,7 @@
 // reach the run.
 #include "quizfixtures.h"
 #include "bank/questiondbservice.h"
-#include "core/appui.h"
+#include "shell/appui.h"
 #include "core/controllerregistry.h"
 #include "core/notices.h"
 #include "core/router.h"

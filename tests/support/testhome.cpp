@@ -1,6 +1,6 @@
 #include "testhome.h"
 
-#include "core/injection.h"
+#include "shell/injection.h"
 #include "core/settingsstore.h"
 
 #include <QFile>

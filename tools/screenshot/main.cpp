@@ -8,8 +8,8 @@
 // the user's data. --set stores a setting before the UI starts ("true"/"false" and whole
 // numbers are stored typed). --state applies a named state (see --list-states).
 
-#include "core/appui.h"
-#include "core/injection.h"
+#include "shell/appui.h"
+#include "shell/injection.h"
 #include "core/router.h"
 #include "core/settingsstore.h"
 #include "bank/questiondbservice.h"

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "../../core/appexport.h"
-
 #include <QString>
 #include <QStringView>
 
@@ -15,19 +13,19 @@ constexpr int maxRow = 1048576;
 // A stored number as people read it: plain decimal, no exponent for ordinary values,
 // no trailing ".0", rounded to the 15 significant digits a spreadsheet keeps
 // ("1", "0.5", "12345678901"). Text that is not a number is returned unchanged.
-APP_EXPORT QString plainNumber(QStringView stored);
+QString plainNumber(QStringView stored);
 
 // Undoes the format's escapes of characters XML cannot carry ("_x000D_" for CR;
 // "_x005F_" escapes an underscore).
-APP_EXPORT QString unescape(QString text);
+QString unescape(QString text);
 
 // A decimal number of digits only, white space around it allowed (row numbers, string
 // indexes); -1 when it is anything else or above `limit`.
-APP_EXPORT qint64 parseCount(QStringView text, qint64 limit);
+qint64 parseCount(QStringView text, qint64 limit);
 
 // The 1-based column of a reference such as "C7" (3), 0 when the letters are missing,
 // -1 when they are malformed or past XFD. `row` gets the digits' value (0 when none,
 // -1 when malformed or past the last row).
-APP_EXPORT int parseReference(QStringView reference, int *row = nullptr);
+int parseReference(QStringView reference, int *row = nullptr);
 
 } // namespace CellValue

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "../../core/appexport.h"
 #include "xlsxerror.h"
 #include "xmlhandler.h"
 
@@ -17,7 +16,7 @@ class SharedStringTable;
 // One row of a worksheet: its 1-based number and its cells' texts from column A on
 // (a cell that is missing or empty is an empty text; the list ends at the last cell
 // that the row holds).
-struct APP_EXPORT SheetRow
+struct SheetRow
 {
     int number = 0;
     QStringList cells;
@@ -25,7 +24,7 @@ struct APP_EXPORT SheetRow
 
 // A sheet that lists a row after a row with a higher number, met after rows were
 // already handed over in the sheet's order.
-class APP_EXPORT SheetRowsUnordered : public XlsxError
+class SheetRowsUnordered : public XlsxError
 {
 public:
     SheetRowsUnordered()

@@ -1,12 +1,10 @@
 #pragma once
 
-#include "../../core/appexport.h"
-
 #include <QString>
 #include <stdexcept>
 
 // A workbook that cannot be read: not a zip, not a workbook, broken XML, over a limit.
-class APP_EXPORT XlsxError : public std::runtime_error
+class XlsxError : public std::runtime_error
 {
 public:
     explicit XlsxError(const QString &what)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "../../core/appexport.h"
 #include "cellvalue.h"
 #include "sheetparser.h"
 
@@ -13,7 +12,7 @@
 // CellValue for the text forms). Every failure - not a zip, not a workbook, broken or
 // truncated XML, an index or size past its limits - is an XlsxError. A workbook
 // without any worksheet has no rows.
-class APP_EXPORT XlsxReader
+class XlsxReader
 {
 public:
     // How the XML of the sheet and its strings is tokenized: the fast reader, which

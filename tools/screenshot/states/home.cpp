@@ -10,7 +10,7 @@
 #include "core/assets.h"
 #include "core/router.h"
 #include "core/sputil.h"
-#include "home/pinentry.h"
+#include "lock/pinentry.h"
 #include "home/splashlogic.h"
 
 #include <QCoreApplication>

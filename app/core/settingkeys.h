@@ -1,0 +1,76 @@
+#pragma once
+
+// Every persistent setting in one table: its key, its type, the value a reader uses when
+// the key is absent, and the range readers clamp to. SpUtil binds its accessors to these
+// keys; controllers and the console take defaults, clamps and choices from here and
+// nowhere else.
+
+#include <QString>
+#include <algorithm>
+#include <array>
+#include <optional>
+
+namespace Settings {
+
+struct IntSetting
+{
+    const char *key;
+    qint64 defaultValue;
+    qint64 min;
+    qint64 max;
+
+    constexpr qint64 orDefault(std::optional<qint64> stored) const { return stored.value_or(defaultValue); }
+    constexpr qint64 clamp(qint64 value) const { return std::clamp(value, min, max); }
+    // Absent → default, then into range.
+    constexpr qint64 clamped(std::optional<qint64> stored) const { return clamp(orDefault(stored)); }
+};
+
+struct BoolSetting
+{
+    const char *key;
+    bool defaultValue;
+
+    constexpr bool orDefault(std::optional<bool> stored) const { return stored.value_or(defaultValue); }
+};
+
+struct TextSetting
+{
+    const char *key;
+    const char *defaultUtf8;
+
+    QString defaultValue() const { return QString::fromUtf8(defaultUtf8); }
+    QString orDefault(const std::optional<QString> &stored) const { return stored.value_or(defaultValue()); }
+};
+
+struct KeyOnly
+{
+    const char *key;
+};
+
+// Minutes one run may take.
+inline constexpr IntSetting quizDuration{"QUIZ_DURATION", 10, 1, 180};
+// Questions per run. The quiz and the home screen use the stored value as it is; the
+// console shows and writes it within the range.
+inline constexpr IntSetting numQuestions{"NUM_QUESTIONS", 10, 1, 999};
+// Pass mark in percent; like numQuestions, only the console clamps it.
+inline constexpr IntSetting passRate{"PASS_RATE", 60, 1, 100};
+inline constexpr BoolSetting randomOrNot{"RANDOM_OR_NOT", false};
+// A packaged picture ("assets/...") or the full path of a copied one.
+inline constexpr TextSetting currentBackground{"CURRENT_BG", "assets/images/1.jpg"};
+// May be stored empty; an empty title is shown empty.
+inline constexpr TextSetting showTitle{"SHOW_TITLE", "Corvane互动答题系统"};
+inline constexpr BoolSetting screenSaverOpen{"is_screen_open", false};
+// Seconds of inactivity before the screen saver; the console offers the choices.
+inline constexpr IntSetting screenBackTime{"screen_backTime", 60, 10, 3600};
+inline constexpr std::array<qint64, 4> screenBackTimeChoices{30, 60, 180, 300};
+// Seconds each saver picture stays on screen.
+inline constexpr IntSetting screenSwitchTime{"screen_switchtime", 5, 2, 60};
+inline constexpr std::array<qint64, 4> screenSwitchTimeChoices{3, 5, 8, 10};
+// Full paths of the saver pictures in display order; absent reads as empty.
+inline constexpr KeyOnly screenResource{"screen_resource"};
+inline constexpr BoolSetting startOnBoot{"is_start_on_boot", true};
+// The administrator PIN record; absent means the factory PIN of the build.
+inline constexpr KeyOnly devicePassword{"device_password"};
+inline constexpr BoolSetting techTheme{"is_tech_theme", false};
+
+} // namespace Settings

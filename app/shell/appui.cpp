@@ -1,0 +1,65 @@
+#include "appui.h"
+
+#include "routes.h"
+#include "../core/router.h"
+#include "../design/appthemedata.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+namespace {
+QQmlEngine *g_engine = nullptr;
+}
+
+void AppUi::loadFonts()
+{
+    static bool loaded = false;
+    if (loaded)
+        return;
+    loaded = true;
+    QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/MaterialIcons-Regular.ttf"));
+    // The application theme: Quick Controls style, palette, font and its fallbacks.
+    AppThemeData::light().apply();
+}
+
+QQmlEngine *AppUi::createEngine(QObject *parent)
+{
+    auto *engine = new QQmlEngine(parent);
+    engine->addImportPath(QStringLiteral("qrc:/"));
+    return engine;
+}
+
+QQmlEngine *AppUi::engine()
+{
+    return g_engine;
+}
+
+QQuickItem *AppUi::start(QQuickWindow *window)
+{
+    loadFonts();
+    if (!g_engine)
+        g_engine = createEngine();
+    Router::instance()->setRoutes(Routes::routePage());
+
+    QQmlComponent component(g_engine, QUrl(QStringLiteral("qrc:/Quizmoor/shell/Main.qml")));
+    if (component.isError()) {
+        qCritical("%s", qPrintable(component.errorString()));
+        return nullptr;
+    }
+    QObject *object = component.beginCreate(g_engine->rootContext());
+    auto *root = qobject_cast<QQuickItem *>(object);
+    if (!root) {
+        delete object;
+        qCritical("The root of the UI is not an item");
+        return nullptr;
+    }
+    root->setParent(window->contentItem());
+    root->setParentItem(window->contentItem());
+    component.completeCreate();
+    Router::instance()->push(Routes::initialRoute());
+    return root;
+}

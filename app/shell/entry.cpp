@@ -1,0 +1,60 @@
+// The application's entry point: the engine calls it once with the window to fill.
+
+#include "appui.h"
+#include "injection.h"
+#include "windowoptions.h"
+#include "../../engine/appentry.h"
+#include "../core/appinfo.h"
+#include "../core/assets.h"
+#include "../core/async.h"
+#include "../core/errorhooks.h"
+#include "../core/logger.h"
+#include "../core/settingkeys.h"
+#include "../core/sputil.h"
+#include "../services/autostartservice.h"
+#ifdef Q_OS_WIN
+#include "../services/win32/win32seams.h"
+#endif
+
+#include <QPointer>
+#include <QQuickWindow>
+
+namespace {
+
+QCoro::Task<> ensureAutoStart(bool desired)
+{
+    co_await AutoStartService::ensureApplied(desired);
+}
+
+QCoro::Task<> startUp(QPointer<QQuickWindow> window)
+{
+    Logger::init();
+#ifdef Q_OS_WIN
+    AppInfo::init(win32seams::applicationVersion());
+#else
+    AppInfo::init();
+#endif
+    ErrorHooks::install(); // the UI hook; the asynchronous hook is launchDetached's catch
+    WindowOptions::applyWhenReady(window);
+
+    co_await Injection::init();
+
+    if (!window)
+        co_return;
+    AppUi::start(window);
+
+    const bool startOnBoot = Settings::startOnBoot.orDefault(SpUtil::getIsStartOnBoot());
+    launchDetached(ensureAutoStart(startOnBoot));
+}
+
+} // namespace
+
+extern "C" Q_DECL_EXPORT int quizmoor_app_main(const QuizmoorAppContext *context)
+{
+    if (!context || !context->window)
+        return 1;
+    if (!context->assetsPath.isEmpty())
+        Assets::setRoot(context->assetsPath);
+    launchDetached(startUp(QPointer<QQuickWindow>(context->window)));
+    return 0;
+}

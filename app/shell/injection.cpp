@@ -1,0 +1,62 @@
+#include "injection.h"
+
+#include "../bank/questiondbservice.h"
+#include "../core/logger.h"
+#include "../core/settingsstore.h"
+#include "../design/themeservice.h"
+
+#include <stdexcept>
+
+namespace {
+std::unique_ptr<ThemeService> g_theme;
+} // namespace
+
+SettingsStore *Injection::settings()
+{
+    return SettingsStore::shared();
+}
+
+ThemeService *Injection::theme()
+{
+    return g_theme.get();
+}
+
+bool Injection::openSettings(QString *error)
+{
+    std::unique_ptr<SettingsStore> store = SettingsStore::open(error);
+    const bool opened = store != nullptr;
+    SettingsStore::setShared(std::move(store));
+    return opened;
+}
+
+void Injection::registerThemeService()
+{
+    g_theme = std::make_unique<ThemeService>();
+    g_theme->onInit();
+}
+
+QCoro::Task<> Injection::init()
+{
+    QString error;
+    if (!openSettings(&error))
+        throw std::runtime_error(error.toStdString());
+    registerThemeService();
+
+    auto opened = QuestionDbService::init();
+    const QString failure = co_await opened;
+    if (failure.isEmpty())
+        Logger::info(QStringLiteral("数据库初始化成功"));
+    else
+        Logger::info(QStringLiteral("数据库初始化失败: ") + failure);
+}
+
+void Injection::setSettingsForTesting(std::unique_ptr<SettingsStore> store)
+{
+    SettingsStore::setShared(std::move(store));
+}
+
+void Injection::resetForTesting()
+{
+    g_theme.reset();
+    SettingsStore::setShared(nullptr);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "../core/appexport.h"
+
+#include <QString>
+#include <QCoro/QCoroTask>
+#include <memory>
+
+class SettingsStore;
+class ThemeService;
+
+// The process-wide shared services, registered once at start-up in a fixed order:
+// the settings store, the theme service, then the question database.
+class APP_EXPORT Injection
+{
+public:
+    // Throws std::runtime_error when the settings store cannot be opened; a database
+    // that cannot be opened is logged and start-up goes on.
+    static QCoro::Task<> init();
+
+    static SettingsStore *settings();
+    static ThemeService *theme();
+
+    // Test support: registers an already opened store (or none) without the rest.
+    static void setSettingsForTesting(std::unique_ptr<SettingsStore> store);
+    static void resetForTesting();
+
+    // Opens the settings store and registers it; false with error when it cannot be read.
+    static bool openSettings(QString *error);
+    static void registerThemeService();
+};

@@ -1,0 +1,3 @@
+quizmoor_add_test(tst_toplevelrequests engine/tst_toplevelrequests.cpp)
+target_link_libraries(tst_toplevelrequests PRIVATE quizmoor_engine)
+target_include_directories(tst_toplevelrequests PRIVATE ${CMAKE_SOURCE_DIR}/engine)

@@ -1,0 +1,2 @@
+quizmoor_add_test(tst_saverstate saver/tst_saverstate.cpp)
+quizmoor_add_qml_tests(saver)

@@ -1,0 +1,6 @@
+quizmoor_add_test(tst_routes shell/tst_routes.cpp)
+quizmoor_add_test(tst_startup shell/tst_startup.cpp)
+target_compile_definitions(tst_startup PRIVATE
+  QUIZMOOR_BINARY="$<TARGET_FILE:quizmoor>"
+  QUIZMOOR_DATA_DIR="${QUIZMOOR_DATA_DIR}")
+add_dependencies(tst_startup quizmoor)
