@@ -12,6 +12,7 @@
 #include <QCoro/QCoroTimer>
 #include <QFileInfo>
 #include <QPointer>
+#include <QQmlEngine>
 #include <QUrl>
 #include <cstdio>
 #include <cstdlib>
@@ -48,6 +49,22 @@ UpgradeFlow::UpgradeFlow(std::shared_ptr<UpgradeService> service, std::shared_pt
 
 UpgradeFlow::~UpgradeFlow() = default;
 
+namespace {
+std::unique_ptr<UpgradeFlow> g_shared;
+}
+
+UpgradeFlow *UpgradeFlow::shared()
+{
+    return g_shared.get();
+}
+
+void UpgradeFlow::setShared(std::unique_ptr<UpgradeFlow> flow)
+{
+    if (flow)
+        QQmlEngine::setObjectOwnership(flow.get(), QQmlEngine::CppOwnership);
+    g_shared = std::move(flow);
+}
+
 void UpgradeFlow::setDelays(std::chrono::milliseconds beforeInstall, std::chrono::milliseconds beforeExit)
 {
     m_beforeInstall = beforeInstall;
@@ -83,6 +100,15 @@ QString UpgradeFlow::vendorHost() const
 {
     const QString host = QUrl(m_vendorUrl).host();
     return host.isEmpty() ? m_vendorUrl : host;
+}
+
+void UpgradeFlow::preview(Status status, const QString &message, qint64 downloaded, qint64 total, bool dialogOpen)
+{
+    m_downloaded = downloaded;
+    m_total = total;
+    m_progress = total > 0 ? std::clamp(double(downloaded) / double(total), 0.0, 1.0) : 0.0;
+    m_dialogOpen = dialogOpen;
+    enter(status, message);
 }
 
 void UpgradeFlow::enter(Status status, const QString &message)

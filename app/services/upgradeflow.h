@@ -41,6 +41,11 @@ class APP_EXPORT UpgradeFlow : public QObject
     Q_PROPERTY(QString vendorHost READ vendorHost CONSTANT)
 
     // What the card shows.
+    Q_PROPERTY(bool downloading READ downloading NOTIFY changed)
+    Q_PROPERTY(bool installing READ installing NOTIFY changed)
+    Q_PROPERTY(bool failed READ failed NOTIFY changed)
+    Q_PROPERTY(bool canUpdate READ canUpdate NOTIFY changed)
+    Q_PROPERTY(bool canInstall READ canInstall NOTIFY changed)
     Q_PROPERTY(QString cardMessage READ cardMessage NOTIFY changed)
     Q_PROPERTY(bool checkBusy READ checkBusy NOTIFY changed)
     Q_PROPERTY(bool checkEnabled READ checkEnabled NOTIFY changed)
@@ -54,7 +59,9 @@ class APP_EXPORT UpgradeFlow : public QObject
     Q_PROPERTY(QString dialogSubtitle READ dialogSubtitle NOTIFY changed)
     Q_PROPERTY(QString dialogIcon READ dialogIcon NOTIFY changed)
     Q_PROPERTY(QString dialogTone READ dialogTone NOTIFY changed)
-    Q_PROPERTY(Panel dialogPanel READ dialogPanel NOTIFY changed)
+    Q_PROPERTY(bool panelDownload READ panelDownload NOTIFY changed)
+    Q_PROPERTY(bool panelDone READ panelDone NOTIFY changed)
+    Q_PROPERTY(bool panelError READ panelError NOTIFY changed)
     Q_PROPERTY(QVariantList dialogActions READ dialogActions NOTIFY changed)
     Q_PROPERTY(bool dialogClosable READ dialogClosable NOTIFY changed)
 
@@ -69,11 +76,19 @@ public:
                 QObject *parent = nullptr);
     ~UpgradeFlow() override;
 
+    // The program's one flow, registered by the shell at start-up; nullptr before that
+    // (and in tests that register none).
+    static UpgradeFlow *shared();
+    static void setShared(std::unique_ptr<UpgradeFlow> flow);
+
     // Test and tool seams: the two fixed waits, and how the program ends.
     void setDelays(std::chrono::milliseconds beforeInstall, std::chrono::milliseconds beforeExit);
     void setExitProgram(std::function<void(int code)> exitProgram);
     void setVendorUrl(const QString &url) { m_vendorUrl = url; }
     UpgradeService *service() const { return m_service.get(); }
+    // Shows a state without running anything (screenshot tool and gallery only).
+    void preview(Status status, const QString &message, qint64 downloaded = 0, qint64 total = -1,
+                 bool dialogOpen = false);
 
     bool isCheckingUpdate() const { return m_checking; }
     Status status() const { return m_status; }
@@ -90,6 +105,11 @@ public:
     QString vendorUrl() const { return m_vendorUrl; }
     QString vendorHost() const;
 
+    bool downloading() const { return m_status == Status::downloading; }
+    bool installing() const { return m_status == Status::installing; }
+    bool failed() const { return m_status == Status::error; }
+    bool canUpdate() const { return m_status == Status::available; }
+    bool canInstall() const { return m_status == Status::ready; }
     QString cardMessage() const;
     bool checkBusy() const { return m_checking || m_status == Status::checking; }
     bool checkEnabled() const { return !checkBusy() && !isUpgrading(); }
@@ -103,6 +123,9 @@ public:
     QString dialogIcon() const;
     QString dialogTone() const;
     Panel dialogPanel() const;
+    bool panelDownload() const { return dialogPanel() == Panel::download; }
+    bool panelDone() const { return dialogPanel() == Panel::done; }
+    bool panelError() const { return dialogPanel() == Panel::error; }
     // Each action: { key, label, variant, icon, enabled }; pass the key to dialogAction().
     QVariantList dialogActions() const;
     bool dialogClosable() const;
