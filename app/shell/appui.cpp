@@ -1,5 +1,6 @@
 #include "appui.h"
 
+#include "quickfilepicker.h"
 #include "routes.h"
 #include "../core/router.h"
 #include "../design/appthemedata.h"
@@ -60,6 +61,7 @@ QQuickItem *AppUi::start(QQuickWindow *window)
     root->setParent(window->contentItem());
     root->setParentItem(window->contentItem());
     component.completeCreate();
+    FilePicker::setShared(std::make_shared<QuickFilePicker>(g_engine, window));
     Router::instance()->push(Routes::initialRoute());
     return root;
 }
