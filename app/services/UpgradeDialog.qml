@@ -61,4 +61,5 @@ DsDialog {
         function onChanged() { dialog.follow() }
     }
     Component.onCompleted: follow()
+    onParentChanged: follow() // the window's overlay arrived
 }
