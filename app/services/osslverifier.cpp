@@ -43,7 +43,11 @@ QString field(const QStringList &block, const QString &name)
 
 QString lastLines(const QString &text, int count)
 {
-    QStringList lines = text.trimmed().split(u'\n');
+    QStringList lines;
+    for (const QString &line : text.split(u'\n')) {
+        if (!line.trimmed().isEmpty())
+            lines << line.trimmed();
+    }
     if (lines.size() > count)
         lines = lines.mid(lines.size() - count);
     return lines.join(QStringLiteral(" / "));
