@@ -111,6 +111,15 @@ QString AutoStartService::executablePath()
     return QDir::toNativeSeparators(resolved.isEmpty() ? path : resolved);
 }
 
+bool AutoStartBackend::ensureApplied(bool desired)
+{
+    if (desired)
+        return setEnabled(true);
+    if (!isEnabled())
+        return true;
+    return setEnabled(false);
+}
+
 // ---- reg ----
 
 RegAutoStart::RegAutoStart(std::shared_ptr<ProcessRunner> runner, PathSource executablePath)
@@ -222,15 +231,6 @@ bool XdgAutoStart::setEnabled(bool enabled)
     return isEnabled() == enabled;
 }
 
-bool XdgAutoStart::ensureApplied(bool desired)
-{
-    if (desired)
-        return setEnabled(true);
-    if (!isEnabled())
-        return true;
-    return setEnabled(false);
-}
-
 // ---- memory ----
 
 bool MemoryAutoStart::isEnabled()
@@ -248,13 +248,4 @@ bool MemoryAutoStart::setEnabled(bool on)
     ++writes;
     enabled = on;
     return true;
-}
-
-bool MemoryAutoStart::ensureApplied(bool desired)
-{
-    if (desired)
-        return setEnabled(true);
-    if (!isEnabled())
-        return true;
-    return setEnabled(false);
 }

@@ -18,7 +18,8 @@ public:
     virtual ~AutoStartBackend() = default;
     virtual bool isEnabled() = 0;
     virtual bool setEnabled(bool enabled) = 0;
-    virtual bool ensureApplied(bool desired) = 0;
+    // Desired on: written every time. Off: removed only when present.
+    virtual bool ensureApplied(bool desired);
 };
 
 // Switches starting with the system on and off for the current user. Every call completes
@@ -79,7 +80,6 @@ public:
 
     bool isEnabled() override;
     bool setEnabled(bool enabled) override;
-    bool ensureApplied(bool desired) override;
 
 private:
     QString m_configDir;
@@ -98,5 +98,4 @@ public:
 
     bool isEnabled() override;
     bool setEnabled(bool enabled) override;
-    bool ensureApplied(bool desired) override;
 };

@@ -5,7 +5,7 @@
 
 #include "../console/consoletesting.h"
 #include "bank/questiondbservice.h"
-#include "installerseams.h"
+#include "servicefakes.h"
 #include "shell/appui.h"
 #include "testhome.h"
 #include "testhttpserver.h"
@@ -23,25 +23,6 @@
 #include <QtTest>
 
 using namespace std::chrono_literals;
-
-namespace {
-
-struct PassingVerifier : InstallerVerifier
-{
-    QCoro::Task<SignatureCheck> verify(QString) override { co_return SignatureCheck{true, QStringLiteral("P"), {}}; }
-};
-
-struct RecordingLauncher : InstallerLauncher
-{
-    QList<QStringList> starts;
-    LaunchResult startDetached(const QString &program, const QStringList &arguments) override
-    {
-        starts << (QStringList{program} + arguments);
-        return {LaunchResult::Outcome::started, {}};
-    }
-};
-
-} // namespace
 
 class TestAboutConsole : public QObject
 {
@@ -76,9 +57,9 @@ private slots:
         m_launcher = std::make_shared<RecordingLauncher>();
         UpgradeConfig c;
         c.baseUrl = m_server->url();
-        c.publisher = QStringLiteral("P");
+        c.publisher = QStringLiteral("Test Publisher");
         c.tempRoot = m_dir.path();
-        c.verifier = std::make_shared<PassingVerifier>();
+        c.verifier = std::make_shared<FakeVerifier>();
         c.launcher = m_launcher;
         auto flow = std::make_unique<UpgradeFlow>(std::make_shared<UpgradeService>(c), nullptr);
         flow->setDelays(10ms, 10ms);
@@ -179,7 +160,7 @@ private slots:
         QTRY_COMPARE(m_exits, QList<int>{0});
         QCOMPARE(m_launcher->starts.size(), 1);
         QCOMPARE(m_launcher->starts[0].mid(1),
-                 QStringList({"/VERYSILENT", "/SUPPRESSMSGBOXES", "/NORESTART", "/CLOSEAPPLICATIONS"}));
+                 installerSwitches);
         m_flow->checkUpdate(false); // nobody listens any more
         QTRY_VERIFY(!m_flow->isCheckingUpdate());
         QCOMPARE(snacks.count(), 0);

@@ -2,6 +2,7 @@
 // only a file signed by the configured publisher, chained to the trusted root, is started.
 
 #include "installerseams.h"
+#include "servicefakes.h"
 #include "osslverifier.h"
 #include "testhome.h"
 #include "testinstaller.h"
@@ -15,16 +16,6 @@
 namespace {
 
 const QString kPublisher = QStringLiteral("Corvane Interactive Co., Ltd.");
-
-struct RecordingLauncher : InstallerLauncher
-{
-    QList<QStringList> starts;
-    LaunchResult startDetached(const QString &program, const QStringList &arguments) override
-    {
-        starts << (QStringList{program} + arguments);
-        return {LaunchResult::Outcome::started, {}};
-    }
-};
 
 } // namespace
 
@@ -116,8 +107,7 @@ private slots:
         config.launcher = launcher;
         UpgradeService service(config);
         QCOMPARE(QCoro::waitFor(service.installAndRelaunch(target)), started);
-        const QList<QStringList> expected{
-            {target, "/VERYSILENT", "/SUPPRESSMSGBOXES", "/NORESTART", "/CLOSEAPPLICATIONS"}};
+        const QList<QStringList> expected{QStringList{target} + installerSwitches};
         QCOMPARE(launcher->starts, started ? expected : QList<QStringList>());
     }
 

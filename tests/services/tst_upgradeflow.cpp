@@ -1,7 +1,7 @@
 // The upgrade flow the console shows: check, dialog, download, install, end of the
 // program; against a real HTTP server on 127.0.0.1.
 
-#include "installerseams.h"
+#include "servicefakes.h"
 #include "testhome.h"
 #include "testhttpserver.h"
 #include "testinstaller.h"
@@ -10,7 +10,6 @@
 #include "../../app/core/appinfo.h"
 #include "../../app/core/logger.h"
 
-#include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTask>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -21,44 +20,6 @@ using Status = UpgradeFlow::Status;
 using Panel = UpgradeFlow::Panel;
 
 namespace {
-
-// A verifier that answers when the test lets it (to hold the flow in "installing").
-struct GatedVerifier : InstallerVerifier
-{
-    SignatureCheck answer{true, QStringLiteral("Test Publisher"), {}};
-    bool hold = false;
-    bool asked = false;
-    QObject gate;
-    QCoro::Task<SignatureCheck> verify(QString) override
-    {
-        asked = true;
-        if (hold)
-            co_await qCoro(&gate, &QObject::objectNameChanged);
-        co_return answer;
-    }
-    void release() { gate.setObjectName(QStringLiteral("go")); }
-};
-
-struct RecordingLauncher : InstallerLauncher
-{
-    LaunchResult answer{LaunchResult::Outcome::started, {}};
-    QList<QStringList> starts;
-    LaunchResult startDetached(const QString &program, const QStringList &arguments) override
-    {
-        starts << (QStringList{program} + arguments);
-        return answer;
-    }
-};
-
-struct RecordingOpener : UrlOpener
-{
-    QStringList opened;
-    QCoro::Task<> open(QString url) override
-    {
-        opened << url;
-        co_return;
-    }
-};
 
 struct Snack
 {
@@ -83,7 +44,7 @@ class TestUpgradeFlow : public QObject
 
     QTemporaryDir m_tmp;
     std::unique_ptr<TestHttpServer> m_server;
-    std::shared_ptr<GatedVerifier> m_verifier;
+    std::shared_ptr<FakeVerifier> m_verifier;
     std::shared_ptr<RecordingLauncher> m_launcher;
     std::shared_ptr<RecordingOpener> m_opener;
     std::unique_ptr<UpgradeFlow> m_flow;
@@ -115,7 +76,7 @@ private slots:
     {
         QDir(m_tmp.path() + QStringLiteral("/corvane_update")).removeRecursively();
         m_server = std::make_unique<TestHttpServer>();
-        m_verifier = std::make_shared<GatedVerifier>();
+        m_verifier = std::make_shared<FakeVerifier>();
         m_launcher = std::make_shared<RecordingLauncher>();
         m_opener = std::make_shared<RecordingOpener>();
         UpgradeConfig c;
@@ -281,7 +242,7 @@ private slots:
         QTRY_COMPARE(m_flow->upgradeMessage(), QStringLiteral("安装已启动，程序即将重启"));
         QCOMPARE(m_launcher->starts.size(), 1);
         QCOMPARE(m_launcher->starts[0].mid(1),
-                 QStringList({"/VERYSILENT", "/SUPPRESSMSGBOXES", "/NORESTART", "/CLOSEAPPLICATIONS"}));
+                 installerSwitches);
         QCOMPARE(m_launcher->starts[0][0], m_flow->downloadedFile());
         QVERIFY(m_exits.isEmpty()); // only after the wait
         QTRY_COMPARE(m_exits, QList<int>{0});

@@ -1,6 +1,6 @@
 // The update service against a real HTTP server on 127.0.0.1 started by each test.
 
-#include "installerseams.h"
+#include "servicefakes.h"
 #include "testhome.h"
 #include "testhttpserver.h"
 #include "testinstaller.h"
@@ -25,29 +25,6 @@ QByteArray executable(int size)
     b.resize(size, 'x');
     return b;
 }
-
-// Verifier and launcher that record what they were asked.
-struct FakeVerifier : InstallerVerifier
-{
-    SignatureCheck answer{true, QStringLiteral("Test Publisher"), {}};
-    QStringList files;
-    QCoro::Task<SignatureCheck> verify(QString file) override
-    {
-        files << file;
-        co_return answer;
-    }
-};
-
-struct RecordingLauncher : InstallerLauncher
-{
-    LaunchResult answer{LaunchResult::Outcome::started, {}};
-    QList<QStringList> starts; // program followed by its arguments
-    LaunchResult startDetached(const QString &program, const QStringList &arguments) override
-    {
-        starts << (QStringList{program} + arguments);
-        return answer;
-    }
-};
 
 // QCoro::waitFor never returns when the task throws: the failure is caught inside a
 // coroutine and handed back as text.
@@ -493,7 +470,7 @@ private slots:
         QCOMPARE(m_launcher->starts.size(), started ? 1 : 0);
         if (started)
             QCOMPARE(m_launcher->starts.first(),
-                     QStringList({file, "/VERYSILENT", "/SUPPRESSMSGBOXES", "/NORESTART", "/CLOSEAPPLICATIONS"}));
+                     QStringList{file} + installerSwitches);
         const QString log = logText();
         if (kind == 1)
             QVERIFY(log.contains(QStringLiteral("ERROR: 【升级】安装包不存在: ") + file));
