@@ -17,6 +17,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -109,6 +110,66 @@ private slots:
         SpUtil::saveCurrentBG(QStringLiteral("assets/images/3.jpg"));
         m_logic->updateBG();
         QCOMPARE(find("homeBackground")->property("path").toString(), QStringLiteral("assets/images/3.jpg"));
+    }
+
+private:
+    // What the saver shows the moment it comes on: the picture in front, and whether a
+    // cross-fade is running.
+    struct SaverShowing
+    {
+        QString front;
+        bool fading = false;
+    };
+    SaverShowing showSaver()
+    {
+        m_logic->onIdleTimeout();
+        auto *overlay = find("saverLayer")->property("item").value<QQuickItem *>();
+        if (!overlay)
+            return {};
+        auto *pictures = overlay->findChild<QQuickItem *>(QStringLiteral("saverPictures"));
+        auto *fade = overlay->findChild<QObject *>(QStringLiteral("saverFade"));
+        if (!pictures || !fade)
+            return {};
+        const auto *front = pictures->property("front").value<QQuickItem *>();
+        return {front ? front->property("path").toString() : QString(), fade->property("running").toBool()};
+    }
+    void hideSaver()
+    {
+        m_logic->registerActivity();
+        QVERIFY(!find("saverLayer")->property("item").value<QQuickItem *>());
+    }
+
+private slots:
+    // Each showing starts at a random one of the pictures, at once, without fading in.
+    void saverStartsOnVaryingPictures()
+    {
+        const QStringList pictures{QStringLiteral("/saver/1.jpg"), QStringLiteral("/saver/2.jpg"),
+                                   QStringLiteral("/saver/3.jpg")};
+        m_logic->syncScreenSaverImages(pictures);
+        QSet<QString> firsts;
+        for (int i = 0; i < 24; ++i) {
+            const SaverShowing shown = showSaver();
+            QVERIFY2(pictures.contains(shown.front), qPrintable(shown.front));
+            QVERIFY(!shown.fading);
+            firsts.insert(shown.front);
+            hideSaver();
+        }
+        // 24 showings all on one picture: about one chance in 10^11 with a fair pick.
+        QVERIFY(firsts.size() > 1);
+    }
+
+    void onePictureNeverFades()
+    {
+        m_logic->syncScreenSaverImages({QStringLiteral("/saver/only.jpg")});
+        const SaverShowing shown = showSaver();
+        QCOMPARE(shown.front, QStringLiteral("/saver/only.jpg"));
+        QVERIFY(!shown.fading);
+        auto *overlay = find("saverLayer")->property("item").value<QQuickItem *>();
+        QObject *state = overlay->property("saver").value<QObject *>();
+        QVERIFY(state->property("rotating").toBool());
+        QMetaObject::invokeMethod(state, "advance"); // a rotation tick
+        QVERIFY(!overlay->findChild<QObject *>(QStringLiteral("saverFade"))->property("running").toBool());
+        QCOMPARE(state->property("currentPath").toString(), QStringLiteral("/saver/only.jpg"));
     }
 
     void hoverEndsTheSaver()
