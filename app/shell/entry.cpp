@@ -26,6 +26,12 @@ QCoro::Task<> ensureAutoStart(bool desired)
     co_await AutoStartService::ensureApplied(desired);
 }
 
+void leaveWindowEmpty(QQuickWindow *window)
+{
+    Logger::info(QStringLiteral("界面未能启动，窗口保持空白"));
+    WindowOptions::showEmpty(window);
+}
+
 QCoro::Task<> startUp(QPointer<QQuickWindow> window)
 {
     Logger::init();
@@ -37,11 +43,19 @@ QCoro::Task<> startUp(QPointer<QQuickWindow> window)
     ErrorHooks::install(); // the UI hook; the asynchronous hook is launchDetached's catch
     WindowOptions::applyWhenReady(window);
 
-    co_await Injection::init();
+    try {
+        co_await Injection::init();
+    } catch (...) {
+        leaveWindowEmpty(window);
+        throw; // to the asynchronous error hook
+    }
 
     if (!window)
         co_return;
-    AppUi::start(window);
+    if (!AppUi::start(window)) {
+        leaveWindowEmpty(window);
+        co_return;
+    }
 
     const bool startOnBoot = Settings::startOnBoot.orDefault(SpUtil::getIsStartOnBoot());
     launchDetached(ensureAutoStart(startOnBoot));
