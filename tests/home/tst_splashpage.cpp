@@ -12,6 +12,7 @@
 #include "testhome.h"
 
 #include <QCoro/QCoroTask>
+#include <QDateTime>
 #include <QPointingDevice>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -203,6 +204,33 @@ private slots:
         QTest::touchEvent(m_window.get(), m_touch).release(0, at, m_window.get());
         QTRY_COMPARE(Router::instance()->current(), QStringLiteral("/quiz"));
         QCOMPARE(m_counts, 1);
+    }
+
+    // A lock left by wrong PINs before (another opening, another run) holds in the dialog:
+    // the subtitle says how long, and neither keys nor typing are taken.
+    void lockedDialogTakesNothing()
+    {
+        SpUtil::saveDevicePasswordFailures(5);
+        SpUtil::saveDevicePasswordLockedAt(QDateTime::currentMSecsSinceEpoch());
+        const QPoint corner(m_window->width() - 60, 40);
+        QTest::mousePress(m_window.get(), Qt::LeftButton, {}, corner);
+        QTRY_VERIFY(dialog() && dialog()->property("opened").toBool());
+        QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, corner);
+        QObject *login = dialog();
+        QVERIFY2(login->property("subtitle").toString().startsWith(QStringLiteral("错误次数过多，请 ")),
+                 qPrintable(login->property("subtitle").toString()));
+        auto *pad = login->property("pad").value<QObject *>();
+        QVERIFY(pad);
+        auto *entry = pad->property("entry").value<QObject *>();
+        for (const char *d : {"5", "8", "0", "2", "4", "7"})
+            QTest::keyClick(m_window.get(), Qt::Key(Qt::Key_0 + (d[0] - '0')));
+        QCOMPARE(entry->property("length").toInt(), 0);
+        auto *keypad = pad->findChild<QQuickItem *>(QStringLiteral("pinKeypad"));
+        QVERIFY(keypad);
+        QVERIFY(!keypad->isEnabled());
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centreOf(keypad));
+        QCOMPARE(entry->property("length").toInt(), 0);
+        QCOMPARE(Router::instance()->current(), QStringLiteral("/"));
     }
 
     void cornerPinAndConsole()
