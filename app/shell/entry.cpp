@@ -32,9 +32,11 @@ void leaveWindowEmpty(QQuickWindow *window)
     WindowOptions::showEmpty(window);
 }
 
-QCoro::Task<> startUp(QPointer<QQuickWindow> window)
+QCoro::Task<> startUp(QPointer<QQuickWindow> window, QString graphicsNote)
 {
     Logger::init();
+    if (!graphicsNote.isEmpty())
+        Logger::info(graphicsNote);
 #ifdef Q_OS_WIN
     AppInfo::init(win32seams::applicationVersion());
 #else
@@ -69,6 +71,6 @@ extern "C" Q_DECL_EXPORT int quizmoor_app_main(const QuizmoorAppContext *context
         return 1;
     if (!context->assetsPath.isEmpty())
         Assets::setRoot(context->assetsPath);
-    launchDetached(startUp(QPointer<QQuickWindow>(context->window)));
+    launchDetached(startUp(QPointer<QQuickWindow>(context->window), context->graphicsNote));
     return 0;
 }

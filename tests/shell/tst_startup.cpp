@@ -84,6 +84,8 @@ private slots:
         QVERIFY(log.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(log.readAll());
         QVERIFY2(text.contains(QStringLiteral("Logger initialized at ")), qPrintable(text));
+        // The engine's choice of scene graph, in one line.
+        QCOMPARE(text.count(QStringLiteral("INFO: 图形渲染: ")), 1);
         // The first frame comes after the shared services: the database line is there.
         QVERIFY2(text.contains(QStringLiteral("INFO: 数据库初始化成功")), qPrintable(text));
         QVERIFY(QFile::exists(dir.path() + QStringLiteral("/Documents/default.sqlite")));
