@@ -1,19 +1,128 @@
 import QtQuick
 import Quizmoor
 
-// Placeholder until the screen is built.
+// The administration console: navigation (a fixed dark sidebar from 900 wide, a drawer
+// below), the top bar of the current tab and the tab area, which cross-fades between
+// tabs. Every value shown comes from SettingLogic; the drawer's open state is the page's.
 Item {
     id: page
     property SettingLogic logic
+    // The eight packaged background pictures the appearance tab offers.
+    readonly property var backgroundNames: Assets.builtInBackgrounds()
+
+    readonly property bool useSidebar: width >= 900
+    readonly property real pagePadding: width >= 600 ? 28 : 16
+    readonly property int currentTab: logic ? logic.currentTab : 0
+    property bool drawerOpen: false
+
+    function openDrawer() {
+        if (!useSidebar)
+            drawerOpen = true
+    }
+    function closeDrawer() {
+        drawerOpen = false
+    }
+    // A navigation entry was chosen; in the drawer it also closes the drawer.
+    function chooseTab(index, inDrawer) {
+        logic.currentTab = index
+        if (inDrawer)
+            closeDrawer()
+    }
+    function backHome() {
+        closeDrawer()
+        logic.backHome()
+    }
+    function confirmExit() {
+        logic.confirmExit()
+    }
+    function exitApp() {
+        logic.exitApp()
+    }
+
+    // The content of a tab index; null (an empty area) for tabs not built yet and for
+    // indexes outside the table.
+    function getTabContent(index) {
+        switch (index) {
+        case 0: return null
+        case 1: return null
+        case 2: return null
+        case 3: return null
+        case 4: return null
+        case 5: return null
+        }
+        return null
+    }
+
+    onUseSidebarChanged: if (useSidebar) closeDrawer()
 
     Rectangle {
         anchors.fill: parent
-        color: "#F6F7F9"
+        color: Ds.page
     }
-    Text {
-        anchors.centerIn: parent
-        text: "SettingPage"
-        font.pixelSize: 28
-        color: "#16191F"
+
+    ConsoleSidebar {
+        id: sidebar
+        objectName: "sidebar"
+        visible: page.useSidebar
+        width: 228
+        height: parent.height
+        currentTab: page.currentTab
+        version: page.logic ? page.logic.appVersion : ""
+        onChosen: index => page.chooseTab(index, false)
+    }
+
+    Item {
+        id: main
+        x: page.useSidebar ? sidebar.width : 0
+        width: page.width - x
+        height: page.height
+
+        ConsoleTopBar {
+            id: topBar
+            objectName: "topBar"
+            width: parent.width
+            height: implicitHeight
+            currentTab: page.currentTab
+            wide: page.useSidebar
+            onOpenDrawer: page.openDrawer()
+            onBackHome: page.backHome()
+            onConfirmExit: page.confirmExit()
+        }
+
+        TabArea {
+            id: tabArea
+            objectName: "tabArea"
+            y: topBar.height
+            width: parent.width
+            height: parent.height - y
+            content: page.getTabContent(page.currentTab)
+        }
+    }
+
+    // The drawer: a scrim over the page and the navigation sliding in from the left.
+    Rectangle {
+        id: scrim
+        objectName: "drawerScrim"
+        anchors.fill: parent
+        color: "#000000"
+        opacity: page.drawerOpen ? 0.45 : 0
+        visible: opacity > 0
+        Behavior on opacity { NumberAnimation { duration: 220; easing.type: Easing.OutCubic } }
+        MouseArea {
+            anchors.fill: parent
+            onClicked: page.closeDrawer()
+        }
+    }
+    ConsoleSidebar {
+        id: drawer
+        objectName: "drawer"
+        width: 280
+        height: parent.height
+        x: page.drawerOpen ? 0 : -width
+        visible: x > -width
+        currentTab: page.currentTab
+        version: page.logic ? page.logic.appVersion : ""
+        onChosen: index => page.chooseTab(index, true)
+        Behavior on x { NumberAnimation { duration: 240; easing.type: Easing.OutCubic } }
     }
 }

@@ -1,6 +1,22 @@
 # console: the administration console (SettingLogic, SettingPage, bank tab, editor,
 # settings tabs). May include core/, bank/, design/, lock/ and services/.
+# SettingLogic's operations for each tab live in settinglogic_<tab>.cpp.
 target_sources(app PRIVATE
   console/settingbinding.cpp console/settingbinding.h
-  console/settinglogic.h)
-list(APPEND APP_QML_FILES console/SettingPage.qml)
+  console/settinglogic.cpp console/settinglogic.h
+  console/settinglogic_about.cpp
+  console/settinglogic_bank.cpp
+  console/textcontroller.h)
+list(APPEND APP_QML_SINGLETONS console/ConsoleTabs.qml)
+list(APPEND APP_QML_FILES
+  # The shell.
+  console/CenterColumn.qml
+  console/ConsoleSidebar.qml
+  console/ConsoleTabs.qml
+  console/ConsoleTopBar.qml
+  console/LiveClock.qml
+  console/PanelHeader.qml
+  console/SettingPage.qml
+  console/SettingRow.qml
+  console/SidebarItem.qml
+  console/TabArea.qml)

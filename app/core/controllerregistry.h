@@ -33,6 +33,17 @@ public:
     template<class T> T *find() { return static_cast<T *>(find(&T::staticMetaObject)); }
     template<class T> void remove() { remove(&T::staticMetaObject); }
 
+    // A live controller that implements the interface I (none when no such controller
+    // exists right now; nothing is created).
+    template<class I> I *findLive() const
+    {
+        for (const Entry &e : m_entries) {
+            if (I *found = dynamic_cast<I *>(e.controller.data()))
+                return found;
+        }
+        return nullptr;
+    }
+
     void clear();
 
 private:

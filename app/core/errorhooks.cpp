@@ -70,7 +70,9 @@ ErrorHooks::Kind ErrorHooks::classify(const QString &category, const QString &te
     if (category.startsWith(QLatin1String("qt.qpa.xkeyboard")) || text.contains(QLatin1String("xkbcommon"))
         || text.contains(QLatin1String("QXcbKeyboard")) || text.contains(QLatin1String("key that is already pressed")))
         return Kind::keyboardNoise;
-    static const QRegularExpression sizeLoop(
+    // Never destroyed: Qt reports from other threads while the process ends, after the
+    // static objects are gone.
+    static const QRegularExpression &sizeLoop = *new QRegularExpression(
         QStringLiteral(R"re(Binding loop detected for property "(width|height|implicitWidth|implicitHeight)")re"));
     if (text.contains(QLatin1String("overflowed")) || text.contains(QLatin1String("RowLayout"))
         || text.contains(QLatin1String("ColumnLayout")) || text.contains(QLatin1String("GridLayout"))

@@ -17,6 +17,20 @@ QVariantMap Snack::toMap() const
     };
 }
 
+QVariantMap Confirmation::toMap() const
+{
+    return {
+        {QStringLiteral("title"), title},
+        {QStringLiteral("message"), message},
+        {QStringLiteral("icon"), icon},
+        {QStringLiteral("tone"), tone},
+        {QStringLiteral("maxWidth"), maxWidth},
+        {QStringLiteral("cancelLabel"), cancelLabel},
+        {QStringLiteral("confirmLabel"), confirmLabel},
+        {QStringLiteral("dismissible"), dismissible},
+    };
+}
+
 Notices *Notices::instance()
 {
     static Notices *notices = new Notices;
@@ -33,4 +47,30 @@ Notices *Notices::create(QQmlEngine *, QJSEngine *)
 void Notices::show(const Snack &snack)
 {
     emit instance()->snackRequested(snack.toMap());
+}
+
+int Notices::confirm(const Confirmation &confirmation, std::function<void()> onConfirm)
+{
+    Notices *n = instance();
+    const int id = ++n->m_lastId;
+    n->m_pending.insert(id, onConfirm ? std::move(onConfirm) : [] {});
+    emit n->confirmRequested(id, confirmation.toMap());
+    return id;
+}
+
+void Notices::answer(int id, bool confirmed)
+{
+    const auto it = m_pending.find(id);
+    if (it == m_pending.end())
+        return;
+    const std::function<void()> action = std::move(*it);
+    m_pending.erase(it);
+    if (confirmed)
+        action();
+    emit confirmClosed(id);
+}
+
+QList<int> Notices::pendingConfirmations()
+{
+    return instance()->m_pending.keys();
 }

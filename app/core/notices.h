@@ -4,8 +4,10 @@
 
 #include <QColor>
 #include <QObject>
+#include <QHash>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
 
 class QJSEngine;
 class QQmlEngine;
@@ -27,6 +29,22 @@ struct APP_EXPORT Snack
     QVariantMap toMap() const;
 };
 
+// A modal question with two answers for the confirmation host in the window's root.
+// Cancelling, the close button and (when dismissible) a click outside all answer no.
+struct APP_EXPORT Confirmation
+{
+    QString title;
+    QString message;
+    QString icon = QStringLiteral("warning_amber"); // Material Icons name
+    QString tone = QStringLiteral("danger");         // DsBadgeTone name
+    qreal maxWidth = 420;
+    QString cancelLabel = QStringLiteral("取消");
+    QString confirmLabel = QStringLiteral("确定");
+    bool dismissible = true;
+
+    QVariantMap toMap() const;
+};
+
 class APP_EXPORT Notices : public QObject
 {
     Q_OBJECT
@@ -38,8 +56,21 @@ public:
 
     static void show(const Snack &snack);
 
+    // Asks the confirmation host to show the question. `onConfirm` runs when the user
+    // confirms, before the dialog closes; any other answer runs nothing. Returns the
+    // request's id.
+    static int confirm(const Confirmation &confirmation, std::function<void()> onConfirm);
+    // The host's answer to a request (or a test's). The first answer counts; later ones
+    // and unknown ids do nothing.
+    Q_INVOKABLE void answer(int id, bool confirmed);
+    // Requests not answered yet.
+    static QList<int> pendingConfirmations();
+
 signals:
     void snackRequested(const QVariantMap &snack);
+    void confirmRequested(int id, const QVariantMap &confirmation);
+    // The request is answered: its dialog goes away.
+    void confirmClosed(int id);
 
 private:
     // Private: with a public default constructor QML would make its own instance instead
@@ -47,4 +78,7 @@ private:
     explicit Notices(QObject *parent = nullptr)
         : QObject(parent)
     {}
+
+    int m_lastId = 0;
+    QHash<int, std::function<void()>> m_pending;
 };

@@ -9,7 +9,9 @@ target_sources(app PRIVATE
   core/controller.h
   core/controllerregistry.cpp core/controllerregistry.h
   core/errorhooks.cpp core/errorhooks.h
+  core/homesync.h
   core/logger.cpp core/logger.h
+  core/filepicker.cpp core/filepicker.h
   core/notices.cpp core/notices.h
   core/router.cpp core/router.h
   core/settingkeys.h

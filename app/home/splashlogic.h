@@ -2,6 +2,7 @@
 
 #include "../bank/questiondbservice.h"
 #include "../core/controller.h"
+#include "../core/homesync.h"
 #include "../core/settingkeys.h"
 
 #include <QCoro/QCoroTask>
@@ -18,7 +19,7 @@ struct Snack;
 // turns the saver on, and the action behind the start button. It lives for the whole
 // run: other routes are pushed above the home route. The console pushes changes in
 // through syncConfig, updateBG, updateShowTitle and syncScreenSaverImages.
-class APP_EXPORT SplashLogic : public Controller
+class APP_EXPORT SplashLogic : public Controller, public HomeSync
 {
     Q_OBJECT
     QML_ELEMENT
@@ -53,11 +54,12 @@ public:
     int switchSeconds() const { return m_switchSeconds; }
 
     // Each value that is given replaces its field; the others stay as they are.
-    void syncConfig(std::optional<qint64> numQ, std::optional<qint64> questionTotal, std::optional<qint64> rate);
-    Q_INVOKABLE void updateBG();
-    Q_INVOKABLE void updateShowTitle();
+    void syncConfig(std::optional<qint64> numQ, std::optional<qint64> questionTotal,
+                    std::optional<qint64> rate) override;
+    Q_INVOKABLE void updateBG() override;
+    Q_INVOKABLE void updateShowTitle() override;
     // Replaces the saver's pictures as given (no existence test).
-    Q_INVOKABLE void syncScreenSaverImages(const QStringList &paths);
+    Q_INVOKABLE void syncScreenSaverImages(const QStringList &paths) override;
 
     // Opens "/quiz" unless the bank is empty (then a notice says so). Completes later.
     Q_INVOKABLE void startQuiz();

@@ -1,7 +1,7 @@
 import QtQuick
 import Quizmoor
 
-// The window's root: the route stack and the snackbar host above it.
+// The window's root: the route stack, the snackbar host and the confirmation host.
 Item {
     id: root
     anchors.fill: parent
@@ -16,6 +16,10 @@ Item {
     }
 
     SnackHost {
+        anchors.fill: parent
+    }
+
+    ConfirmHost {
         anchors.fill: parent
     }
 }

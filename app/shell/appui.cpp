@@ -1,10 +1,12 @@
 #include "appui.h"
 
+#include "quickfilepicker.h"
 #include "routes.h"
 #include "../core/router.h"
 #include "../design/appthemedata.h"
 
 #include <QFontDatabase>
+#include <QPointer>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -71,6 +73,16 @@ QQuickItem *AppUi::start(QQuickWindow *window)
     root->setParent(window->contentItem());
     root->setParentItem(window->contentItem());
     component.completeCreate();
+    FilePicker::setShared(std::make_shared<QuickFilePicker>(g_engine, window));
+    // The screens and the QML engine end with the event loop, while the application
+    // object still exists: the engine's picture-loading thread is stopped and joined
+    // before Qt's own shut-down, not raced by it.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [root = QPointer<QQuickItem>(root)] {
+        FilePicker::setShared(nullptr);
+        delete root.data();
+        delete g_engine;
+        g_engine = nullptr;
+    });
     Router::instance()->push(Routes::initialRoute());
     return root;
 }

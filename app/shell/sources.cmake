@@ -5,6 +5,7 @@ target_sources(app PRIVATE
   shell/appui.cpp shell/appui.h
   shell/entry.cpp
   shell/injection.cpp shell/injection.h
+  shell/quickfilepicker.cpp shell/quickfilepicker.h
   shell/routes.cpp shell/routes.h
   shell/windowoptions.cpp shell/windowoptions.h)
-list(APPEND APP_QML_FILES shell/Main.qml shell/RouteStack.qml shell/SnackHost.qml)
+list(APPEND APP_QML_FILES shell/ConfirmHost.qml shell/Main.qml shell/RouteStack.qml shell/SnackHost.qml)

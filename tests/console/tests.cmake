@@ -1,0 +1,2 @@
+quizmoor_add_test(tst_settinglogic console/tst_settinglogic.cpp console/consoletesting.h)
+quizmoor_add_qml_tests(console)
