@@ -2,7 +2,6 @@
 
 #include "logger.h"
 
-#include <QCoreApplication>
 #include <QRegularExpression>
 #include <cstdio>
 #include <execinfo.h>
@@ -46,23 +45,10 @@ void messageHandler(QtMsgType type, const QMessageLogContext &context, const QSt
 
 } // namespace
 
-// Qt's own threads (the image reader, say) may still report while the program ends, after
-// the logger and this file's statics are gone: from the application's end on, messages go
-// to Qt's default handler again.
-static void uninstallAtExit()
-{
-    qInstallMessageHandler(nullptr);
-}
-
 void ErrorHooks::install()
 {
     qSetMessagePattern(QStringLiteral("%{if-category}%{category}: %{endif}%{message}"));
     qInstallMessageHandler(messageHandler);
-    static bool atExit = false;
-    if (!atExit && QCoreApplication::instance()) {
-        atExit = true;
-        qAddPostRoutine(uninstallAtExit);
-    }
 }
 
 ErrorHooks::Kind ErrorHooks::classify(const QString &category, const QString &text)

@@ -15,16 +15,7 @@
 
 namespace {
 QQmlEngine *g_engine = nullptr;
-
-// The engine's image reader may still be decoding a picture when the program ends; it
-// must stop while the application (and the thread pool it scales with) still exists.
-// By then the window and the items in it are gone.
-void destroyEngineAtExit()
-{
-    delete g_engine;
-    g_engine = nullptr;
 }
-} // namespace
 
 void AppUi::loadFonts()
 {
@@ -52,10 +43,8 @@ QQmlEngine *AppUi::engine()
 QQuickItem *AppUi::start(QQuickWindow *window)
 {
     loadFonts();
-    if (!g_engine) {
+    if (!g_engine)
         g_engine = createEngine();
-        qAddPostRoutine(destroyEngineAtExit);
-    }
     Router::instance()->setRoutes(Routes::routePage());
 
     QQmlComponent component(g_engine, QUrl(QStringLiteral("qrc:/Quizmoor/shell/Main.qml")));
