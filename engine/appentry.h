@@ -12,6 +12,7 @@ struct QuizmoorAppContext
     QQuickWindow *window = nullptr; // the view the application fills; created hidden by the engine
     QString assetsPath;             // folder holding the packaged assets ("assets/...")
     QStringList arguments;          // entry-point arguments; the application ignores them
+    QString graphicsNote;           // the engine's choice of scene graph, for the application log
 };
 
 // Exported by the application library. Returns 0 when the application took over the

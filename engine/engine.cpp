@@ -6,6 +6,7 @@
 
 #include "appentry.h"
 #include "embedding.h"
+#include "graphicsbackend.h"
 #include "plugins.h"
 #include "toplevelrequests.h"
 
@@ -152,6 +153,8 @@ QmViewController *qm_view_controller_create(int width, int height, QmEngine *eng
         failController();
         return nullptr;
     }
+    // Decided before the first window exists; the view keeps what it was created with.
+    static const graphicsbackend::Choice graphics = graphicsbackend::choose();
     auto controller = std::make_unique<QmViewController>();
     controller->engine = std::move(owned);
     controller->window = std::make_unique<QQuickWindow>();
@@ -167,6 +170,7 @@ QmViewController *qm_view_controller_create(int width, int height, QmEngine *eng
     context.window = controller->window.get();
     context.assetsPath = e->assetsPath;
     context.arguments = e->arguments;
+    context.graphicsNote = graphics.logLine;
     if (e->entry(&context) != 0) {
         failController();
         qm_view_controller_destroy(controller.release());

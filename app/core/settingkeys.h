@@ -71,6 +71,10 @@ inline constexpr KeyOnly screenResource{"screen_resource"};
 inline constexpr BoolSetting startOnBoot{"is_start_on_boot", true};
 // The administrator PIN record; absent means the factory PIN of the build.
 inline constexpr KeyOnly devicePassword{"device_password"};
+// Kept with the PIN record: wrong PINs entered in a row in the PIN dialog, and when the
+// dialog was last locked because of them (milliseconds since the epoch). Never the digits.
+inline constexpr KeyOnly devicePasswordFailures{"device_password_failures"};
+inline constexpr KeyOnly devicePasswordLockedAt{"device_password_locked_at"};
 inline constexpr BoolSetting techTheme{"is_tech_theme", false};
 
 } // namespace Settings

@@ -40,7 +40,7 @@ SettingsStore::~SettingsStore()
     }
 }
 
-std::unique_ptr<SettingsStore> SettingsStore::open(QString *error, const QString &path)
+std::unique_ptr<SettingsStore> SettingsStore::open(QString *error, const QString &path, QString *warning)
 {
     std::unique_ptr<QSettings> settings;
     if (path.isEmpty()) {
@@ -52,7 +52,15 @@ std::unique_ptr<SettingsStore> SettingsStore::open(QString *error, const QString
         settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
     }
     const QStringList keys = settings->allKeys();
-    if (settings->status() != QSettings::NoError) {
+    switch (settings->status()) {
+    case QSettings::NoError:
+        break;
+    case QSettings::FormatError:
+        // A hand-edited line that is not "key=value": the other keys were read.
+        if (warning)
+            *warning = settings->fileName();
+        break;
+    case QSettings::AccessError:
         if (error)
             *error = QStringLiteral("cannot read the settings file ") + settings->fileName();
         return nullptr;

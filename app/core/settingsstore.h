@@ -21,8 +21,11 @@ public:
     ~SettingsStore();
 
     // Opens the store at the per-user location (or at path, for tests). Returns nullptr
-    // and sets error when the store cannot be read.
-    static std::unique_ptr<SettingsStore> open(QString *error, const QString &path = QString());
+    // and sets error when the file cannot be read. A file with lines the format does not
+    // allow still opens with every key that could be read; warning then says so (the file
+    // is left as it is until a save rewrites it).
+    static std::unique_ptr<SettingsStore> open(QString *error, const QString &path = QString(),
+                                               QString *warning = nullptr);
 
     // The process's store, registered once at start-up (or by a test); nullptr before.
     static SettingsStore *shared();

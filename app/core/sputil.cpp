@@ -118,6 +118,8 @@ QM_INT_PAIR(getScreenBackTime, saveScreenBackTime, Settings::screenBackTime)
 QM_INT_PAIR(getScreenSwitchTime, saveScreenSwitchTime, Settings::screenSwitchTime)
 QM_BOOL_PAIR(getIsStartOnBoot, saveIsStartOnBoot, Settings::startOnBoot)
 QM_STRING_PAIR(getDevicePassword, saveDevicePassword, Settings::devicePassword)
+QM_INT_PAIR(getDevicePasswordFailures, saveDevicePasswordFailures, Settings::devicePasswordFailures)
+QM_INT_PAIR(getDevicePasswordLockedAt, saveDevicePasswordLockedAt, Settings::devicePasswordLockedAt)
 QM_BOOL_PAIR(getIstechTheme, saveIstechTheme, Settings::techTheme)
 
 std::optional<QStringList> SpUtil::getStringList()

@@ -38,6 +38,10 @@ public:
     static QFuture<bool> saveIsStartOnBoot(bool value);
     static std::optional<QString> getDevicePassword();
     static QFuture<bool> saveDevicePassword(const QString &value);
+    static std::optional<qint64> getDevicePasswordFailures();
+    static QFuture<bool> saveDevicePasswordFailures(qint64 value);
+    static std::optional<qint64> getDevicePasswordLockedAt();
+    static QFuture<bool> saveDevicePasswordLockedAt(qint64 value);
     static std::optional<bool> getIstechTheme();
     static QFuture<bool> saveIstechTheme(bool value);
 };

@@ -17,7 +17,7 @@ Item {
 
     DsIcon {
         id: glyph
-        y: 1 + Math.max(0, (Ds.type.caption.size * Ds.type.caption.lineHeight - size) / 2)
+        y: 1 // the row is top-aligned; the icon sits one pixel lower
         name: root.icon
         size: 14
         color: root.ink

@@ -7,22 +7,25 @@ import QtQuick.Shapes
 //   radius: the button's corner radius
 //   running: false freezes the stripe at `progress` (previews)
 // Every 2600 ms the band crosses in 1170 ms (ease-in-out) and then rests off the right
-// edge, where nothing is drawn or animated.
+// edge, where nothing is drawn. The crossing moves in steps of a fortieth of the way, at
+// most 30 a second, on a plain timer: while the band rests no frame is rendered at all.
 Shape {
     id: root
     property real radius: 10
-    // Sweep progress p: the band's left edge is at (width + 140) * p - 70.
+    // Sweep progress p: the band's left edge is at (width + 140) * p - 70. Set by hand
+    // for a frozen stripe (running false).
     property real progress: 1
     property bool running: true
 
+    readonly property real shown: running ? sweep.value : progress
     readonly property real r: Math.min(radius, width / 2, height / 2)
-    readonly property real centerX: (width + 140) * progress - 70 + 28
+    readonly property real centerX: (width + 140) * shown - 70 + 28
     readonly property real centerY: height / 2
     // The 56-wide band is turned by 0.4 rad: its gradient runs along (cos 0.4, sin 0.4).
     readonly property real halfX: 28 * Math.cos(0.4)
     readonly property real halfY: 28 * Math.sin(0.4)
 
-    visible: progress > 0 && progress < 1
+    visible: shown > 0 && shown < 1
     antialiasing: true
 
     ShapePath {
@@ -49,21 +52,15 @@ Shape {
         PathArc { x: root.r; y: 0; radiusX: root.r; radiusY: root.r }
     }
 
-    Timer {
-        interval: 2600
-        repeat: true
-        triggeredOnStart: true
-        running: root.running && root.parent !== null && root.parent.visible
-        onTriggered: sweep.restart()
-    }
-    NumberAnimation {
+    SlowDrift {
         id: sweep
-        target: root
-        property: "progress"
         from: 0
         to: 1
-        duration: 1170
-        easing.type: Easing.BezierSpline
-        easing.bezierCurve: Ds.easeInOut
+        durationMs: 1170
+        restMs: 2600 - 1170
+        pingPong: false
+        curve: SlowDrift.EaseInOut
+        quantum: 1 / 40
+        running: root.running && root.parent !== null && root.parent.visible
     }
 }

@@ -2,6 +2,7 @@
 
 #include <QPointF>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -127,6 +128,21 @@ void SlowDrift::setLoops(int loops)
     emit paramsChanged();
 }
 
+void SlowDrift::setRestMs(int ms)
+{
+    ms = std::max(0, ms);
+    if (m_restMs == ms)
+        return;
+    m_restMs = ms;
+    emit paramsChanged();
+    tick();
+}
+
+qint64 SlowDrift::cycleMs() const
+{
+    return (m_pingPong ? 2 : 1) * qint64(m_durationMs) + m_restMs;
+}
+
 void SlowDrift::restart()
 {
     m_clock.restart();
@@ -152,9 +168,10 @@ void SlowDrift::setRunning(bool running)
 
 qreal SlowDrift::valueAt(qint64 elapsedMs) const
 {
-    const qint64 cycle = (m_pingPong ? 2 : 1) * qint64(m_durationMs);
-    const qint64 t = ((elapsedMs % cycle) + cycle) % cycle;
-    const qreal leg = qreal(t < m_durationMs ? t : cycle - t) / m_durationMs; // 0 -> 1 (-> 0)
+    const qint64 cycle = cycleMs();
+    const qint64 moving = cycle - m_restMs;
+    const qint64 t = std::min(((elapsedMs % cycle) + cycle) % cycle, moving); // the rest holds the end
+    const qreal leg = qreal(t <= m_durationMs ? t : moving - t) / m_durationMs; // 0 -> 1 (-> 0)
     return m_from + (m_to - m_from) * m_curve.valueForProgress(leg);
 }
 
@@ -172,7 +189,7 @@ void SlowDrift::seek(qint64 elapsedMs)
 void SlowDrift::tick()
 {
     const qint64 elapsed = m_clock.elapsed();
-    const qint64 cycle = (m_pingPong ? 2 : 1) * qint64(m_durationMs);
+    const qint64 cycle = cycleMs();
     if (m_running && m_loops > 0 && elapsed >= m_loops * cycle) {
         // Done: hold the end of the last pass.
         const qreal last = m_pingPong ? m_from : m_to;

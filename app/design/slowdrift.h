@@ -12,7 +12,9 @@
 // and then back (pingPong) or again from the start, along an ease-in-out or ease-out
 // curve, and changes only in steps of `quantum` (a pixel of movement, say), checked at
 // most 30 times a second. A motion that crosses 77 px in 22 s so repaints a few times a
-// second instead of sixty. The phase follows a monotonic clock from the first start, so
+// second instead of sixty. Being driven by a plain timer, not by the scene graph's
+// animation driver, it asks for a frame only when its value changes: between steps
+// nothing is rendered. The phase follows a monotonic clock from the first start, so
 // pausing (running false while hidden) and resuming keeps it.
 class APP_EXPORT SlowDrift : public QObject
 {
@@ -27,6 +29,8 @@ class APP_EXPORT SlowDrift : public QObject
     // 0 repeats without end; n > 0 stops after n passes (a pass is one way, or there and
     // back with pingPong) and holds the last value.
     Q_PROPERTY(int loops READ loops WRITE setLoops NOTIFY paramsChanged)
+    // A pause after each pass, holding the value where the pass ended (0: none).
+    Q_PROPERTY(int restMs READ restMs WRITE setRestMs NOTIFY paramsChanged)
     Q_PROPERTY(bool running READ running WRITE setRunning NOTIFY runningChanged)
     Q_PROPERTY(qreal value READ value NOTIFY valueChanged)
 public:
@@ -50,6 +54,8 @@ public:
     void setCurve(Curve curve);
     int loops() const { return m_loops; }
     void setLoops(int loops);
+    int restMs() const { return m_restMs; }
+    void setRestMs(int ms);
     bool running() const { return m_running; }
     void setRunning(bool running);
     qreal value() const { return m_value; }
@@ -69,6 +75,7 @@ signals:
 
 private:
     void tick();
+    qint64 cycleMs() const;
     void attach();
     void detach();
 
@@ -78,6 +85,7 @@ private:
     qreal m_quantum = 0;
     bool m_pingPong = true;
     int m_loops = 0;
+    int m_restMs = 0;
     Curve m_curveKind = EaseInOut;
     bool m_running = true;
     qreal m_value = 0;

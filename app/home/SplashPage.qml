@@ -101,17 +101,44 @@ Item {
         onLongPressed: page.showAdminLoginDialog()
     }
 
-    Loader {
+    // The screen saver, there while the controller says so. It is created with its
+    // interval and pictures in hand, so it starts on a random picture at once; while it
+    // shows, the pictures follow the controller and the interval stays as it was.
+    Item {
         id: saverLayer
         objectName: "saverLayer"
         anchors.fill: parent
-        active: page.logic !== null && page.logic.screenSaverActive
-        sourceComponent: ScreenSaverOverlay {}
-        onLoaded: {
-            const overlay = item as ScreenSaverOverlay
-            overlay.intervalSeconds = page.logic.switchSeconds
+        readonly property bool active: page.logic !== null && page.logic.screenSaverActive
+        property ScreenSaverOverlay item: null
+
+        function show() {
+            if (item)
+                return
+            const overlay = saverComponent.createObject(saverLayer, {
+                "intervalSeconds": page.logic.switchSeconds,
+                "images": page.logic.screenSaverImages
+            }) as ScreenSaverOverlay
             overlay.images = Qt.binding(() => page.logic.screenSaverImages)
             overlay.exit.connect(page.logic.registerActivity)
+            item = overlay
+        }
+        function hide() {
+            if (!item)
+                return
+            // Gone from the screen at once; freed once the touch that ended it is handled.
+            item.visible = false
+            item.destroy()
+            item = null
+        }
+
+        onActiveChanged: active ? show() : hide()
+        Component.onCompleted: if (active) show()
+
+        Component {
+            id: saverComponent
+            ScreenSaverOverlay {
+                anchors.fill: parent
+            }
         }
     }
 

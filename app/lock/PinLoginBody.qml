@@ -39,6 +39,9 @@ FocusScope {
         PinKeypad {
             objectName: "pinKeypad"
             width: parent.width
+            // Locked after too many wrong PINs: the keys take nothing and say so.
+            enabled: !entry.locked
+            opacity: entry.locked ? 0.45 : 1
             onDigit: (d) => entry.onDigit(d)
             onClear: entry.onClear()
             onBackspace: entry.onBackspace()
@@ -51,7 +54,7 @@ FocusScope {
             variant: "primary"
             size: "md"
             expand: true
-            enabled: entry.complete
+            enabled: entry.complete && !entry.locked
             onPressed: entry.verify()
         }
     }

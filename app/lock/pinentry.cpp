@@ -12,6 +12,42 @@ PinEntry::PinEntry(QObject *parent)
     m_resetTimer.setSingleShot(true);
     m_resetTimer.setInterval(700);
     connect(&m_resetTimer, &QTimer::timeout, this, &PinEntry::onResetTimeout);
+    m_lockTimer.setInterval(1000);
+    connect(&m_lockTimer, &QTimer::timeout, this, &PinEntry::onLockTick);
+    refreshLock();
+}
+
+void PinEntry::setClock(PinAttempts::Clock clock)
+{
+    m_attempts = PinAttempts(std::move(clock));
+    refreshLock();
+}
+
+void PinEntry::onLockTick()
+{
+    refreshLock();
+}
+
+void PinEntry::refreshLock()
+{
+    const qint64 ms = m_attempts.remaining().count();
+    const bool locked = ms > 0;
+    QString message;
+    if (locked) {
+        const qint64 seconds = (ms + 999) / 1000;
+        const QString wait = seconds >= 60 ? QStringLiteral("%1 分 %2 秒").arg(seconds / 60).arg(seconds % 60)
+                                           : QStringLiteral("%1 秒").arg(seconds);
+        message = QStringLiteral("错误次数过多，请 %1后再试").arg(wait);
+    }
+    if (locked && !m_lockTimer.isActive())
+        m_lockTimer.start();
+    else if (!locked)
+        m_lockTimer.stop();
+    if (locked == m_locked && message == m_lockMessage)
+        return;
+    m_locked = locked;
+    m_lockMessage = message;
+    emit lockChanged();
 }
 
 void PinEntry::setResetDelayMs(int ms)
@@ -31,7 +67,7 @@ void PinEntry::onDigit(const QString &digit)
 {
     if (digit.size() != 1 || !digit.at(0).isDigit() || digit.at(0).unicode() > '9')
         return;
-    if (complete())
+    if (complete() || m_locked)
         return;
     setPin(m_pin + digit);
     if (complete())
@@ -40,13 +76,13 @@ void PinEntry::onDigit(const QString &digit)
 
 void PinEntry::onBackspace()
 {
-    if (!m_pin.isEmpty())
+    if (!m_pin.isEmpty() && !m_locked)
         setPin(m_pin.chopped(1));
 }
 
 void PinEntry::onClear()
 {
-    if (!m_pin.isEmpty())
+    if (!m_pin.isEmpty() && !m_locked)
         setPin(QString());
 }
 
@@ -80,19 +116,31 @@ void PinEntry::verify()
 QCoro::Task<> PinEntry::verifyTask()
 {
     // One check at a time; a key that asks for another meanwhile is answered by it.
+    // Nothing is checked while the dialog is locked.
     if (m_checking)
         co_return;
+    refreshLock();
+    if (m_locked)
+        co_return;
+    const QString pin = m_pin;
+    PinAttempts attempts = m_attempts; // counts even if the dialog closes meanwhile
     QPointer<PinEntry> self(this);
     setChecking(true);
-    auto checking = PinRecord::check(m_pin);
+    auto checking = PinRecord::check(pin);
     const bool match = co_await checking;
+    // Only six digits can be the PIN: a shorter entry is refused but is no guess.
+    if (!match && pin.size() == pinLength)
+        attempts.recordFailure();
     if (!self)
         co_return; // the dialog closed meanwhile
     setChecking(false);
     if (match) {
+        m_attempts.recordSuccess();
+        refreshLock();
         emit accepted();
         co_return;
     }
+    refreshLock();
     setHasError(true);
     emit rejected();
     if (self)

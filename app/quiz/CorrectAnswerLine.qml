@@ -16,6 +16,7 @@ Row {
         objectName: "correctAnswer"
         text: line.answer
         textStyle: "bodyStrong"
+        font.weight: Font.Bold
         color: Ds.tone("success").fg
     }
 }

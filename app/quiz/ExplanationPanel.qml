@@ -40,7 +40,7 @@ DsAppear {
                 Layout.fillWidth: true
                 spacing: 8
                 DsIcon {
-                    name: panel.correct ? "check_circle" : "cancel"
+                    name: panel.correct ? "check" : "close"
                     size: 18
                     color: panel.toneColor
                 }

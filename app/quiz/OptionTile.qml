@@ -76,6 +76,7 @@ Item {
             border.width: tile.look.borderWidth
             Behavior on color { ColorAnimation { duration: 100 } }
             Behavior on border.color { ColorAnimation { duration: 100 } }
+            Behavior on border.width { NumberAnimation { duration: 100 } }
         }
 
         Rectangle {
@@ -95,6 +96,7 @@ Item {
                 font.weight: Font.Bold
                 lineHeight: 16
                 color: tile.look.letter
+                Behavior on color { ColorAnimation { duration: 100 } }
             }
         }
         DsText {
@@ -110,6 +112,7 @@ Item {
             font.weight: tile.strong ? 600 : 400
             lineHeight: 24
             color: tile.look.text
+            Behavior on color { ColorAnimation { duration: 100 } }
             wrapMode: Text.Wrap
         }
         DsIcon {
@@ -118,7 +121,7 @@ Item {
             anchors.rightMargin: 16
             anchors.verticalCenter: parent.verticalCenter
             visible: tile.optionState === "correct" || tile.optionState === "wrong"
-            name: tile.optionState === "correct" ? "check_circle" : "cancel"
+            name: tile.optionState === "correct" ? "check" : "close"
             size: 20
             color: tile.optionState === "correct" ? Ds.tone("success").fg : Ds.tone("danger").fg
         }

@@ -34,7 +34,7 @@ DsDialog {
             anchors.leftMargin: 16
             anchors.verticalCenter: parent.verticalCenter
             DsText {
-                text: "已作答 "
+                text: "已作答"
                 textStyle: "body"
             }
             DsText {
@@ -53,7 +53,7 @@ DsDialog {
             anchors.rightMargin: 16
             anchors.verticalCenter: parent.verticalCenter
             DsText {
-                text: "答对 "
+                text: "答对"
                 textStyle: "body"
             }
             DsText {

@@ -60,6 +60,27 @@ QStringList correctLetters(const Question &question)
     return letters;
 }
 
+bool answeredByOneTouch(const Question &question)
+{
+    switch (kindOf(question.type)) {
+    case QuestionKind::single:
+    case QuestionKind::trueFalse:
+        return true;
+    case QuestionKind::multiple:
+        return false;
+    case QuestionKind::other:
+        break;
+    }
+    return correctLetters(question).size() <= 1;
+}
+
+QString expectedAnswer(const Question &question)
+{
+    if (kindOf(question.type) == QuestionKind::other)
+        return normalizeAnswer(QuestionType::multiple, question.correctAnswer);
+    return normalizeAnswer(question.type, question.correctAnswer);
+}
+
 QString givenAnswer(QStringList selected)
 {
     std::sort(selected.begin(), selected.end());
@@ -68,7 +89,7 @@ QString givenAnswer(QStringList selected)
 
 bool isCorrect(const Question &question, const QStringList &selected)
 {
-    return givenAnswer(selected) == normalizeAnswer(question.type, question.correctAnswer);
+    return givenAnswer(selected) == expectedAnswer(question);
 }
 
 OptionState optionState(const QString &letter, const QStringList &correct, const QStringList &selected, bool answered)

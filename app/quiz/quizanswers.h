@@ -21,6 +21,15 @@ APP_EXPORT QString optionText(const Question &question, const QString &letter);
 // a true/false "正确"/"错误" counts as A/B).
 APP_EXPORT QStringList correctLetters(const Question &question);
 
+// How the question is answered: by one touch (single choice, true/false) or by selecting
+// and submitting (multiple choice). A type text outside the three goes by its answer: one
+// letter (or none) is answered by a touch, several letters by submitting.
+APP_EXPORT bool answeredByOneTouch(const Question &question);
+
+// The normalised stored answer that a selection must equal. Under a type text outside the
+// three the letters are taken as multiple choice takes them (split, trimmed, sorted).
+APP_EXPORT QString expectedAnswer(const Question &question);
+
 // The selection in the form the normalised answer takes: sorted and joined with ";".
 APP_EXPORT QString givenAnswer(QStringList selected);
 APP_EXPORT bool isCorrect(const Question &question, const QStringList &selected);

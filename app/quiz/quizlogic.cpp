@@ -85,8 +85,21 @@ void QuizLogic::toggleOption(const QString &letter, const QString &type)
 {
     if (m_isAnswered || m_isFinished)
         return;
-    const QuestionKind kind = kindOf(type);
-    if (kind == QuestionKind::single || kind == QuestionKind::trueFalse) {
+    // The type given is the current question's; a type text outside the three goes by
+    // that question's answer.
+    bool oneTouch = false;
+    switch (kindOf(type)) {
+    case QuestionKind::single:
+    case QuestionKind::trueFalse:
+        oneTouch = true;
+        break;
+    case QuestionKind::multiple:
+        break;
+    case QuestionKind::other:
+        oneTouch = !current() || QuizAnswers::answeredByOneTouch(*current());
+        break;
+    }
+    if (oneTouch) {
         setSelected({letter});
         checkAnswer();
         return;
@@ -210,7 +223,8 @@ QuizLogic::Kind QuizLogic::questionKind() const
 
 bool QuizLogic::multipleChoice() const
 {
-    return questionKind() == Multiple;
+    const Question *q = current();
+    return q && !QuizAnswers::answeredByOneTouch(*q);
 }
 
 QString QuizLogic::questionContent() const

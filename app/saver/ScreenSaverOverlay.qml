@@ -36,6 +36,7 @@ Rectangle {
     // one picture never fades.
     Item {
         id: pictures
+        objectName: "saverPictures"
         anchors.fill: parent
         visible: saver.images.length > 0
 
@@ -45,6 +46,11 @@ Rectangle {
         function show(path) {
             if (path === front.path)
                 return
+            // The first picture is simply there: nothing fades in from black.
+            if (front.path === "") {
+                front.path = path
+                return
+            }
             back.path = path
             const old = front
             front = back
@@ -61,6 +67,7 @@ Rectangle {
         // full-window blends a second.
         SlowDrift {
             id: fade
+            objectName: "saverFade"
             from: 0
             to: 1
             durationMs: 1400
@@ -74,7 +81,7 @@ Rectangle {
             target: saver
             function onCurrentPathChanged() { pictures.show(saver.currentPath) }
         }
-        Component.onCompleted: first.path = saver.currentPath
+        Component.onCompleted: show(saver.currentPath)
     }
 
     Column {

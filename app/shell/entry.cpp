@@ -26,9 +26,17 @@ QCoro::Task<> ensureAutoStart(bool desired)
     co_await AutoStartService::ensureApplied(desired);
 }
 
-QCoro::Task<> startUp(QPointer<QQuickWindow> window)
+void leaveWindowEmpty(QQuickWindow *window)
+{
+    Logger::info(QStringLiteral("界面未能启动，窗口保持空白"));
+    WindowOptions::showEmpty(window);
+}
+
+QCoro::Task<> startUp(QPointer<QQuickWindow> window, QString graphicsNote)
 {
     Logger::init();
+    if (!graphicsNote.isEmpty())
+        Logger::info(graphicsNote);
 #ifdef Q_OS_WIN
     AppInfo::init(win32seams::applicationVersion());
 #else
@@ -37,11 +45,19 @@ QCoro::Task<> startUp(QPointer<QQuickWindow> window)
     ErrorHooks::install(); // the UI hook; the asynchronous hook is launchDetached's catch
     WindowOptions::applyWhenReady(window);
 
-    co_await Injection::init();
+    try {
+        co_await Injection::init();
+    } catch (...) {
+        leaveWindowEmpty(window);
+        throw; // to the asynchronous error hook
+    }
 
     if (!window)
         co_return;
-    AppUi::start(window);
+    if (!AppUi::start(window)) {
+        leaveWindowEmpty(window);
+        co_return;
+    }
 
     const bool startOnBoot = Settings::startOnBoot.orDefault(SpUtil::getIsStartOnBoot());
     launchDetached(ensureAutoStart(startOnBoot));
@@ -55,6 +71,6 @@ extern "C" Q_DECL_EXPORT int quizmoor_app_main(const QuizmoorAppContext *context
         return 1;
     if (!context->assetsPath.isEmpty())
         Assets::setRoot(context->assetsPath);
-    launchDetached(startUp(QPointer<QQuickWindow>(context->window)));
+    launchDetached(startUp(QPointer<QQuickWindow>(context->window), context->graphicsNote));
     return 0;
 }

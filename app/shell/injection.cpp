@@ -26,7 +26,10 @@ ThemeService *Injection::theme()
 
 bool Injection::openSettings(QString *error)
 {
-    std::unique_ptr<SettingsStore> store = SettingsStore::open(error);
+    QString malformed;
+    std::unique_ptr<SettingsStore> store = SettingsStore::open(error, QString(), &malformed);
+    if (store && !malformed.isEmpty())
+        Logger::error(QStringLiteral("设置文件格式有误，已读取其余可识别的设置项: ") + malformed);
     const bool opened = store != nullptr;
     SettingsStore::setShared(std::move(store));
     return opened;

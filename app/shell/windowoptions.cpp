@@ -1,5 +1,6 @@
 #include "windowoptions.h"
 
+#include <QColor>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QQuickItem>
@@ -39,4 +40,12 @@ void WindowOptions::applyWhenReady(QQuickWindow *window)
         QObject::disconnect(*connection);
         apply(window);
     });
+}
+
+void WindowOptions::showEmpty(QQuickWindow *window)
+{
+    if (!window)
+        return;
+    apply(window);
+    window->setColor(QColor(0xFF0B0E13)); // the home screen's near-black
 }

@@ -11,4 +11,8 @@ class APP_EXPORT WindowOptions
 public:
     static void applyWhenReady(QQuickWindow *window);
     static void apply(QQuickWindow *window);
+    // Start-up stopped before the UI could fill the window: it is shown all the same,
+    // empty and in the window's dark colour, so that it can be seen and closed (closing
+    // it ends the program) instead of staying hidden for good.
+    static void showEmpty(QQuickWindow *window);
 };

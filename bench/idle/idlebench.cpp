@@ -1,8 +1,11 @@
 // Idle benchmark: CPU of quizmoor sitting on its home screen, against a naive reference
 // scene built in the same tree, in one session under its own Xvfb at 1920 x 1080 with
-// the software scene graph. Also measures quizmoor with the screen saver showing.
-// Home screen and reference alternate for a few rounds and the medians are compared, so
-// that other load on the machine hits both alike.
+// the software scene graph. Also measures quizmoor with the screen saver showing, and
+// the home screen with Qt's default backend (what a machine without a GPU gets: OpenGL
+// on a software rasterizer, unless the program picks the software scene graph itself)
+// and with OpenGL forced by the operator (QSG_RHI_BACKEND=opengl).
+// The subjects alternate for a few rounds and the medians are compared, so that other
+// load on the machine hits them alike; the load average is printed before and after.
 //   idlebench [seconds] [rounds]     (default 20 s of measurement per subject, 3 rounds)
 
 #include "shell/injection.h"
@@ -94,13 +97,22 @@ struct Measure
     double server = -1;  // the X server's share meanwhile
 };
 
-Measure run(const QString &program, const QStringList &args, const Xvfb &x, int warmupMs, int seconds)
+// How the subject chooses its scene graph.
+enum class Backend { software, qtDefault, openGL };
+
+Measure run(const QString &program, const QStringList &args, const Xvfb &x, int warmupMs, int seconds,
+            Backend backend = Backend::software)
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), x.display());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+    env.remove(QStringLiteral("QT_QUICK_BACKEND"));
+    env.remove(QStringLiteral("QSG_RHI_BACKEND"));
+    if (backend == Backend::software)
+        env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+    else if (backend == Backend::openGL)
+        env.insert(QStringLiteral("QSG_RHI_BACKEND"), QStringLiteral("opengl"));
     process.setProcessEnvironment(env);
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
@@ -165,10 +177,18 @@ Measure median(QList<Measure> runs)
     return {mid(p), mid(s)};
 }
 
+double loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    return file.readAll().split(' ').value(0).toDouble();
+}
+
 void print(const char *name, const QList<Measure> &runs)
 {
     const Measure m = median(runs);
-    std::printf("  %-24s %6.1f %% of a core   (X server %5.1f %%)   runs:", name, m.process, m.server);
+    std::printf("  %-34s %6.1f %% of a core   (X server %5.1f %%)   runs:", name, m.process, m.server);
     for (const Measure &r : runs)
         std::printf(" %.1f", r.process);
     std::printf("\n");
@@ -193,11 +213,14 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    std::printf("idle CPU over %d s per run, %d rounds, 1920 x 1080, software scene graph, Xvfb %s\n", seconds,
-                rounds, qPrintable(x.display()));
-    QList<Measure> homeRuns, referenceRuns, saverRuns;
+    std::printf("idle CPU over %d s per run, %d rounds, 1920 x 1080, Xvfb %s, %d cores, load average %.2f\n",
+                seconds, rounds, qPrintable(x.display()), QThread::idealThreadCount(), loadAverage());
+    const QString quizmoor = dir + QStringLiteral("/quizmoor");
+    QList<Measure> homeRuns, defaultRuns, openGLRuns, referenceRuns, saverRuns;
     for (int i = 0; i < rounds; ++i) {
-        homeRuns << run(dir + QStringLiteral("/quizmoor"), {}, x, 5000, seconds);
+        homeRuns << run(quizmoor, {}, x, 5000, seconds);
+        defaultRuns << run(quizmoor, {}, x, 5000, seconds, Backend::qtDefault);
+        openGLRuns << run(quizmoor, {}, x, 5000, seconds, Backend::openGL);
         referenceRuns << run(dir + QStringLiteral("/idlereference"), {assets + QStringLiteral("/images/1.jpg")}, x,
                              3000, seconds);
     }
@@ -205,17 +228,23 @@ int main(int argc, char *argv[])
         return 1;
     // The saver comes on 10 s after start.
     for (int i = 0; i < rounds; ++i)
-        saverRuns << run(dir + QStringLiteral("/quizmoor"), {}, x, 13000, seconds);
+        saverRuns << run(quizmoor, {}, x, 13000, seconds);
 
     const Measure homeScreen = median(homeRuns), reference = median(referenceRuns), saver = median(saverRuns);
-    if (homeScreen.process < 0 || reference.process <= 0 || saver.process < 0) {
+    const Measure byDefault = median(defaultRuns), openGL = median(openGLRuns);
+    if (homeScreen.process < 0 || reference.process <= 0 || saver.process < 0 || byDefault.process < 0
+        || openGL.process < 0) {
         std::fprintf(stderr, "idlebench: a run failed\n");
         return 1;
     }
     print("quizmoor, home screen", homeRuns);
+    print("quizmoor, home, Qt's default backend", defaultRuns);
+    print("quizmoor, home, OpenGL forced", openGLRuns);
     print("quizmoor, screen saver", saverRuns);
     print("reference scene", referenceRuns);
     std::printf("  ratio home / reference:    %6.3f (target <= 0.25)\n", homeScreen.process / reference.process);
     std::printf("  ratio saver / reference:   %6.3f\n", saver.process / reference.process);
+    std::printf("  default backend / software: %5.2f (target <= 1)\n", byDefault.process / homeScreen.process);
+    std::printf("  load average at the end %.2f\n", loadAverage());
     return 0;
 }

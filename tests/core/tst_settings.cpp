@@ -1,11 +1,14 @@
 #include "shell/injection.h"
 #include "core/settingsstore.h"
+#include "core/logger.h"
 #include "core/sputil.h"
 #include "design/themeservice.h"
 #include "testhome.h"
 
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TestSettings : public QObject
@@ -127,6 +130,63 @@ private slots:
         QVERIFY(!SpUtil::getScreenBackTime());
         QCOMPARE(SpUtil::getPassRate(), 75);
         QCOMPARE(SpUtil::getRandomOrNot(), true);
+    }
+
+    // A hand-edited file with a line the format does not allow: start-up goes on with
+    // every key that was read, says so once in the log and leaves the file as it is
+    // until a save rewrites it.
+    void formatErrorKeepsTheKeysThatWereRead()
+    {
+        QTemporaryDir logs;
+        Logger::resetForTesting();
+        Logger::init(logs.path());
+        const QString file = Injection::settings()->fileName();
+        Injection::resetForTesting();
+        const QByteArray content("[General]\nPASS_RATE=75\nthis line has no equals sign\nNUM_QUESTIONS=12\n");
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(content);
+        }
+        QString error;
+        QVERIFY2(Injection::openSettings(&error), qPrintable(error));
+        QCOMPARE(SpUtil::getPassRate(), 75);
+        QCOMPARE(SpUtil::getNumQuestions(), 12);
+        Logger::flush();
+        QFile log(logs.path() + QStringLiteral("/app_log.txt"));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString lines = QString::fromUtf8(log.readAll());
+        QCOMPARE(lines.count(QStringLiteral("设置文件格式有误")), 1);
+        QVERIFY2(lines.contains(file), qPrintable(lines));
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), content);
+        }
+
+        // A save rewrites the file with what the store holds.
+        auto saved = SpUtil::saveQuizDuration(25);
+        saved.waitForFinished();
+        QVERIFY(saved.result());
+        reopen();
+        QCOMPARE(SpUtil::getPassRate(), 75);
+        QCOMPARE(SpUtil::getNumQuestions(), 12);
+        QCOMPARE(SpUtil::getQuizDuration(), 25);
+        Logger::resetForTesting();
+    }
+
+    // Only a file that cannot be read at all stops start-up.
+    void unreadableFileFailsToOpen()
+    {
+        const QString file = Injection::settings()->fileName();
+        Injection::resetForTesting();
+        QFile::remove(file);
+        QVERIFY(QDir().mkpath(file)); // a folder where the file should be
+        QString error;
+        QVERIFY(!Injection::openSettings(&error));
+        QVERIFY2(error.contains(file), qPrintable(error));
+        QVERIFY(QDir().rmdir(file));
+        QVERIFY(Injection::openSettings(&error));
     }
 
     void themeServiceWritesItsFlagBack_data()

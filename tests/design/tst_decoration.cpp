@@ -41,6 +41,22 @@ private slots:
         QCOMPARE(drift.valueAt(2400), 0.0); // starts again
     }
 
+    // The shimmer's motion: a sweep, then a rest holding its end, then the next sweep.
+    void sweepThenRest()
+    {
+        SlowDrift drift;
+        drift.setPingPong(false);
+        drift.setDurationMs(1170);
+        drift.setRestMs(1430);
+        QCOMPARE(drift.valueAt(0), 0.0);
+        QVERIFY(qAbs(drift.valueAt(585) - 0.5) < 1e-9);
+        QCOMPARE(drift.valueAt(1170), 1.0);
+        QCOMPARE(drift.valueAt(2000), 1.0);
+        QCOMPARE(drift.valueAt(2599), 1.0);
+        QCOMPARE(drift.valueAt(2600), 0.0);
+        QVERIFY(qAbs(drift.valueAt(2600 + 585) - 0.5) < 1e-9);
+    }
+
     void valueMovesInQuantumSteps()
     {
         SlowDrift drift;

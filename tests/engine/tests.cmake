@@ -1,3 +1,6 @@
 quizmoor_add_test(tst_toplevelrequests engine/tst_toplevelrequests.cpp)
 target_link_libraries(tst_toplevelrequests PRIVATE quizmoor_engine)
 target_include_directories(tst_toplevelrequests PRIVATE ${CMAKE_SOURCE_DIR}/engine)
+quizmoor_add_test(tst_graphicsbackend engine/tst_graphicsbackend.cpp)
+target_link_libraries(tst_graphicsbackend PRIVATE quizmoor_engine)
+target_include_directories(tst_graphicsbackend PRIVATE ${CMAKE_SOURCE_DIR}/engine)

@@ -12,11 +12,13 @@
 #include "testhome.h"
 
 #include <QCoro/QCoroTask>
+#include <QDateTime>
 #include <QPointingDevice>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -111,6 +113,66 @@ private slots:
         QCOMPARE(find("homeBackground")->property("path").toString(), QStringLiteral("assets/images/3.jpg"));
     }
 
+private:
+    // What the saver shows the moment it comes on: the picture in front, and whether a
+    // cross-fade is running.
+    struct SaverShowing
+    {
+        QString front;
+        bool fading = false;
+    };
+    SaverShowing showSaver()
+    {
+        m_logic->onIdleTimeout();
+        auto *overlay = find("saverLayer")->property("item").value<QQuickItem *>();
+        if (!overlay)
+            return {};
+        auto *pictures = overlay->findChild<QQuickItem *>(QStringLiteral("saverPictures"));
+        auto *fade = overlay->findChild<QObject *>(QStringLiteral("saverFade"));
+        if (!pictures || !fade)
+            return {};
+        const auto *front = pictures->property("front").value<QQuickItem *>();
+        return {front ? front->property("path").toString() : QString(), fade->property("running").toBool()};
+    }
+    void hideSaver()
+    {
+        m_logic->registerActivity();
+        QVERIFY(!find("saverLayer")->property("item").value<QQuickItem *>());
+    }
+
+private slots:
+    // Each showing starts at a random one of the pictures, at once, without fading in.
+    void saverStartsOnVaryingPictures()
+    {
+        const QStringList pictures{QStringLiteral("/saver/1.jpg"), QStringLiteral("/saver/2.jpg"),
+                                   QStringLiteral("/saver/3.jpg")};
+        m_logic->syncScreenSaverImages(pictures);
+        QSet<QString> firsts;
+        for (int i = 0; i < 24; ++i) {
+            const SaverShowing shown = showSaver();
+            QVERIFY2(pictures.contains(shown.front), qPrintable(shown.front));
+            QVERIFY(!shown.fading);
+            firsts.insert(shown.front);
+            hideSaver();
+        }
+        // 24 showings all on one picture: about one chance in 10^11 with a fair pick.
+        QVERIFY(firsts.size() > 1);
+    }
+
+    void onePictureNeverFades()
+    {
+        m_logic->syncScreenSaverImages({QStringLiteral("/saver/only.jpg")});
+        const SaverShowing shown = showSaver();
+        QCOMPARE(shown.front, QStringLiteral("/saver/only.jpg"));
+        QVERIFY(!shown.fading);
+        auto *overlay = find("saverLayer")->property("item").value<QQuickItem *>();
+        QObject *state = overlay->property("saver").value<QObject *>();
+        QVERIFY(state->property("rotating").toBool());
+        QMetaObject::invokeMethod(state, "advance"); // a rotation tick
+        QVERIFY(!overlay->findChild<QObject *>(QStringLiteral("saverFade"))->property("running").toBool());
+        QCOMPARE(state->property("currentPath").toString(), QStringLiteral("/saver/only.jpg"));
+    }
+
     void hoverEndsTheSaver()
     {
         m_logic->onIdleTimeout();
@@ -142,6 +204,33 @@ private slots:
         QTest::touchEvent(m_window.get(), m_touch).release(0, at, m_window.get());
         QTRY_COMPARE(Router::instance()->current(), QStringLiteral("/quiz"));
         QCOMPARE(m_counts, 1);
+    }
+
+    // A lock left by wrong PINs before (another opening, another run) holds in the dialog:
+    // the subtitle says how long, and neither keys nor typing are taken.
+    void lockedDialogTakesNothing()
+    {
+        SpUtil::saveDevicePasswordFailures(5);
+        SpUtil::saveDevicePasswordLockedAt(QDateTime::currentMSecsSinceEpoch());
+        const QPoint corner(m_window->width() - 60, 40);
+        QTest::mousePress(m_window.get(), Qt::LeftButton, {}, corner);
+        QTRY_VERIFY(dialog() && dialog()->property("opened").toBool());
+        QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, corner);
+        QObject *login = dialog();
+        QVERIFY2(login->property("subtitle").toString().startsWith(QStringLiteral("错误次数过多，请 ")),
+                 qPrintable(login->property("subtitle").toString()));
+        auto *pad = login->property("pad").value<QObject *>();
+        QVERIFY(pad);
+        auto *entry = pad->property("entry").value<QObject *>();
+        for (const char *d : {"5", "8", "0", "2", "4", "7"})
+            QTest::keyClick(m_window.get(), Qt::Key(Qt::Key_0 + (d[0] - '0')));
+        QCOMPARE(entry->property("length").toInt(), 0);
+        auto *keypad = pad->findChild<QQuickItem *>(QStringLiteral("pinKeypad"));
+        QVERIFY(keypad);
+        QVERIFY(!keypad->isEnabled());
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centreOf(keypad));
+        QCOMPARE(entry->property("length").toInt(), 0);
+        QCOMPARE(Router::instance()->current(), QStringLiteral("/"));
     }
 
     void cornerPinAndConsole()

@@ -279,6 +279,20 @@ private slots:
                                                  << QStringList{"correct", "dimmed", "correct", "dimmed"};
         QTest::newRow("multi A;C with B toggled off") << M << "A ; C" << QStringList{"B", "A", "B", "C", "submit"}
                                                       << true << QStringList{"correct", "dimmed", "correct", "dimmed"};
+        // A type text that is none of the three: one letter answers at a touch, several
+        // are selected and submitted, no answer at all can still be answered (wrongly).
+        QTest::newRow("other '单选' B touched B") << "单选" << "B" << QStringList{"B"} << true
+                                                << QStringList{"dimmed", "correct", "dimmed", "dimmed"};
+        QTest::newRow("other '单选' B touched A") << "单选" << " B " << QStringList{"A"} << false
+                                                << QStringList{"wrong", "correct", "dimmed", "dimmed"};
+        QTest::newRow("other 'A；' touched A") << "单选" << "A；" << QStringList{"A"} << true
+                                              << QStringList{"correct", "dimmed", "dimmed", "dimmed"};
+        QTest::newRow("other C，A chosen C then A") << "不定项" << "C，A" << QStringList{"C", "A", "submit"} << true
+                                                    << QStringList{"correct", "dimmed", "correct", "dimmed"};
+        QTest::newRow("other A;C chosen A only") << "不定项" << "A;C" << QStringList{"A", "submit"} << false
+                                                 << QStringList{"correct", "dimmed", "correct", "dimmed"};
+        QTest::newRow("other, empty answer") << "单选" << "" << QStringList{"A"} << false
+                                             << QStringList{"wrong", "dimmed", "dimmed", "dimmed"};
     }
     void grading()
     {
@@ -303,6 +317,37 @@ private slots:
         for (const QVariant &option : logic->options())
             shown << option.toMap().value(QStringLiteral("state")).toString();
         QCOMPARE(shown, states);
+    }
+
+    // How a question is answered follows its kind; a type text outside the three is
+    // answered by the number of letters in its answer.
+    void answeringWay_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("multiple");
+        QTest::newRow("单选题") << QuestionType::single << "A" << int(QuizLogic::Single) << false;
+        QTest::newRow("多选题 with one letter") << QuestionType::multiple << "A" << int(QuizLogic::Multiple) << true;
+        QTest::newRow("判断题") << QuestionType::trueFalse << "正确" << int(QuizLogic::TrueFalse) << false;
+        QTest::newRow("other, one letter") << "单选" << " A " << int(QuizLogic::Other) << false;
+        QTest::newRow("other, one letter and a separator") << "单选" << "A；" << int(QuizLogic::Other) << false;
+        QTest::newRow("other, two letters") << "不定项选择题" << "B,D" << int(QuizLogic::Other) << true;
+        QTest::newRow("other, empty answer") << "单选" << "" << int(QuizLogic::Other) << false;
+    }
+    void answeringWay()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, stored);
+        QFETCH(int, kind);
+        QFETCH(bool, multiple);
+        seed({question(type, stored)});
+        auto logic = startLoadedRun();
+        QCOMPARE(int(logic->questionKind()), kind);
+        QCOMPARE(logic->multipleChoice(), multiple);
+        QCOMPARE(logic->questionType(), type);
+        logic->toggleOption(QStringLiteral("A"), type);
+        QCOMPARE(logic->isAnswered(), !multiple);
     }
 
     void multipleChoiceSelection()

@@ -250,6 +250,34 @@ private slots:
         QVERIFY(!item(QStringLiteral("quizView")));
     }
 
+    // A type text outside the three: its badge shows the text in the neutral tone; a
+    // one-letter answer is given by a touch, several letters by selecting and submitting.
+    void unknownTypesCanBeAnswered()
+    {
+        seed({question(QStringLiteral("单选"), QStringLiteral("B")),
+              question(QStringLiteral("不定项选择题"), QStringLiteral("A，C"))});
+        QVERIFY(openQuiz());
+        QCOMPARE(prop(QStringLiteral("typeBadge"), "label").toString(), QStringLiteral("单选"));
+        QCOMPARE(prop(QStringLiteral("typeBadge"), "tone").toString(), QStringLiteral("neutral"));
+        QCOMPARE(textOf(QStringLiteral("headerHint")), QStringLiteral("点击选项即完成作答"));
+        tap(QStringLiteral("optionB"));
+        QVERIFY(m_logic->isAnswered());
+        QVERIFY(m_logic->isCorrect());
+        tap(QStringLiteral("primaryAction"));
+
+        QCOMPARE(prop(QStringLiteral("typeBadge"), "label").toString(), QStringLiteral("不定项选择题"));
+        QCOMPARE(textOf(QStringLiteral("headerHint")), QStringLiteral("选择全部正确选项后提交"));
+        QCOMPARE(textOf(QStringLiteral("bottomHint")), QStringLiteral("多选题 · 可多选后提交"));
+        tap(QStringLiteral("optionC"));
+        tap(QStringLiteral("optionA"));
+        QVERIFY(!m_logic->isAnswered());
+        QCOMPARE(prop(QStringLiteral("primaryAction"), "label").toString(), QStringLiteral("提交答案"));
+        tap(QStringLiteral("primaryAction"));
+        QVERIFY(m_logic->isAnswered());
+        QVERIFY(m_logic->isCorrect());
+        QCOMPARE(m_logic->score(), 2);
+    }
+
     // On a short window the button that moves on comes into view after answering; the
     // next question starts at the top again.
     void answeringRevealsTheWayOn()

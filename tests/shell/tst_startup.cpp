@@ -38,6 +38,33 @@ class TestStartup : public QObject
         return exe;
     }
 
+    struct Run
+    {
+        bool finished = false;
+        int exitCode = -1;
+        QString out;
+        QString log;
+    };
+    // Runs the installed program until it closes its window after the first frame.
+    Run runOnce(const QString &exe, const QString &home) const
+    {
+        QProcess process;
+        process.setProcessEnvironment(environment(home));
+        process.start(exe);
+        Run run;
+        run.finished = process.waitForFinished(30000);
+        if (!run.finished) {
+            process.kill();
+            process.waitForFinished();
+        }
+        run.exitCode = process.exitCode();
+        run.out = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+        QFile log(home + QStringLiteral("/logs/app_log.txt"));
+        if (log.open(QIODevice::ReadOnly))
+            run.log = QString::fromUtf8(log.readAll());
+        return run;
+    }
+
 private slots:
     void startsAndEndsCleanly()
     {
@@ -57,12 +84,46 @@ private slots:
         QVERIFY(log.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(log.readAll());
         QVERIFY2(text.contains(QStringLiteral("Logger initialized at ")), qPrintable(text));
+        // The engine's choice of scene graph, in one line.
+        QCOMPARE(text.count(QStringLiteral("INFO: 图形渲染: ")), 1);
         // The first frame comes after the shared services: the database line is there.
         QVERIFY2(text.contains(QStringLiteral("INFO: 数据库初始化成功")), qPrintable(text));
         QVERIFY(QFile::exists(dir.path() + QStringLiteral("/Documents/default.sqlite")));
 
         QSettings settings(dir.path() + QStringLiteral("/.config/quizmoor/quizmoor.ini"), QSettings::IniFormat);
         QCOMPARE(settings.value(QStringLiteral("is_tech_theme")).toString(), QStringLiteral("false"));
+    }
+
+    // A settings file that cannot be read stops start-up, but the window still shows
+    // (empty), so it can be seen and closed; closing it ends the process.
+    void unreadableSettingsLeaveAnEmptyWindowThatCloses()
+    {
+        QTemporaryDir dir;
+        const QString exe = install(dir, true);
+        QVERIFY(!exe.isEmpty());
+        QVERIFY(QDir().mkpath(dir.path() + QStringLiteral("/.config/quizmoor/quizmoor.ini"))); // a folder
+        const Run run = runOnce(exe, dir.path());
+        QVERIFY2(run.finished, "the process never ended");
+        QVERIFY2(run.out.contains(QStringLiteral("first frame")), qPrintable(run.out));
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.log.contains(QStringLiteral("INFO: 错误:")), qPrintable(run.log));
+        QVERIFY2(run.log.contains(QStringLiteral("INFO: 界面未能启动，窗口保持空白")), qPrintable(run.log));
+    }
+
+    // A bank that cannot be opened is logged and start-up goes on to the home screen
+    // (whose count of the bank then fails as well).
+    void unopenableBankStillReachesHome()
+    {
+        QTemporaryDir dir;
+        const QString exe = install(dir, true);
+        QVERIFY(!exe.isEmpty());
+        QVERIFY(QDir().mkpath(dir.path() + QStringLiteral("/Documents/default.sqlite"))); // a folder
+        const Run run = runOnce(exe, dir.path());
+        QVERIFY2(run.finished, "the process never ended");
+        QVERIFY2(run.out.contains(QStringLiteral("first frame")), qPrintable(run.out));
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.log.contains(QStringLiteral("INFO: 数据库初始化失败")), qPrintable(run.log));
+        QVERIFY2(!run.log.contains(QStringLiteral("界面未能启动")), qPrintable(run.log));
     }
 
     void missingDataEndsWithOne()
