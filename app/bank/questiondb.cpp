@@ -23,6 +23,7 @@ enum StatementId {
     MaxId,
     Count,
     DeleteOne,
+    SelectIndex,
     StatementCount
 };
 
@@ -36,6 +37,7 @@ constexpr const char *statementSql[StatementCount] = {
     "SELECT max(id) FROM Question",
     "SELECT count(*) FROM Question",
     "DELETE FROM Question WHERE id = ?1",
+    "SELECT id, type FROM Question ORDER BY id",
 };
 
 // A required text column: NULL (or a missing value) reads as the empty text. A bank
@@ -167,6 +169,45 @@ QList<Question> QuestionDb::readRows(Statement &statement, qint64 expected)
 QList<Question> QuestionDb::readAll()
 {
     return readRows(statement(SelectAll), count());
+}
+
+void QuestionDb::readSnapshot(const std::function<void()> &reads)
+{
+    SqliteTransaction snapshot(m_db, "BEGIN", [this](const QString &what) { fail(what); });
+    reads();
+    snapshot.commit();
+}
+
+void QuestionDb::readIndex(QList<qint64> &ids, QList<QuestionKind> &kinds)
+{
+    // The type texts are compared as stored, without building a string per row.
+    static const QString typeTexts[] = {QuestionType::single, QuestionType::multiple, QuestionType::trueFalse};
+    static const QuestionKind typeKinds[] = {QuestionKind::single, QuestionKind::multiple, QuestionKind::trueFalse};
+    const qint64 expected = count();
+    sqlite3_stmt *stmt = statement(SelectIndex).get();
+    ResetOnExit reset{stmt};
+    ids.clear();
+    kinds.clear();
+    ids.reserve(expected);
+    kinds.reserve(expected);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        ids.append(sqlite3_column_int64(stmt, 0));
+        QuestionKind kind = QuestionKind::other;
+        if (sqlite3_column_type(stmt, 1) == SQLITE_TEXT) {
+            const void *bytes = m_utf16 ? sqlite3_column_blob(stmt, 1) : sqlite3_column_text16(stmt, 1);
+            const int size = m_utf16 ? sqlite3_column_bytes(stmt, 1) : sqlite3_column_bytes16(stmt, 1);
+            for (int t = 0; t < 3 && bytes; ++t) {
+                if (size == typeTexts[t].size() * 2 && std::memcmp(bytes, typeTexts[t].utf16(), size_t(size)) == 0) {
+                    kind = typeKinds[t];
+                    break;
+                }
+            }
+        }
+        kinds.append(kind);
+    }
+    if (rc != SQLITE_DONE)
+        fail(QStringLiteral("无法读取题目"));
 }
 
 qint64 QuestionDb::takeNewId()
