@@ -24,6 +24,7 @@ enum StatementId {
     Count,
     DeleteOne,
     SelectIndex,
+    DataVersion,
     StatementCount
 };
 
@@ -38,6 +39,7 @@ constexpr const char *statementSql[StatementCount] = {
     "SELECT count(*) FROM Question",
     "DELETE FROM Question WHERE id = ?1",
     "SELECT id, type FROM Question ORDER BY id",
+    "PRAGMA data_version",
 };
 
 // A required text column: NULL (or a missing value) reads as the empty text. A bank
@@ -178,8 +180,40 @@ void QuestionDb::readSnapshot(const std::function<void()> &reads)
     snapshot.commit();
 }
 
+qint64 QuestionDb::dataVersion()
+{
+    sqlite3_stmt *stmt = statement(DataVersion).get();
+    ResetOnExit reset{stmt};
+    if (sqlite3_step(stmt) != SQLITE_ROW)
+        fail(QStringLiteral("无法读取题目"));
+    return sqlite3_column_int64(stmt, 0);
+}
+
+void QuestionDb::noteSaved(const QList<Question> &questions)
+{
+    if (!m_index.valid)
+        return;
+    for (const Question &q : questions) {
+        const auto it = std::lower_bound(m_index.ids.begin(), m_index.ids.end(), q.id);
+        const qsizetype at = it - m_index.ids.begin();
+        if (it != m_index.ids.end() && *it == q.id) {
+            m_index.kinds[at] = kindOf(q.type);
+        } else {
+            m_index.ids.insert(at, q.id);
+            m_index.kinds.insert(at, kindOf(q.type));
+        }
+    }
+}
+
 void QuestionDb::readIndex(QList<qint64> &ids, QList<QuestionKind> &kinds)
 {
+    const qint64 version = dataVersion();
+    if (m_index.valid && m_index.dataVersion == version) {
+        ids = m_index.ids;
+        kinds = m_index.kinds;
+        return;
+    }
+    m_index.valid = false;
     // The type texts are compared as stored, without building a string per row.
     static const QString typeTexts[] = {QuestionType::single, QuestionType::multiple, QuestionType::trueFalse};
     static const QuestionKind typeKinds[] = {QuestionKind::single, QuestionKind::multiple, QuestionKind::trueFalse};
@@ -208,6 +242,7 @@ void QuestionDb::readIndex(QList<qint64> &ids, QList<QuestionKind> &kinds)
     }
     if (rc != SQLITE_DONE)
         fail(QStringLiteral("无法读取题目"));
+    m_index = {true, version, ids, kinds};
 }
 
 qint64 QuestionDb::takeNewId()
@@ -276,11 +311,13 @@ QList<Question> QuestionDb::save(QList<Question> questions)
     for (Question &q : questions)
         store(q);
     tx.commit();
+    noteSaved(questions);
     return questions;
 }
 
 qsizetype QuestionDb::save(QuestionQueue &queue)
 {
+    m_index.valid = false; // read again after a large import
     std::optional<SqliteTransaction> tx; // begun with the first batch: a producer with none writes nothing
     qsizetype stored = 0;
     for (QList<Question> batch = queue.next(); !batch.isEmpty(); batch = queue.next()) {
@@ -306,6 +343,11 @@ void QuestionDb::remove(qint64 id)
     if (sqlite3_step(stmt) != SQLITE_DONE)
         fail(QStringLiteral("无法删除题目"));
     tx.commit();
+    const auto it = std::lower_bound(m_index.ids.begin(), m_index.ids.end(), id);
+    if (m_index.valid && it != m_index.ids.end() && *it == id) {
+        m_index.kinds.remove(it - m_index.ids.begin());
+        m_index.ids.erase(it);
+    }
 }
 
 void QuestionDb::removeAll()
@@ -313,6 +355,10 @@ void QuestionDb::removeAll()
     SqliteTransaction tx(m_db, "BEGIN IMMEDIATE", [this](const QString &what) { fail(what); });
     exec("DELETE FROM Question");
     tx.commit();
+    if (m_index.valid) {
+        m_index.ids.clear();
+        m_index.kinds.clear();
+    }
 }
 
 qint64 QuestionDb::count()

@@ -62,6 +62,23 @@ private:
     qint64 takeNewId();
     void noteIdTaken(qint64 id);
 
+    // PRAGMA data_version: changes when another connection has committed.
+    qint64 dataVersion();
+    // Keeps the held index in step with a committed write of these questions.
+    void noteSaved(const QList<Question> &questions);
+
+    // The bank's ids and kinds as this connection last read or wrote them: a list of a
+    // large bank is reloaded after every change without reading every record again.
+    // Valid while no other connection has written.
+    struct HeldIndex
+    {
+        bool valid = false;
+        qint64 dataVersion = 0;
+        QList<qint64> ids;
+        QList<QuestionKind> kinds;
+    };
+    HeldIndex m_index;
+
     sqlite3 *m_db = nullptr;
     QString m_path;
     bool m_utf16 = false; // texts stored in UTF-16le, QString's own form

@@ -41,8 +41,8 @@ Item {
                 onImportExcel: tab.logic.importExcel()
                 onClearAll: tab.logic.deleteALLQuestion()
             }
-            // 20 below the toolbar, before the cards.
-            Item { width: 1; height: 20 - parent.spacing }
+            // 20 below the toolbar, before the cards (the list's own header only).
+            Item { width: 1; height: 1; visible: !tab.tall }
         }
     }
 
@@ -90,12 +90,27 @@ Item {
         footer: !tab.tall && tab.empty ? shortEmpty : null
         T.ScrollBar.vertical: DsScrollBar {}
 
-        // Until the administrator scrolls, the list stays at its top (the header, when it
-        // has one, included) while the bank loads.
-        property bool scrolledByUser: false
-        onMovementStarted: scrolledByUser = true
-        onCountChanged: if (!scrolledByUser) Qt.callLater(positionViewAtBeginning)
-        onHeaderItemChanged: if (!scrolledByUser) Qt.callLater(positionViewAtBeginning)
+        // The list stays at its top (the header, when it has one, included) while the bank
+        // loads and when questions arrive on top (a new one, an import), unless the
+        // administrator has scrolled away from it.
+        property bool keepTop: true
+        readonly property real topY: originY - topMargin
+        function toTop() {
+            if (keepTop)
+                contentY = topY
+        }
+        onMovementStarted: keepTop = false
+        onMovementEnded: keepTop = contentY <= topY + 1
+        onCountChanged: Qt.callLater(toTop)
+        onOriginYChanged: Qt.callLater(toTop)
+        Connections {
+            target: list.model
+            ignoreUnknownSignals: true
+            function onRowsInserted(parent, first, last) {
+                if (first === 0)
+                    Qt.callLater(list.toTop)
+            }
+        }
 
         delegate: BankQuestionCard {
             width: ListView.view ? ListView.view.width : 0

@@ -34,6 +34,11 @@ Column {
             font: line.font
         }
 
+        // A tap anywhere in the box puts the cursor in the input.
+        TapHandler {
+            onTapped: field.input.forceActiveFocus()
+        }
+
         TextInput {
             id: line
             visible: field.maxLines <= 1
@@ -74,6 +79,7 @@ Column {
             TextEdit {
                 id: area
                 width: scroller.width
+                height: Math.max(scroller.height, contentHeight)
                 font.family: Ds.fontFamily
                 font.pixelSize: 14
                 color: Ds.ink

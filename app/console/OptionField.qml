@@ -16,6 +16,11 @@ Rectangle {
     border.width: 1
     border.color: Ds.borderStrong
 
+    // A tap anywhere in the box puts the cursor in the input.
+    TapHandler {
+        onTapped: line.forceActiveFocus()
+    }
+
     // The letter tile: left corners rounded with the box.
     Item {
         id: tile

@@ -174,6 +174,14 @@ std::optional<Question> QuestionListModel::question(qint64 id) const
     return *it;
 }
 
+void QuestionListModel::hold(const Question &question)
+{
+    m_cache.insert(question.id, question);
+    const int row = rowOf(question.id);
+    if (row >= 0)
+        emitRowChanged(row);
+}
+
 QList<qint64> QuestionListModel::cachedIds() const
 {
     return m_cache.keys();
@@ -313,13 +321,14 @@ void QuestionListModel::apply(const QList<qint64> &ids, const QList<QuestionKind
         }
     }
 
-    // The texts held: drop the questions that are gone, take the fresh copies.
-    QSet<qint64> present;
-    present.reserve(next.size());
-    for (const Row &r : next)
-        present.insert(r.id);
+    // The texts held: drop the questions that are gone (ids descend in `next`).
+    auto inNext = [&next](qint64 id) {
+        const auto it = std::lower_bound(next.cbegin(), next.cend(), id,
+                                         [](const Row &r, qint64 value) { return r.id > value; });
+        return it != next.cend() && it->id == id;
+    };
     for (auto it = m_cache.begin(); it != m_cache.end();) {
-        if (present.contains(it.key()))
+        if (inNext(it.key()))
             ++it;
         else
             it = m_cache.erase(it);
@@ -329,7 +338,7 @@ void QuestionListModel::apply(const QList<qint64> &ids, const QList<QuestionKind
         beginResetModel();
         m_rows = std::move(next);
         for (Question &q : fresh) {
-            if (present.contains(q.id))
+            if (inNext(q.id))
                 m_cache.insert(q.id, std::move(q));
         }
         endResetModel();

@@ -69,6 +69,8 @@ public:
     int rowOf(qint64 id) const;
     // The held copy of a question, if any.
     std::optional<Question> question(qint64 id) const;
+    // Holds the texts of a question just stored, ahead of the reload that lists it.
+    void hold(const Question &question);
     // Reads now (when not held) and returns the question; none when it is gone.
     QCoro::Task<std::optional<Question>> fetch(qint64 id);
 

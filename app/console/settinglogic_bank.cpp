@@ -266,9 +266,10 @@ QCoro::Task<> SettingLogic::saveQuestionTask()
     QPointer<SettingLogic> self(this);
     auto home = homeLookup();
     editor->setSaving(true);
+    QList<Question> saved;
     try {
         auto saving = QuestionDbService().saveQuestions({*check.question});
-        co_await saving;
+        saved = co_await saving;
     } catch (...) {
         // The dialog stays open as it was; the failure goes to the error capture.
         if (editor)
@@ -280,6 +281,9 @@ QCoro::Task<> SettingLogic::saveQuestionTask()
         co_await pushBankSize(home);
         co_return;
     }
+    // The card shows with the reload, without waiting for its texts to be read again.
+    for (const Question &q : saved)
+        m_questionList->hold(q);
     loadQuestions();
     if (m_editor == editor)
         closeEditor();

@@ -32,10 +32,11 @@ Item {
         objectName: "snackLayer"
         readonly property var snack: host.current
         readonly property real margin: snack ? snack.margin : 16
-        readonly property real windowWidth: parent ? parent.width : 0
-        readonly property real windowHeight: parent ? parent.height : 0
+        readonly property real windowWidth: host.width
+        readonly property real windowHeight: host.height
 
-        parent: T.Overlay.overlay
+        // Placed over the host, which fills the window; shown in the window's overlay.
+        parent: host
         z: 1000
         modal: false
         focus: false
@@ -45,7 +46,7 @@ Item {
         background: null
         x: margin
         width: Math.max(0, windowWidth - 2 * margin)
-
+        height: implicitContentHeight
         y: (!snack || snack.top ? margin : windowHeight - height - margin) + bar.slide
         visible: bar.opacity > 0 && snack !== null
 

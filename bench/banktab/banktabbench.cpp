@@ -101,6 +101,8 @@ int parent(const char *self, qsizetype count, int runs)
     std::fflush(stdout);
     if (fillBank(fullDir.path(), count) != 0)
         return 1;
+    std::printf("measuring...\n");
+    std::fflush(stdout);
     const std::string runsText = std::to_string(runs);
     const ChildRun empty = runChild({self, "--child", emptyDir.path().toStdString(), runsText});
     const ChildRun full = runChild({self, "--child", fullDir.path().toStdString(), runsText});
@@ -116,6 +118,8 @@ int parent(const char *self, qsizetype count, int runs)
     std::printf("  choose the tab, first cards         %8.1f   %8.1f\n", e["switch_ms"], f["switch_ms"]);
     std::printf("  delete one, card gone               %8s   %8.1f\n", "-", f["delete_ms"]);
     std::printf("  add one, card shown                 %8.1f   %8.1f\n", e["add_ms"], f["add_ms"]);
+    std::printf("  of a deletion: the write            %8s   %8.1f\n", "-", f["delete_write_ms"]);
+    std::printf("  of a reload: reading the bank view  %8s   %8.1f\n", "-", f["bank_view_ms"]);
     std::printf("resident memory (MiB)\n");
     std::printf("  tab shown                           %8.1f   %8.1f\n", e["rss_tab_kib"] / 1024,
                 f["rss_tab_kib"] / 1024);
@@ -250,6 +254,7 @@ int child(const QString &folder, int runs)
         }
     }
     std::printf("enter_ms %.2f\nswitch_ms %.2f\n", median(enter), median(choose));
+    std::fprintf(stderr, "[%lld] opened\n", static_cast<long long>(total));
     probe.settle(1000);
     std::printf("rss_tab_kib %ld\n", rssKiB());
     std::fflush(stdout);
@@ -260,10 +265,17 @@ int child(const QString &folder, int runs)
         QQuickItem *list = shownList(&window);
         int maxDelegates = 0;
         const int rows = logic->questionList()->rowCount();
+        // Every row passes through the view (a few are on screen at a time): the list lays
+        // out its delegates at each stop and the texts they ask for are read; every 200th
+        // stop is also drawn (drawing each one would only measure the software renderer).
         for (int row = 0; row < rows; row += 3) {
             QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, 0));
-            window.update();
-            QCoreApplication::processEvents();
+            list->ensurePolished();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+            if (row % 600 == 0) {
+                window.update();
+                QCoreApplication::processEvents();
+            }
             if (row % 3000 == 0) {
                 int n = 0;
                 for (QQuickItem *c : list->childItems().value(0)->childItems())
@@ -274,6 +286,7 @@ int child(const QString &folder, int runs)
         QMetaObject::invokeMethod(list, "positionViewAtEnd");
         probe.settle(1500);
         std::printf("rss_scrolled_kib %ld\nmax_delegates %d\n", rssKiB(), maxDelegates);
+        std::fprintf(stderr, "[%lld] scrolled\n", static_cast<long long>(total));
         QMetaObject::invokeMethod(list, "positionViewAtBeginning");
         probe.settle(500);
 
@@ -292,6 +305,21 @@ int child(const QString &folder, int runs)
             probe.settle(300);
         }
         std::printf("delete_ms %.2f\n", median(deletes));
+
+        // What a deletion is made of: the write, and the reload's read of the bank view.
+        QList<double> writes, views;
+        for (int run = 0; run < runs; ++run) {
+            const qint64 id = logic->questionList()->idAt(run + 5);
+            QElapsedTimer timer;
+            timer.start();
+            QCoro::waitFor(QuestionDbService().deleteQuestion(id));
+            writes << timer.nsecsElapsed() / 1e6;
+            timer.restart();
+            QCoro::waitFor(QuestionDbService().getBankView(logic->questionList()->cachedIds()));
+            views << timer.nsecsElapsed() / 1e6;
+        }
+        std::printf("delete_write_ms %.2f\nbank_view_ms %.2f\n", median(writes), median(views));
+        std::fprintf(stderr, "[%lld] deleted\n", static_cast<long long>(total));
     }
 
     // Add a question: from "确认新增" to the frame showing it on top.

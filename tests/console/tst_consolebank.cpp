@@ -17,6 +17,7 @@
 
 #include <QFile>
 #include <QSignalSpy>
+#include <sqlite3.h>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -178,6 +179,28 @@ private slots:
         QCOMPARE(role(m, 2, QuestionListModel::ContentRole).toString(), QStringLiteral("改过的题目"));
         QCOMPARE(m->rowCount(), 6);
         QCOMPARE(f.logic->questionTotal(), 6);
+    }
+
+    void reloadSeesWritesOfAnotherConnection()
+    {
+        storeOne(makeQuestion("1"));
+        ConsoleFixture f;
+        QVERIFY(f.waitLoaded());
+        QCOMPARE(f.logic->questionTotal(), 1);
+        // The command-line tool writes beside the running kiosk.
+        sqlite3 *other = nullptr;
+        QCOMPARE(sqlite3_open(qPrintable(QuestionDbService::databasePath(m_dir.path())), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other,
+                              "INSERT INTO Question (id, content, correctAnswer, optionA, optionB, seqNumber, type) "
+                              "VALUES (1000, 'x', 'A', 'a', 'b', '9', '判断题')",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(other);
+        f.logic->loadQuestions();
+        QVERIFY(f.waitLoaded());
+        QCOMPARE(f.logic->questionTotal(), 2);
+        QCOMPARE(f.logic->trueFalseCount(), 1);
+        QCOMPARE(f.logic->questionList()->idAt(0), 1000);
     }
 
     void textsArriveOnlyForRowsAskedFor()

@@ -8,6 +8,7 @@
 //                            truefalse, other)
 //   --state delete-confirm   asking whether to delete the newest question
 //   --state clear-confirm    asking whether to empty the bank
+//   --state snack:TONE       a console notice (success, warning, danger, neutral)
 
 #include "../screenshotstate.h"
 
@@ -139,6 +140,19 @@ void confirmClear(ScreenshotContext &)
         logic->deleteALLQuestion();
 }
 
+void showSnack(ScreenshotContext &context)
+{
+    SettingLogic *logic = consoleLogic();
+    if (!logic)
+        return;
+    const QString tone = context.argument;
+    const auto value = tone == QLatin1String("success")  ? SettingLogic::SnackTone::success
+                       : tone == QLatin1String("warning") ? SettingLogic::SnackTone::warning
+                       : tone == QLatin1String("danger")  ? SettingLogic::SnackTone::danger
+                                                           : SettingLogic::SnackTone::neutral;
+    logic->snack(QStringLiteral("导入成功"), QStringLiteral("已成功导入 240 道题目"), value);
+}
+
 } // namespace
 
 static const ScreenshotState drawer(QStringLiteral("drawer"), QStringLiteral("console with the navigation drawer open"),
@@ -158,3 +172,5 @@ static const ScreenshotState deleteConfirm(QStringLiteral("delete-confirm"),
                                            confirmDelete);
 static const ScreenshotState clearConfirm(QStringLiteral("clear-confirm"), QStringLiteral("asking whether to empty the bank"),
                                           nullptr, confirmClear);
+static const ScreenshotState snack(QStringLiteral("snack"), QStringLiteral("a console notice (snack:TONE)"), nullptr,
+                                   showSnack);
