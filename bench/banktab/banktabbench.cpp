@@ -36,9 +36,20 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <ctime>
 #include <unistd.h>
 
 namespace {
+
+// CPU time of the whole process (all its threads): unlike the wall clock it does not
+// count what other programs on a busy machine take from this one; it leaves out waits
+// such as the disk's flush of a write.
+double processCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000 + now.tv_nsec / 1e6;
+}
 
 long rssKiB()
 {
@@ -112,12 +123,19 @@ int parent(const char *self, qsizetype count, int runs)
     }
     auto e = parse(empty.output);
     auto f = parse(full.output);
-    std::printf("bank tab, median of %d (ms)           empty bank   %lld questions\n", runs,
+    std::printf("bank tab, median of %d, ms: wall clock (process CPU)   empty bank     %lld questions\n", runs,
                 static_cast<long long>(count));
-    std::printf("  enter the console, first cards      %8.1f   %8.1f\n", e["enter_ms"], f["enter_ms"]);
-    std::printf("  choose the tab, first cards         %8.1f   %8.1f\n", e["switch_ms"], f["switch_ms"]);
-    std::printf("  delete one, card gone               %8s   %8.1f\n", "-", f["delete_ms"]);
-    std::printf("  add one, card shown                 %8.1f   %8.1f\n", e["add_ms"], f["add_ms"]);
+    auto row = [&](const char *what, const char *key) {
+        const std::string ms = std::string(key) + "_ms", cpu = std::string(key) + "_cpu";
+        if (e.count(ms))
+            std::printf("  %-34s %7.1f (%6.1f)   %7.1f (%6.1f)\n", what, e[ms], e[cpu], f[ms], f[cpu]);
+        else
+            std::printf("  %-34s %16s   %7.1f (%6.1f)\n", what, "-", f[ms], f[cpu]);
+    };
+    row("enter the console, first cards", "enter");
+    row("choose the tab, first cards", "switch");
+    row("delete one, card gone", "delete");
+    row("add one, card shown", "add");
     std::printf("  of a deletion: the write            %8s   %8.1f\n", "-", f["delete_write_ms"]);
     std::printf("  of a reload: reading the bank view  %8s   %8.1f\n", "-", f["bank_view_ms"]);
     std::printf("resident memory (MiB)\n");
@@ -139,15 +157,21 @@ public:
         : m_window(window)
     {}
 
-    // Milliseconds from `action` to the end of the first frame after which `done` holds.
+    // Milliseconds from `action` to the end of the first frame after which `done` holds;
+    // the process's CPU time over the same span goes to lastCpuMs.
+    double lastCpuMs = 0;
     double timeToFrame(const std::function<void()> &action, const std::function<bool()> &done)
     {
         bool reached = false;
+        double cpuAtEnd = 0;
         QElapsedTimer timer;
         QMetaObject::Connection c = QObject::connect(m_window, &QQuickWindow::frameSwapped, m_window, [&] {
-            if (!reached && done())
+            if (!reached && done()) {
                 reached = true;
+                cpuAtEnd = processCpuMs();
+            }
         });
+        const double cpuAtStart = processCpuMs();
         timer.start();
         action();
         m_window->update();
@@ -157,6 +181,7 @@ public:
         }
         const double ms = timer.nsecsElapsed() / 1e6;
         QObject::disconnect(c);
+        lastCpuMs = reached ? cpuAtEnd - cpuAtStart : -1;
         return reached ? ms : -1;
     }
 
@@ -240,20 +265,23 @@ int child(const QString &folder, int runs)
         return qobject_cast<SettingLogic *>(Router::instance()->controllerFor(QStringLiteral("/setting")));
     };
 
-    QList<double> enter, choose;
+    QList<double> enter, choose, enterCpu, chooseCpu;
     for (int run = 0; run < runs; ++run) {
         enter << probe.timeToFrame([] { Router::instance()->push(QStringLiteral("/setting")); }, shown);
+        enterCpu << probe.lastCpuMs;
         probe.settle(400);
         console()->setCurrentTab(1);
         probe.settle(400);
         choose << probe.timeToFrame([&] { console()->setCurrentTab(0); }, shown);
+        chooseCpu << probe.lastCpuMs;
         probe.settle(400);
         if (run + 1 < runs) {
             Router::instance()->back();
             probe.settle(300);
         }
     }
-    std::printf("enter_ms %.2f\nswitch_ms %.2f\n", median(enter), median(choose));
+    std::printf("enter_ms %.2f\nswitch_ms %.2f\nenter_cpu %.2f\nswitch_cpu %.2f\n", median(enter), median(choose),
+                median(enterCpu), median(chooseCpu));
     std::fprintf(stderr, "[%lld] opened\n", static_cast<long long>(total));
     probe.settle(1000);
     std::printf("rss_tab_kib %ld\n", rssKiB());
@@ -291,7 +319,7 @@ int child(const QString &folder, int runs)
         probe.settle(500);
 
         // Delete the top card: from "确定" to the frame without it.
-        QList<double> deletes;
+        QList<double> deletes, deletesCpu;
         for (int run = 0; run < runs; ++run) {
             const qint64 id = logic->questionList()->idAt(0);
             const qint64 next = logic->questionList()->idAt(1);
@@ -302,9 +330,10 @@ int child(const QString &folder, int runs)
             const int request = asked.first().at(0).toInt();
             deletes << probe.timeToFrame([request] { Notices::instance()->answer(request, true); },
                                          [&] { return firstCardShown(&window, next); });
+            deletesCpu << probe.lastCpuMs;
             probe.settle(300);
         }
-        std::printf("delete_ms %.2f\n", median(deletes));
+        std::printf("delete_ms %.2f\ndelete_cpu %.2f\n", median(deletes), median(deletesCpu));
 
         // What a deletion is made of: the write, and the reload's read of the bank view.
         QList<double> writes, views;
@@ -323,7 +352,7 @@ int child(const QString &folder, int runs)
     }
 
     // Add a question: from "确认新增" to the frame showing it on top.
-    QList<double> adds;
+    QList<double> adds, addsCpu;
     for (int run = 0; run < runs; ++run) {
         logic->showAddDialog();
         probe.settle(300);
@@ -337,9 +366,10 @@ int child(const QString &folder, int runs)
                                       return card && card->property("loaded").toBool()
                                              && card->property("questionId").toLongLong() > before;
                                   });
+        addsCpu << probe.lastCpuMs;
         probe.settle(300);
     }
-    std::printf("add_ms %.2f\n", median(adds));
+    std::printf("add_ms %.2f\nadd_cpu %.2f\n", median(adds), median(addsCpu));
     return 0;
 }
 
