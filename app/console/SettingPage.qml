@@ -48,9 +48,21 @@ Item {
         case 2: return null
         case 3: return null
         case 4: return null
-        case 5: return null
+        case 5: return page.logic && page.logic.upgrade ? aboutTab : null
         }
         return null
+    }
+
+    Component {
+        id: aboutTab
+        CenterColumn {
+            maxWidth: 660
+            padding: page.pagePadding
+            AboutTab {
+                objectName: "aboutTab"
+                flow: page.logic.upgrade
+            }
+        }
     }
 
     onUseSidebarChanged: if (useSidebar) closeDrawer()
@@ -144,6 +156,16 @@ Item {
             onSave: page.logic.saveQuestion()
             onDismiss: page.logic.closeEditor()
             Component.onCompleted: open()
+        }
+    }
+
+    // The upgrade dialog follows the upgrade flow: it opens by itself when a check finds
+    // an update.
+    Loader {
+        active: page.logic !== null && page.logic.upgrade !== null
+        sourceComponent: UpgradeDialog {
+            objectName: "upgradeDialog"
+            flow: page.logic.upgrade
         }
     }
 }
