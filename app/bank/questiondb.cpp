@@ -23,6 +23,8 @@ enum StatementId {
     MaxId,
     Count,
     DeleteOne,
+    SelectIndex,
+    DataVersion,
     StatementCount
 };
 
@@ -36,6 +38,8 @@ constexpr const char *statementSql[StatementCount] = {
     "SELECT max(id) FROM Question",
     "SELECT count(*) FROM Question",
     "DELETE FROM Question WHERE id = ?1",
+    "SELECT id, type FROM Question ORDER BY id",
+    "PRAGMA data_version",
 };
 
 // A required text column: NULL (or a missing value) reads as the empty text. A bank
@@ -169,6 +173,78 @@ QList<Question> QuestionDb::readAll()
     return readRows(statement(SelectAll), count());
 }
 
+void QuestionDb::readSnapshot(const std::function<void()> &reads)
+{
+    SqliteTransaction snapshot(m_db, "BEGIN", [this](const QString &what) { fail(what); });
+    reads();
+    snapshot.commit();
+}
+
+qint64 QuestionDb::dataVersion()
+{
+    sqlite3_stmt *stmt = statement(DataVersion).get();
+    ResetOnExit reset{stmt};
+    if (sqlite3_step(stmt) != SQLITE_ROW)
+        fail(QStringLiteral("无法读取题目"));
+    return sqlite3_column_int64(stmt, 0);
+}
+
+void QuestionDb::noteSaved(const QList<Question> &questions)
+{
+    if (!m_index.valid)
+        return;
+    for (const Question &q : questions) {
+        const auto it = std::lower_bound(m_index.ids.begin(), m_index.ids.end(), q.id);
+        const qsizetype at = it - m_index.ids.begin();
+        if (it != m_index.ids.end() && *it == q.id) {
+            m_index.kinds[at] = kindOf(q.type);
+        } else {
+            m_index.ids.insert(at, q.id);
+            m_index.kinds.insert(at, kindOf(q.type));
+        }
+    }
+}
+
+void QuestionDb::readIndex(QList<qint64> &ids, QList<QuestionKind> &kinds)
+{
+    const qint64 version = dataVersion();
+    if (m_index.valid && m_index.dataVersion == version) {
+        ids = m_index.ids;
+        kinds = m_index.kinds;
+        return;
+    }
+    m_index.valid = false;
+    // The type texts are compared as stored, without building a string per row.
+    static const QString typeTexts[] = {QuestionType::single, QuestionType::multiple, QuestionType::trueFalse};
+    static const QuestionKind typeKinds[] = {QuestionKind::single, QuestionKind::multiple, QuestionKind::trueFalse};
+    const qint64 expected = count();
+    sqlite3_stmt *stmt = statement(SelectIndex).get();
+    ResetOnExit reset{stmt};
+    ids.clear();
+    kinds.clear();
+    ids.reserve(expected);
+    kinds.reserve(expected);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        ids.append(sqlite3_column_int64(stmt, 0));
+        QuestionKind kind = QuestionKind::other;
+        if (sqlite3_column_type(stmt, 1) == SQLITE_TEXT) {
+            const void *bytes = m_utf16 ? sqlite3_column_blob(stmt, 1) : sqlite3_column_text16(stmt, 1);
+            const int size = m_utf16 ? sqlite3_column_bytes(stmt, 1) : sqlite3_column_bytes16(stmt, 1);
+            for (int t = 0; t < 3 && bytes; ++t) {
+                if (size == typeTexts[t].size() * 2 && std::memcmp(bytes, typeTexts[t].utf16(), size_t(size)) == 0) {
+                    kind = typeKinds[t];
+                    break;
+                }
+            }
+        }
+        kinds.append(kind);
+    }
+    if (rc != SQLITE_DONE)
+        fail(QStringLiteral("无法读取题目"));
+    m_index = {true, version, ids, kinds};
+}
+
 qint64 QuestionDb::takeNewId()
 {
     if (!m_nextId) {
@@ -235,11 +311,13 @@ QList<Question> QuestionDb::save(QList<Question> questions)
     for (Question &q : questions)
         store(q);
     tx.commit();
+    noteSaved(questions);
     return questions;
 }
 
 qsizetype QuestionDb::save(QuestionQueue &queue)
 {
+    m_index.valid = false; // read again after a large import
     std::optional<SqliteTransaction> tx; // begun with the first batch: a producer with none writes nothing
     qsizetype stored = 0;
     for (QList<Question> batch = queue.next(); !batch.isEmpty(); batch = queue.next()) {
@@ -265,6 +343,11 @@ void QuestionDb::remove(qint64 id)
     if (sqlite3_step(stmt) != SQLITE_DONE)
         fail(QStringLiteral("无法删除题目"));
     tx.commit();
+    const auto it = std::lower_bound(m_index.ids.begin(), m_index.ids.end(), id);
+    if (m_index.valid && it != m_index.ids.end() && *it == id) {
+        m_index.kinds.remove(it - m_index.ids.begin());
+        m_index.ids.erase(it);
+    }
 }
 
 void QuestionDb::removeAll()
@@ -272,6 +355,10 @@ void QuestionDb::removeAll()
     SqliteTransaction tx(m_db, "BEGIN IMMEDIATE", [this](const QString &what) { fail(what); });
     exec("DELETE FROM Question");
     tx.commit();
+    if (m_index.valid) {
+        m_index.ids.clear();
+        m_index.kinds.clear();
+    }
 }
 
 qint64 QuestionDb::count()

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -29,6 +30,12 @@ public:
     QString filePath() const { return m_path; }
 
     QList<Question> readAll();
+    // Every question's id and kind in ascending id order, without the texts.
+    void readIndex(QList<qint64> &ids, QList<QuestionKind> &kinds);
+    // The questions of the given ids that exist, in the order given.
+    QList<Question> readByIds(const QList<qint64> &ids);
+    // Runs `reads` in one read transaction: they all see the same state of the bank.
+    void readSnapshot(const std::function<void()> &reads);
     // One transaction: all questions or none. Returns the list with every id set.
     QList<Question> save(QList<Question> questions);
     // One transaction over the batches of `queue`, stored as they come: all or none
@@ -54,7 +61,23 @@ private:
     void store(Question &question); // inside a transaction
     qint64 takeNewId();
     void noteIdTaken(qint64 id);
-    QList<Question> readByIds(const QList<qint64> &ids);
+
+    // PRAGMA data_version: changes when another connection has committed.
+    qint64 dataVersion();
+    // Keeps the held index in step with a committed write of these questions.
+    void noteSaved(const QList<Question> &questions);
+
+    // The bank's ids and kinds as this connection last read or wrote them: a list of a
+    // large bank is reloaded after every change without reading every record again.
+    // Valid while no other connection has written.
+    struct HeldIndex
+    {
+        bool valid = false;
+        qint64 dataVersion = 0;
+        QList<qint64> ids;
+        QList<QuestionKind> kinds;
+    };
+    HeldIndex m_index;
 
     sqlite3 *m_db = nullptr;
     QString m_path;

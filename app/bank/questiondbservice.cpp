@@ -61,6 +61,30 @@ QCoro::Task<QList<Question>> QuestionDbService::getAllQuestions() const
     co_return outcome.take();
 }
 
+QCoro::Task<BankView> QuestionDbService::getBankView(QList<qint64> ids) const
+{
+    auto future = DbWorker::run([ids = std::move(ids)](DbWorker::Slot &slot) {
+        QuestionDb &db = slot.require();
+        BankView view;
+        db.readSnapshot([&] {
+            db.readIndex(view.ids, view.kinds);
+            view.questions = db.readByIds(ids);
+        });
+        return view;
+    });
+    auto outcome = co_await future;
+    future = {};
+    co_return outcome.take();
+}
+
+QCoro::Task<QList<Question>> QuestionDbService::getQuestionsByIds(QList<qint64> ids) const
+{
+    auto future = DbWorker::run([ids = std::move(ids)](DbWorker::Slot &slot) { return slot.require().readByIds(ids); });
+    auto outcome = co_await future;
+    future = {};
+    co_return outcome.take();
+}
+
 QCoro::Task<QList<Question>> QuestionDbService::saveQuestions(QList<Question> questions) const
 {
     auto future = DbWorker::run([questions = std::move(questions)](DbWorker::Slot &slot) mutable {

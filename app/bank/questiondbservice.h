@@ -9,6 +9,15 @@
 #include <QString>
 #include <memory>
 
+// The bank as a list of it needs it: every question's id and kind in ascending id order,
+// and the texts of some of them.
+struct BankView
+{
+    QList<qint64> ids;
+    QList<QuestionKind> kinds;
+    QList<Question> questions;
+};
+
 // Service objects over the one question database the process opens at start-up. They
 // hold no state of their own; every operation completes later without blocking the UI
 // thread and throws DbError when it fails.
@@ -29,6 +38,11 @@ public:
 
     // Every question in ascending id order.
     QCoro::Task<QList<Question>> getAllQuestions() const;
+    // The whole bank's ids and kinds and, read in the same transaction, the questions of
+    // `ids` that exist: a large bank listed without holding all of its texts.
+    QCoro::Task<BankView> getBankView(QList<qint64> ids) const;
+    // The questions of the given ids that exist, in the order given.
+    QCoro::Task<QList<Question>> getQuestionsByIds(QList<qint64> ids) const;
     // Stores all questions in one transaction, or none. New questions get fresh ids;
     // the returned list is the input with every id filled in.
     QCoro::Task<QList<Question>> saveQuestions(QList<Question> questions) const;

@@ -87,11 +87,15 @@ struct StoppedByDatabase
 {
 };
 
-Decoded decode(const QString &path, XlsxReader::Order order, QuestionQueue &queue)
+Decoded decode(const QString &path, XlsxReader::Order order, QuestionQueue &queue, ImportProgress *progress)
 {
     Decoded decoded;
+    if (progress)
+        progress->rowsRead.store(0, std::memory_order_relaxed);
     try {
         XlsxReader::readFirstSheet(path, QuestionImport::columns, XlsxReader::Xml::fast, order, [&](SheetRow &&row) {
+            if (progress)
+                progress->rowsRead.fetch_add(1, std::memory_order_relaxed);
             std::optional<Question> question = QuestionImport::questionFromRow(std::move(row));
             if (!question)
                 return;
@@ -114,7 +118,8 @@ Decoded decode(const QString &path, XlsxReader::Order order, QuestionQueue &queu
 }
 
 // One reading of the workbook into one write transaction.
-QCoro::Task<std::pair<Decoded, QString>> readAndStore(QString path, XlsxReader::Order order, qsizetype *stored)
+QCoro::Task<std::pair<Decoded, QString>> readAndStore(QString path, XlsxReader::Order order, qsizetype *stored,
+                                                      std::shared_ptr<ImportProgress> progress)
 {
     auto queue = std::make_shared<QuestionQueue>();
     auto storing = QuestionDbService().saveQuestionStream(queue);
@@ -123,9 +128,9 @@ QCoro::Task<std::pair<Decoded, QString>> readAndStore(QString path, XlsxReader::
     // this reading, the reading must never wait for a free pool thread.
     QPromise<Decoded> promise;
     QFuture<Decoded> decoding = promise.future();
-    std::thread([promise = std::move(promise), path, order, queue]() mutable {
+    std::thread([promise = std::move(promise), path, order, queue, progress]() mutable {
         promise.start();
-        promise.addResult(decode(path, order, *queue));
+        promise.addResult(decode(path, order, *queue, progress.get()));
         promise.finish();
     }).detach();
     const Decoded decoded = co_await decoding;
@@ -142,17 +147,18 @@ QCoro::Task<std::pair<Decoded, QString>> readAndStore(QString path, XlsxReader::
 
 } // namespace
 
-QCoro::Task<ImportOutcome> QuestionImport::importWorkbook(const QString &path)
+QCoro::Task<ImportOutcome> QuestionImport::importWorkbook(const QString &path,
+                                                          std::shared_ptr<ImportProgress> progress)
 {
     using Status = ImportOutcome::Status;
     // Rows go to the database as the sheet lists them. A sheet that lists them out of
     // order (rare, and not what spreadsheet programs write) is read again and sorted
     // first; the first reading's transaction is rolled back.
     qsizetype stored = 0;
-    auto first = readAndStore(path, XlsxReader::Order::asWritten, &stored);
+    auto first = readAndStore(path, XlsxReader::Order::asWritten, &stored, progress);
     auto [decoded, storeError] = co_await first;
     if (decoded.unordered) {
-        auto second = readAndStore(path, XlsxReader::Order::byNumber, &stored);
+        auto second = readAndStore(path, XlsxReader::Order::byNumber, &stored, progress);
         std::tie(decoded, storeError) = co_await second;
     }
 

@@ -6,6 +6,8 @@
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
+#include <atomic>
+#include <memory>
 #include <optional>
 
 // How an import of a workbook ended.
@@ -22,6 +24,12 @@ struct ImportOutcome
     QString message() const;
 };
 
+// How far a running import has read, for a progress display on another thread.
+struct ImportProgress
+{
+    std::atomic<qint64> rowsRead{0}; // sheet rows read so far, the header included
+};
+
 // Turns the first worksheet of an .xlsx workbook into new questions and appends them
 // to the bank in one write: row 1 is the header; columns A to I are seqNumber, type,
 // content, options A to D, answer and explanation; rows without content (column C)
@@ -36,6 +44,8 @@ public:
 
     // The whole import. The workbook is read on threads of its own, and its questions
     // go to the database thread while it is read, all in one write transaction: they
-    // are all stored, or none. Completes on the calling thread.
-    static QCoro::Task<ImportOutcome> importWorkbook(const QString &path);
+    // are all stored, or none. Completes on the calling thread. `progress`, when given,
+    // counts the rows as they are read.
+    static QCoro::Task<ImportOutcome> importWorkbook(const QString &path,
+                                                     std::shared_ptr<ImportProgress> progress = nullptr);
 };

@@ -43,7 +43,7 @@ Item {
     // indexes outside the table.
     function getTabContent(index) {
         switch (index) {
-        case 0: return null
+        case 0: return bankTab
         case 1: return null
         case 2: return null
         case 3: return null
@@ -66,6 +66,14 @@ Item {
     }
 
     onUseSidebarChanged: if (useSidebar) closeDrawer()
+
+    Component {
+        id: bankTab
+        BankTab {
+            logic: page.logic
+            pagePadding: page.pagePadding
+        }
+    }
 
     Rectangle {
         anchors.fill: parent
@@ -136,6 +144,19 @@ Item {
         version: page.logic ? page.logic.appVersion : ""
         onChosen: index => page.chooseTab(index, true)
         Behavior on x { NumberAnimation { duration: 240; easing.type: Easing.OutCubic } }
+    }
+
+    // The question editor while the console has one open.
+    Loader {
+        id: editorLoader
+        active: page.logic !== null && page.logic.editor !== null
+        sourceComponent: QuestionEditorDialog {
+            objectName: "questionEditor"
+            editor: page.logic.editor
+            onSave: page.logic.saveQuestion()
+            onDismiss: page.logic.closeEditor()
+            Component.onCompleted: open()
+        }
     }
 
     // The upgrade dialog follows the upgrade flow: it opens by itself when a check finds

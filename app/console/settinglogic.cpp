@@ -53,7 +53,9 @@ SettingLogic::SettingLogic(Seams seams, QObject *parent)
     , m_currentPasswordField(new TextController(QString(), this))
     , m_newPasswordField(new TextController(QString(), this))
     , m_confirmPasswordField(new TextController(QString(), this))
-{}
+{
+    setUpBank();
+}
 
 SettingLogic::~SettingLogic() = default;
 
@@ -203,6 +205,11 @@ void SettingLogic::setSaverImages(const QStringList &value)
 
 void SettingLogic::snack(const QString &title, const QString &message, SnackTone tone)
 {
+    publishSnack(title, message, tone);
+}
+
+void SettingLogic::publishSnack(const QString &title, const QString &message, SnackTone tone)
+{
     Snack s;
     s.title = title;
     s.message = message;
@@ -272,9 +279,14 @@ void SettingLogic::exitApp()
 
 HomeSync *SettingLogic::homeController() const
 {
+    return homeLookup()();
+}
+
+std::function<HomeSync *()> SettingLogic::homeLookup() const
+{
     if (m_seams.homeController)
-        return m_seams.homeController();
-    return ControllerRegistry::instance().findLive<HomeSync>();
+        return m_seams.homeController;
+    return [] { return ControllerRegistry::instance().findLive<HomeSync>(); };
 }
 
 std::shared_ptr<FilePicker> SettingLogic::filePicker() const

@@ -2,6 +2,8 @@
 
 #include "../bank/question.h"
 #include "../core/controller.h"
+#include "questioneditor.h"
+#include "questionlistmodel.h"
 #include "textcontroller.h"
 #include "../services/upgradeflow.h"
 
@@ -11,9 +13,11 @@
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class FilePicker;
 class HomeSync;
+class QTimer;
 
 // Controller of the administration console ("/setting"). Created when the console opens
 // (onInit loads the stored settings and starts the bank load) and disposed when it is
@@ -122,6 +126,10 @@ public:
 
     // The live home controller, or none.
     HomeSync *homeController() const;
+    // How to find it later, also after this controller is gone.
+    std::function<HomeSync *()> homeLookup() const;
+    // snack() without a console.
+    static void publishSnack(const QString &title, const QString &message, SnackTone tone);
     std::shared_ptr<FilePicker> filePicker() const;
 
 signals:
@@ -159,27 +167,79 @@ private:
     QPointer<TextController> m_confirmPasswordField;
     bool m_closed = false;
 
-    // ---- Question bank tab (settinglogic_bank.cpp) ---------------------------------------
+    // ---- Question bank tab, editor and import (settinglogic_bank.cpp) --------------------
+    Q_PROPERTY(QuestionListModel *questionList READ questionList CONSTANT)
+    Q_PROPERTY(int questionTotal READ questionTotal NOTIFY questionListChanged)
+    Q_PROPERTY(int singleCount READ singleCount NOTIFY questionListChanged)
+    Q_PROPERTY(int multipleCount READ multipleCount NOTIFY questionListChanged)
+    Q_PROPERTY(int trueFalseCount READ trueFalseCount NOTIFY questionListChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    Q_PROPERTY(bool importing READ importing NOTIFY importingChanged)
+    Q_PROPERTY(qint64 importRowsRead READ importRowsRead NOTIFY importRowsReadChanged)
+    Q_PROPERTY(QuestionEditor *editor READ editor NOTIFY editorChanged)
 
 public:
-    // Reads the whole bank and republishes it newest first; tells the home controller
-    // the new size when one is live. Completes later.
-    Q_INVOKABLE void loadQuestions();
-    QCoro::Task<> loadQuestionsTask();
+    // The bank, newest first (ids and kinds of all questions, texts of those in view).
+    QuestionListModel *questionList() const { return m_questionList; }
+    int questionTotal() const;
+    int singleCount() const;
+    int multipleCount() const;
+    int trueFalseCount() const;
     // A reload is running.
     bool loading() const { return m_pendingLoads > 0; }
-    // The bank as last loaded, newest first.
-    const QList<Question> &questionList() const { return m_questionList; }
+
+    // Reads the whole bank and republishes it; tells the home controller the new size
+    // when one is live. Completes later.
+    Q_INVOKABLE void loadQuestions();
+    QCoro::Task<> loadQuestionsTask();
+
+    // Asks "清空全部题库？"; "确定" empties the bank, reloads and says so.
+    Q_INVOKABLE void deleteALLQuestion();
+    // Asks "删除这道题目？"; "确定" deletes it, reloads and says so.
+    void deleteSingleQuestion(const Question &question);
+    // A card's delete button (the question by its id).
+    Q_INVOKABLE void deleteQuestion(qint64 id);
+
+    // The question editor: open (add without a question, edit with one), save, close.
+    // Saving validates, stores, reloads, closes and says so; a second save while the
+    // first is being written does nothing.
+    QuestionEditor *editor() const { return m_editor; }
+    Q_INVOKABLE void showAddDialog();
+    void showQuestionDialog(std::optional<Question> question);
+    // A card's edit button (the question by its id).
+    Q_INVOKABLE void editQuestion(qint64 id);
+    Q_INVOKABLE void saveQuestion();
+    QCoro::Task<> saveQuestionTask();
+    Q_INVOKABLE void closeEditor();
+
+    // "Excel 导入": picks one .xlsx, imports it (the import runs on even when the console
+    // is left), reloads and says how it went. Off while an import runs.
+    bool importing() const;
+    qint64 importRowsRead() const { return m_importRowsRead; }
+    Q_INVOKABLE void importExcel();
+    QCoro::Task<> importExcelTask();
+    // Reads the running import's row count into importRowsRead (a timer does it).
+    void pollImportProgress();
 
 signals:
-    void loadingChanged();
     void questionListChanged();
+    void loadingChanged();
+    void importingChanged();
+    void importRowsReadChanged();
+    void editorChanged();
 
 private:
-    void setQuestionList(QList<Question> questions);
+    void setUpBank();
+    QCoro::Task<> deleteAllTask();
+    QCoro::Task<> deleteQuestionTask(qint64 id);
+    QCoro::Task<> deleteOneTask(qint64 id);
+    QCoro::Task<> editQuestionTask(qint64 id);
+    static QCoro::Task<> runImport(QString path, std::function<HomeSync *()> home);
 
-    QList<Question> m_questionList;
+    QuestionListModel *m_questionList = nullptr;
+    QPointer<QuestionEditor> m_editor;
+    QTimer *m_importPoll = nullptr;
+    qint64 m_importRowsRead = 0;
     int m_pendingLoads = 0;
 
     // ---- Quiz rules and start-up tab (settinglogic_quiz.cpp) -----------------------------

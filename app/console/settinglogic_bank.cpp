@@ -1,10 +1,116 @@
 #include "settinglogic.h"
 
+#include "questioneditor.h"
+#include "questionlistmodel.h"
 #include "../bank/questiondbservice.h"
+#include "../bank/questionimport.h"
 #include "../core/async.h"
+#include "../core/filepicker.h"
 #include "../core/homesync.h"
+#include "../core/logger.h"
 
-#include <algorithm>
+#include <QTimer>
+
+namespace {
+
+// The import running in this process. It belongs to no console: leaving the console
+// does not stop it, and a console opened meanwhile shows it and reloads when it ends.
+class RunningImport : public QObject
+{
+    Q_OBJECT
+public:
+    static RunningImport &instance()
+    {
+        static RunningImport *running = new RunningImport;
+        return *running;
+    }
+
+    bool active() const { return m_progress != nullptr; }
+    qint64 rowsRead() const { return m_progress ? m_progress->rowsRead.load(std::memory_order_relaxed) : 0; }
+
+    void start(std::shared_ptr<ImportProgress> progress)
+    {
+        m_progress = std::move(progress);
+        emit changed();
+    }
+    void finish(bool stored)
+    {
+        m_progress.reset();
+        emit changed();
+        emit finished(stored);
+    }
+
+signals:
+    void changed();
+    // The import ended; `stored` when questions were added to the bank.
+    void finished(bool stored);
+
+private:
+    std::shared_ptr<ImportProgress> m_progress;
+};
+
+// The bank size for the home screen after a change made while no console listens.
+QCoro::Task<> pushBankSize(std::function<HomeSync *()> home)
+{
+    auto counting = QuestionDbService().countQuestions();
+    const qint64 total = co_await counting;
+    if (HomeSync *h = home())
+        h->syncConfig(std::nullopt, total, std::nullopt);
+}
+
+const QString fileFilter = QStringLiteral("Excel 工作簿 (*.xlsx)");
+
+} // namespace
+
+void SettingLogic::setUpBank()
+{
+    m_questionList = new QuestionListModel(
+        [](QList<qint64> ids) -> QCoro::Task<QList<Question>> {
+            auto reading = QuestionDbService().getQuestionsByIds(std::move(ids));
+            co_return co_await reading;
+        },
+        this);
+    m_importPoll = new QTimer(this);
+    m_importPoll->setInterval(100);
+    connect(m_importPoll, &QTimer::timeout, this, &SettingLogic::pollImportProgress);
+    RunningImport &running = RunningImport::instance();
+    connect(&running, &RunningImport::changed, this, [this] {
+        if (RunningImport::instance().active())
+            m_importPoll->start();
+        else
+            m_importPoll->stop();
+        pollImportProgress();
+        emit importingChanged();
+    });
+    connect(&running, &RunningImport::finished, this, [this](bool stored) {
+        if (stored)
+            loadQuestions();
+    });
+    if (running.active())
+        m_importPoll->start();
+}
+
+// ---- The list --------------------------------------------------------------------------
+
+int SettingLogic::questionTotal() const
+{
+    return int(m_questionList->total());
+}
+
+int SettingLogic::singleCount() const
+{
+    return int(m_questionList->countOf(QuestionKind::single));
+}
+
+int SettingLogic::multipleCount() const
+{
+    return int(m_questionList->countOf(QuestionKind::multiple));
+}
+
+int SettingLogic::trueFalseCount() const
+{
+    return int(m_questionList->countOf(QuestionKind::trueFalse));
+}
 
 void SettingLogic::loadQuestions()
 {
@@ -26,19 +132,226 @@ QCoro::Task<> SettingLogic::loadQuestionsTask()
         }
     } done{self};
 
-    auto reading = QuestionDbService().getAllQuestions();
-    QList<Question> questions = co_await reading;
+    // The whole bank's ids and kinds, and fresh copies of the texts the list holds.
+    auto reading = QuestionDbService().getBankView(m_questionList->cachedIds());
+    BankView view = co_await reading;
     if (!self)
         co_return;
-    const qint64 total = questions.size();
-    std::reverse(questions.begin(), questions.end());
-    setQuestionList(std::move(questions));
+    const qint64 total = view.ids.size();
+    m_questionList->apply(view.ids, view.kinds, std::move(view.questions));
+    emit questionListChanged();
     if (HomeSync *home = homeController())
         home->syncConfig(std::nullopt, total, std::nullopt);
 }
 
-void SettingLogic::setQuestionList(QList<Question> questions)
+// ---- Deleting --------------------------------------------------------------------------
+
+void SettingLogic::deleteALLQuestion()
 {
-    m_questionList = std::move(questions);
-    emit questionListChanged();
+    QPointer<SettingLogic> self(this);
+    showConfirmDialog(
+        QStringLiteral("将删除数据库中存储的所有题目，操作无法恢复。"),
+        [self] {
+            if (self)
+                launchDetached(self->deleteAllTask());
+        },
+        QStringLiteral("清空全部题库？"));
 }
+
+QCoro::Task<> SettingLogic::deleteAllTask()
+{
+    QPointer<SettingLogic> self(this);
+    auto deleting = QuestionDbService().deleteAllQuestions();
+    co_await deleting;
+    if (!self)
+        co_return;
+    loadQuestions();
+    snack(QStringLiteral("提示"), QStringLiteral("题库已清空"), SnackTone::neutral);
+}
+
+void SettingLogic::deleteQuestion(qint64 id)
+{
+    launchDetached(deleteQuestionTask(id));
+}
+
+QCoro::Task<> SettingLogic::deleteQuestionTask(qint64 id)
+{
+    QPointer<SettingLogic> self(this);
+    auto fetching = m_questionList->fetch(id);
+    const std::optional<Question> question = co_await fetching;
+    if (self && question)
+        deleteSingleQuestion(*question);
+}
+
+void SettingLogic::deleteSingleQuestion(const Question &question)
+{
+    QPointer<SettingLogic> self(this);
+    const qint64 id = question.id;
+    showConfirmDialog(
+        QStringLiteral("题目【") + question.seqNumber + QStringLiteral("】删除后不可恢复。"),
+        [self, id] {
+            if (self)
+                launchDetached(self->deleteOneTask(id));
+        },
+        QStringLiteral("删除这道题目？"));
+}
+
+QCoro::Task<> SettingLogic::deleteOneTask(qint64 id)
+{
+    QPointer<SettingLogic> self(this);
+    auto deleting = QuestionDbService().deleteQuestion(id);
+    co_await deleting;
+    if (!self)
+        co_return;
+    loadQuestions();
+    snack(QStringLiteral("已删除"), QStringLiteral("题目数据已移除"), SnackTone::neutral);
+}
+
+// ---- The editor ------------------------------------------------------------------------
+
+void SettingLogic::showAddDialog()
+{
+    showQuestionDialog(std::nullopt);
+}
+
+void SettingLogic::editQuestion(qint64 id)
+{
+    launchDetached(editQuestionTask(id));
+}
+
+QCoro::Task<> SettingLogic::editQuestionTask(qint64 id)
+{
+    QPointer<SettingLogic> self(this);
+    auto fetching = m_questionList->fetch(id);
+    const std::optional<Question> question = co_await fetching;
+    if (self && question)
+        showQuestionDialog(question);
+}
+
+void SettingLogic::showQuestionDialog(std::optional<Question> question)
+{
+    if (m_editor)
+        return; // one editor at a time
+    m_editor = new QuestionEditor(std::move(question), this);
+    emit editorChanged();
+}
+
+void SettingLogic::closeEditor()
+{
+    QuestionEditor *editor = m_editor;
+    if (!editor)
+        return;
+    m_editor = nullptr;
+    emit editorChanged();
+    editor->deleteLater(); // releases its fields
+}
+
+void SettingLogic::saveQuestion()
+{
+    launchDetached(saveQuestionTask());
+}
+
+QCoro::Task<> SettingLogic::saveQuestionTask()
+{
+    QPointer<QuestionEditor> editor = m_editor.data();
+    // A second tap while the first save is being written does nothing.
+    if (!editor || editor->saving())
+        co_return;
+    const QuestionEditor::Check check = editor->check();
+    if (!check.question) {
+        snack(check.title, check.message, check.warning ? SnackTone::warning : SnackTone::danger);
+        co_return;
+    }
+    const bool adding = !editor->isEdit();
+    QPointer<SettingLogic> self(this);
+    auto home = homeLookup();
+    editor->setSaving(true);
+    QList<Question> saved;
+    try {
+        auto saving = QuestionDbService().saveQuestions({*check.question});
+        saved = co_await saving;
+    } catch (...) {
+        // The dialog stays open as it was; the failure goes to the error capture.
+        if (editor)
+            editor->setSaving(false);
+        throw;
+    }
+    if (!self) {
+        // The console was left while the question was written.
+        co_await pushBankSize(home);
+        co_return;
+    }
+    // The card shows with the reload, without waiting for its texts to be read again.
+    for (const Question &q : saved)
+        m_questionList->hold(q);
+    loadQuestions();
+    if (m_editor == editor)
+        closeEditor();
+    if (adding)
+        snack(QStringLiteral("创建成功"), QStringLiteral("新题目已添加"), SnackTone::success);
+    else
+        snack(QStringLiteral("保存成功"), QStringLiteral("题目已同步至数据库"), SnackTone::success);
+}
+
+// ---- The import ------------------------------------------------------------------------
+
+bool SettingLogic::importing() const
+{
+    return RunningImport::instance().active();
+}
+
+void SettingLogic::pollImportProgress()
+{
+    const qint64 rows = RunningImport::instance().rowsRead();
+    if (rows == m_importRowsRead)
+        return;
+    m_importRowsRead = rows;
+    emit importRowsReadChanged();
+}
+
+void SettingLogic::importExcel()
+{
+    if (importing())
+        return;
+    launchDetached(importExcelTask());
+}
+
+QCoro::Task<> SettingLogic::importExcelTask()
+{
+    std::shared_ptr<FilePicker> picker = filePicker();
+    if (!picker)
+        co_return;
+    // Nothing below touches this controller: the import outlives a console that is left.
+    auto home = homeLookup();
+    auto picking = picker->pick({QStringLiteral("选择 Excel 题库文件"), {fileFilter}, false, QString()});
+    const QStringList paths = co_await picking;
+    if (paths.isEmpty() || RunningImport::instance().active())
+        co_return;
+    co_await runImport(paths.first(), home);
+}
+
+QCoro::Task<> SettingLogic::runImport(QString path, std::function<HomeSync *()> home)
+{
+    auto progress = std::make_shared<ImportProgress>();
+    RunningImport &running = RunningImport::instance();
+    running.start(progress);
+    ImportOutcome outcome;
+    try {
+        auto importing = QuestionImport::importWorkbook(path, progress);
+        outcome = co_await importing;
+    } catch (const std::exception &e) {
+        outcome = ImportOutcome{ImportOutcome::Status::couldNotParse, 0, QString::fromUtf8(e.what())};
+    }
+    const bool stored = outcome.status == ImportOutcome::Status::imported;
+    if (!outcome.detail.isEmpty())
+        Logger::info(QStringLiteral("Excel 导入失败: ") + outcome.detail);
+    running.finish(stored); // open consoles reload
+    publishSnack(outcome.title(), outcome.message(),
+                 stored                                                  ? SnackTone::success
+                 : outcome.status == ImportOutcome::Status::noValidRows ? SnackTone::warning
+                                                                         : SnackTone::danger);
+    if (stored)
+        co_await pushBankSize(home);
+}
+
+#include "settinglogic_bank.moc"

@@ -6,6 +6,8 @@ target_sources(app PRIVATE
   console/settinglogic.cpp console/settinglogic.h
   console/settinglogic_about.cpp
   console/settinglogic_bank.cpp
+  console/questioneditor.cpp console/questioneditor.h
+  console/questionlistmodel.cpp console/questionlistmodel.h
   console/textcontroller.h)
 list(APPEND APP_QML_SINGLETONS console/ConsoleTabs.qml)
 list(APPEND APP_QML_FILES
@@ -19,4 +21,23 @@ list(APPEND APP_QML_FILES
   console/SettingPage.qml
   console/SettingRow.qml
   console/SidebarItem.qml
-  console/TabArea.qml)
+  console/TabArea.qml
+  console/WrapRow.qml
+  # The question bank tab.
+  console/BankQuestionCard.qml
+  console/BankStatsRow.qml
+  console/BankTab.qml
+  console/BankToolbar.qml
+  console/HoverLiftCard.qml
+  console/OptionPair.qml
+  console/OptionView.qml
+  # The question editor.
+  console/AnswerPanel.qml
+  console/EditorAnswerPanel.qml
+  console/Field.qml
+  console/JudgmentButton.qml
+  console/LetterChip.qml
+  console/OptionField.qml
+  console/QuestionEditorDialog.qml
+  console/SectionTitle.qml
+  console/TypeSelector.qml)

@@ -27,87 +27,74 @@ Item {
         onTriggered: host.showing = false
     }
 
-    T.Popup {
-        id: layer
-        objectName: "snackLayer"
+    Item {
+        id: bar
+        objectName: "snackBar"
         readonly property var snack: host.current
         readonly property real margin: snack ? snack.margin : 16
-        readonly property real windowWidth: parent ? parent.width : 0
-        readonly property real windowHeight: parent ? parent.height : 0
+        readonly property real radius: snack ? snack.radius : 10
+        readonly property color ink: snack ? snack.foreground : "#FFFFFF"
+        property real slide: host.showing ? 0 : (snack && !snack.top ? 12 : -12)
 
-        parent: T.Overlay.overlay
+        // In the window's overlay, above open dialogs; it takes no input.
+        parent: T.Overlay.overlay ? T.Overlay.overlay : host
         z: 1000
-        modal: false
-        focus: false
-        closePolicy: T.Popup.NoAutoClose
-        margins: -1
-        padding: 0
-        background: null
+        visible: opacity > 0 && snack !== null
+        opacity: host.showing ? 1 : 0
+        Behavior on opacity { NumberAnimation { duration: 180; easing.type: Easing.OutQuad } }
+        Behavior on slide { NumberAnimation { duration: 180; easing.type: Easing.OutQuad } }
+
         x: margin
-        width: Math.max(0, windowWidth - 2 * margin)
+        width: Math.max(0, host.width - 2 * margin)
+        height: content.height + 28
+        y: (!snack || snack.top ? margin : host.height - height - margin) + slide
 
-        y: (!snack || snack.top ? margin : windowHeight - height - margin) + bar.slide
-        visible: bar.opacity > 0 && snack !== null
+        DsElevation {
+            anchors.fill: parent
+            radius: bar.radius
+            shadows: DsShadow.card
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: bar.radius
+            color: bar.snack ? bar.snack.background : Ds.ink
+        }
+        Item {
+            id: content
+            x: 16
+            y: 14
+            width: parent.width - 32
+            height: Math.max(glyph.height, texts.height)
 
-        contentItem: Item {
-            id: bar
-            readonly property var snack: host.current
-            readonly property real radius: snack ? snack.radius : 10
-            readonly property color ink: snack ? snack.foreground : "#FFFFFF"
-            property real slide: host.showing ? 0 : (snack && !snack.top ? 12 : -12)
-
-            opacity: host.showing ? 1 : 0
-            Behavior on opacity { NumberAnimation { duration: 180; easing.type: Easing.OutQuad } }
-            Behavior on slide { NumberAnimation { duration: 180; easing.type: Easing.OutQuad } }
-            implicitHeight: content.height + 28
-
-            DsElevation {
-                anchors.fill: parent
-                radius: bar.radius
-                shadows: DsShadow.card
+            DsIcon {
+                id: glyph
+                anchors.verticalCenter: parent.verticalCenter
+                name: bar.snack ? bar.snack.icon : ""
+                size: 22
+                color: bar.ink
             }
-            Rectangle {
-                anchors.fill: parent
-                radius: bar.radius
-                color: bar.snack ? bar.snack.background : Ds.ink
-            }
-            Item {
-                id: content
-                x: 16
-                y: 14
-                width: parent.width - 32
-                height: Math.max(glyph.height, texts.height)
-
-                DsIcon {
-                    id: glyph
-                    anchors.verticalCenter: parent.verticalCenter
-                    name: bar.snack ? bar.snack.icon : ""
-                    size: 22
+            Column {
+                id: texts
+                x: glyph.visible ? glyph.width + 12 : 0
+                width: parent.width - x
+                anchors.verticalCenter: parent.verticalCenter
+                DsText {
+                    width: parent.width
+                    visible: text.length > 0
+                    text: bar.snack ? bar.snack.title : ""
+                    textStyle: "bodyStrong"
+                    font.pixelSize: 15
                     color: bar.ink
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
                 }
-                Column {
-                    id: texts
-                    x: glyph.visible ? glyph.width + 12 : 0
-                    width: parent.width - x
-                    anchors.verticalCenter: parent.verticalCenter
-                    DsText {
-                        width: parent.width
-                        visible: text.length > 0
-                        text: bar.snack ? bar.snack.title : ""
-                        textStyle: "bodyStrong"
-                        font.pixelSize: 15
-                        color: bar.ink
-                        elide: Text.ElideRight
-                        maximumLineCount: 1
-                    }
-                    DsText {
-                        width: parent.width
-                        visible: text.length > 0
-                        text: bar.snack ? bar.snack.message : ""
-                        textStyle: "body"
-                        color: bar.ink
-                        wrapMode: Text.Wrap
-                    }
+                DsText {
+                    width: parent.width
+                    visible: text.length > 0
+                    text: bar.snack ? bar.snack.message : ""
+                    textStyle: "body"
+                    color: bar.ink
+                    wrapMode: Text.Wrap
                 }
             }
         }

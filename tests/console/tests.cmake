@@ -1,2 +1,4 @@
 quizmoor_add_test(tst_settinglogic console/tst_settinglogic.cpp console/consoletesting.h)
 quizmoor_add_qml_tests(console)
+quizmoor_add_test(tst_consolebank console/tst_consolebank.cpp console/consoletesting.h)
+target_link_libraries(tst_consolebank PRIVATE banktesting)

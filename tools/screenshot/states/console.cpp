@@ -2,13 +2,25 @@
 //   --state drawer           the navigation drawer open (below 900 wide)
 //   --state exit-confirm     the "确定退出系统？" dialog
 //   --state tab:N            tab N chosen (the cross-fade finished)
+//   --state bank[:N]         a bank of sample questions (12, or N) before the console opens
+//   --state editor-add       the editor adding a question
+//   --state editor-edit:K    the editor on the newest question of kind K (single, multiple,
+//                            truefalse, other)
+//   --state delete-confirm   asking whether to delete the newest question
+//   --state clear-confirm    asking whether to empty the bank
+//   --state snack:TONE       a console notice (success, warning, danger, neutral)
 
 #include "../screenshotstate.h"
 
+#include "bank/questiondbservice.h"
+#include "console/questioneditor.h"
+#include "console/questionlistmodel.h"
 #include "console/settinglogic.h"
 #include "core/router.h"
 
+#include <QCoro/QCoroTask>
 #include <QQuickItem>
+#include <QTimer>
 
 namespace {
 
@@ -40,6 +52,107 @@ void chooseTab(ScreenshotContext &context)
         logic->setCurrentTab(context.argument.toInt());
 }
 
+// Sample questions of every kind, the oldest first.
+void seedBank(ScreenshotContext &context)
+{
+    const int count = context.argument.isEmpty() ? 12 : context.argument.toInt();
+    const QString contents[] = {
+        QStringLiteral("发现电器着火时，下列哪一种做法是正确的？"),
+        QStringLiteral("下列哪些属于安全生产“三不伤害”原则的内容？请选出全部正确的选项。"),
+        QStringLiteral("使用灭火器时，应对准火焰根部喷射。"),
+        QStringLiteral("在浓烟环境中疏散时，应该采取什么姿势前进？这道题的题干比较长，用来查看两行之后的省略效果是否正常显示在卡片里。"),
+    };
+    QList<Question> bank;
+    for (int i = 0; i < count; ++i) {
+        Question q;
+        q.seqNumber = i == 5 ? QString() : QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'));
+        q.content = contents[i % 4];
+        switch (i % 4) {
+        case 0:
+            q.type = QuestionType::single;
+            q.optionA = QStringLiteral("先切断电源，再用干粉灭火器扑救");
+            q.optionB = QStringLiteral("直接用水扑灭");
+            q.optionC = QStringLiteral("打开门窗通风");
+            q.optionD = QStringLiteral("继续工作，等待他人处理");
+            q.correctAnswer = QStringLiteral("A");
+            q.explanation = QStringLiteral("电器火灾须先断电。");
+            break;
+        case 1:
+            q.type = QuestionType::multiple;
+            q.optionA = QStringLiteral("不伤害自己");
+            q.optionB = QStringLiteral("不伤害他人");
+            q.optionC = QStringLiteral("不被他人伤害");
+            q.optionD = QStringLiteral("不伤害设备");
+            q.correctAnswer = QStringLiteral("A;B;C");
+            break;
+        case 2:
+            q.type = QuestionType::trueFalse;
+            q.optionA = QStringLiteral("正确");
+            q.optionB = QStringLiteral("错误");
+            q.correctAnswer = QStringLiteral("A");
+            q.explanation = QStringLiteral("对准火焰根部才能有效灭火。");
+            break;
+        default:
+            q.type = i % 8 == 7 ? QStringLiteral("问答题") : QuestionType::single;
+            q.optionA = QStringLiteral("低姿前进，用湿毛巾捂住口鼻");
+            q.optionB = QStringLiteral("直立快跑");
+            q.correctAnswer = QStringLiteral("A");
+            break;
+        }
+        bank << q;
+    }
+    QCoro::waitFor(QuestionDbService().saveQuestions(bank));
+}
+
+void openEditor(ScreenshotContext &context, bool edit)
+{
+    SettingLogic *logic = consoleLogic();
+    if (!logic)
+        return;
+    if (!edit) {
+        logic->showAddDialog();
+        return;
+    }
+    const QList<Question> bank = QCoro::waitFor(QuestionDbService().getAllQuestions());
+    const QString wanted = context.argument;
+    for (auto it = bank.crbegin(); it != bank.crend(); ++it) {
+        const QuestionKind kind = kindOf(it->type);
+        const bool match = (wanted == QLatin1String("multiple") && kind == QuestionKind::multiple)
+                           || (wanted == QLatin1String("truefalse") && kind == QuestionKind::trueFalse)
+                           || (wanted == QLatin1String("other") && kind == QuestionKind::other)
+                           || ((wanted.isEmpty() || wanted == QLatin1String("single")) && kind == QuestionKind::single);
+        if (match) {
+            logic->showQuestionDialog(*it);
+            return;
+        }
+    }
+}
+
+void confirmDelete(ScreenshotContext &)
+{
+    if (SettingLogic *logic = consoleLogic())
+        logic->deleteQuestion(logic->questionList()->idAt(0));
+}
+
+void confirmClear(ScreenshotContext &)
+{
+    if (SettingLogic *logic = consoleLogic())
+        logic->deleteALLQuestion();
+}
+
+void showSnack(ScreenshotContext &context)
+{
+    SettingLogic *logic = consoleLogic();
+    if (!logic)
+        return;
+    const QString tone = context.argument;
+    const auto value = tone == QLatin1String("success")  ? SettingLogic::SnackTone::success
+                       : tone == QLatin1String("warning") ? SettingLogic::SnackTone::warning
+                       : tone == QLatin1String("danger")  ? SettingLogic::SnackTone::danger
+                                                           : SettingLogic::SnackTone::neutral;
+    logic->snack(QStringLiteral("导入成功"), QStringLiteral("已成功导入 240 道题目"), value);
+}
+
 } // namespace
 
 static const ScreenshotState drawer(QStringLiteral("drawer"), QStringLiteral("console with the navigation drawer open"),
@@ -47,3 +160,17 @@ static const ScreenshotState drawer(QStringLiteral("drawer"), QStringLiteral("co
 static const ScreenshotState exitConfirm(QStringLiteral("exit-confirm"),
                                          QStringLiteral("console asking whether to exit"), nullptr, confirmExit);
 static const ScreenshotState tab(QStringLiteral("tab"), QStringLiteral("console on tab N (tab:N)"), nullptr, chooseTab);
+static const ScreenshotState bank(QStringLiteral("bank"), QStringLiteral("a bank of sample questions (bank:N)"),
+                                  seedBank, nullptr);
+static const ScreenshotState editorAdd(QStringLiteral("editor-add"), QStringLiteral("the editor adding a question"),
+                                       nullptr, [](ScreenshotContext &c) { openEditor(c, false); });
+static const ScreenshotState editorEdit(QStringLiteral("editor-edit"),
+                                        QStringLiteral("the editor on a question (editor-edit:single|multiple|truefalse|other)"),
+                                        nullptr, [](ScreenshotContext &c) { openEditor(c, true); });
+static const ScreenshotState deleteConfirm(QStringLiteral("delete-confirm"),
+                                           QStringLiteral("asking whether to delete the newest question"), nullptr,
+                                           confirmDelete);
+static const ScreenshotState clearConfirm(QStringLiteral("clear-confirm"), QStringLiteral("asking whether to empty the bank"),
+                                          nullptr, confirmClear);
+static const ScreenshotState snack(QStringLiteral("snack"), QStringLiteral("a console notice (snack:TONE)"), nullptr,
+                                   showSnack);

@@ -1,0 +1,137 @@
+#include "questioneditor.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace {
+
+QStringList splitLetters(const QString &answer)
+{
+    static const QRegularExpression separators(QStringLiteral("[;；,，]"));
+    QStringList letters;
+    for (const QString &piece : answer.split(separators, Qt::SkipEmptyParts)) {
+        const QString letter = piece.trimmed();
+        if (!letter.isEmpty())
+            letters.append(letter);
+    }
+    return letters;
+}
+
+} // namespace
+
+QuestionEditor::QuestionEditor(std::optional<Question> editing, QObject *parent)
+    : QObject(parent)
+    , m_editing(std::move(editing))
+    , m_selectedType(QuestionType::single)
+{
+    const Question q = m_editing.value_or(Question());
+    const QString texts[7] = {q.seqNumber,
+                              q.content,
+                              q.optionA,
+                              q.optionB,
+                              q.optionC.value_or(QString()),
+                              q.optionD.value_or(QString()),
+                              q.explanation.value_or(QString())};
+    for (int i = 0; i < 7; ++i)
+        m_fields[i] = new TextController(texts[i], this);
+    if (!m_editing)
+        return;
+
+    m_selectedType = q.type;
+    switch (kindOf(q.type)) {
+    case QuestionKind::multiple:
+        m_multiAnswers = splitLetters(q.correctAnswer);
+        break;
+    case QuestionKind::trueFalse: {
+        const QString answer = q.correctAnswer.trimmed();
+        if (answer == u"正确")
+            m_singleAnswer = QStringLiteral("A");
+        else if (answer == u"错误")
+            m_singleAnswer = QStringLiteral("B");
+        else
+            m_singleAnswer = answer;
+        break;
+    }
+    case QuestionKind::single:
+    case QuestionKind::other:
+        m_singleAnswer = q.correctAnswer.trimmed();
+        break;
+    }
+}
+
+QuestionEditor::Panel QuestionEditor::panel() const
+{
+    switch (kindOf(m_selectedType)) {
+    case QuestionKind::multiple:
+        return Panel::Multiple;
+    case QuestionKind::trueFalse:
+        return Panel::TrueFalse;
+    case QuestionKind::single:
+    case QuestionKind::other:
+        break;
+    }
+    return Panel::Single;
+}
+
+void QuestionEditor::setSaving(bool saving)
+{
+    if (m_saving == saving)
+        return;
+    m_saving = saving;
+    emit savingChanged();
+}
+
+void QuestionEditor::selectType(const QString &type)
+{
+    const bool typeChanged = type != m_selectedType;
+    m_selectedType = type;
+    m_singleAnswer.clear();
+    m_multiAnswers.clear();
+    if (typeChanged)
+        emit selectedTypeChanged();
+    emit answerChanged();
+}
+
+void QuestionEditor::tapAnswer(const QString &letter)
+{
+    if (panel() == Panel::Multiple) {
+        if (!m_multiAnswers.removeOne(letter))
+            m_multiAnswers.append(letter);
+    } else {
+        m_singleAnswer = letter;
+    }
+    emit answerChanged();
+}
+
+QuestionEditor::Check QuestionEditor::check() const
+{
+    const QString cannotSave = QStringLiteral("无法保存");
+    if (contentField()->text().trimmed().isEmpty())
+        return {std::nullopt, cannotSave, QStringLiteral("题目内容不能为空"), false};
+
+    QString answer;
+    if (panel() == Panel::Multiple) {
+        if (m_multiAnswers.size() < 2)
+            return {std::nullopt, cannotSave,
+                    QStringLiteral("多选题至少需要 2 个正确答案；如果只有一个答案，请把题型改为单选题"), true};
+        QStringList sorted = m_multiAnswers;
+        std::sort(sorted.begin(), sorted.end());
+        answer = sorted.join(QLatin1Char(';'));
+    } else {
+        answer = m_singleAnswer;
+    }
+    if (answer.isEmpty())
+        return {std::nullopt, cannotSave, QStringLiteral("请设置正确答案"), true};
+
+    Question q = m_editing.value_or(Question());
+    q.seqNumber = seqNumberField()->text().trimmed();
+    q.content = contentField()->text().trimmed();
+    q.optionA = optionAField()->text().trimmed();
+    q.optionB = optionBField()->text().trimmed();
+    q.optionC = optionCField()->text().trimmed();
+    q.optionD = optionDField()->text().trimmed();
+    q.explanation = explanationField()->text().trimmed();
+    q.type = m_selectedType;
+    q.correctAnswer = answer;
+    return {q, {}, {}, false};
+}

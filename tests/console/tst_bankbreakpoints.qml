@@ -1,0 +1,65 @@
+import QtQuick
+import QtTest
+import Quizmoor
+
+// The bank tab's width breakpoints: statistics four to a row from 760 (two below), the
+// toolbar in one row from an inner width of 820 (the card's width less 40).
+Item {
+    id: root
+    width: 1200
+    height: 600
+
+    BankStatsRow {
+        id: stats
+        width: 760
+    }
+    BankToolbar {
+        id: toolbar
+        y: 300
+        width: 860
+    }
+
+    TestCase {
+        name: "BankBreakpoints"
+        when: windowShown
+
+        function test_statistics_data() {
+            return [
+                { tag: "759", w: 759, perRow: 2, gap: 12, rows: 2 },
+                { tag: "760", w: 760, perRow: 4, gap: 20, rows: 1 }
+            ]
+        }
+        function test_statistics(data) {
+            stats.width = data.w
+            compare(stats.perRow, data.perRow)
+            const total = findChild(stats, "statTotal")
+            const trueFalse = findChild(stats, "statTrueFalse")
+            fuzzyCompare(total.width, (data.w - (data.perRow - 1) * data.gap) / data.perRow, 0.01)
+            // The last card is on the second row only with two per row.
+            compare(trueFalse.y > 0, data.rows === 2)
+            if (data.rows === 2)
+                compare(trueFalse.y, total.height + data.gap)
+        }
+
+        function test_toolbar_data() {
+            return [
+                { tag: "819 inside", w: 859, oneRow: false },
+                { tag: "820 inside", w: 860, oneRow: true }
+            ]
+        }
+        function test_toolbar(data) {
+            toolbar.width = data.w
+            const buttons = findChild(toolbar, "toolbarButtons")
+            const badge = findChild(toolbar, "countBadge")
+            tryVerify(() => buttons.width > 0)
+            if (data.oneRow) {
+                // The buttons end at the card's right inset, level with the title.
+                fuzzyCompare(buttons.x + buttons.width, data.w - 20, 0.5)
+                verify(buttons.y < badge.height + 20)
+            } else {
+                compare(buttons.x, 20)
+                verify(buttons.y >= 16 + badge.height + 16)
+            }
+        }
+    }
+}

@@ -1,0 +1,622 @@
+// The console's bank operations over a real bank in a temporary folder: the list and its
+// statistics, deleting one or all through the confirmation, the editor (opening, type
+// changes, the checks in order, what is stored, the double-save guard), the import from
+// the file picker with each outcome, and leaving the console while an import runs.
+
+#include "consoletesting.h"
+
+#include "banktesting.h"
+#include "workbooks.h"
+#include "bank/questiondbservice.h"
+#include "console/questioneditor.h"
+#include "console/questionlistmodel.h"
+#include "console/settinglogic.h"
+#include "core/controllerregistry.h"
+#include "core/sputil.h"
+#include "testhome.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <sqlite3.h>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QList<Question> storedBank()
+{
+    return *awaitTask(QuestionDbService().getAllQuestions()).value;
+}
+
+Question storeOne(Question q)
+{
+    return awaitTask(QuestionDbService().saveQuestions({q})).value->first();
+}
+
+QVariant role(QuestionListModel *model, int row, QuestionListModel::Role r)
+{
+    return model->data(model->index(row), r);
+}
+
+// Every row's texts, waiting for the pages to arrive.
+bool loadAllRows(QuestionListModel *model)
+{
+    for (int row = 0; row < model->rowCount(); ++row)
+        role(model, row, QuestionListModel::ContentRole);
+    return QTest::qWaitFor([model] {
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (!role(model, row, QuestionListModel::LoadedRole).toBool())
+                return false;
+        }
+        return true;
+    });
+}
+
+} // namespace
+
+class TestConsoleBank : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    QString workbook(const QString &name, const QList<QVariantList> &rows)
+    {
+        const QString path = m_dir.filePath(name);
+        Workbooks::write(path, {{QStringLiteral("题库"), rows}});
+        return path;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        const QString failure = QCoro::waitFor(QuestionDbService::init(m_dir.path()));
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+    void init()
+    {
+        dropTestSettings();
+        openTestSettings();
+        awaitTask(QuestionDbService().deleteAllQuestions());
+        ControllerRegistry::instance().clear();
+    }
+
+    void cleanup() { answerAllConfirmations(false); }
+
+    // ---- The list ----------------------------------------------------------------------
+
+    void listsNewestFirstWithStatisticsAndCardTexts()
+    {
+        Question tf = makeQuestion("T", QStringLiteral("判断题"));
+        tf.correctAnswer = QStringLiteral("B");
+        Question multi = makeQuestion("M", QStringLiteral("多选题"));
+        multi.correctAnswer = QStringLiteral("A;B;D");
+        Question comma = makeQuestion("C", QStringLiteral("多选题"));
+        comma.correctAnswer = QStringLiteral("A,C");
+        Question other = makeQuestion("", QStringLiteral("单选"));
+        other.explanation = QString();
+        awaitTask(QuestionDbService().saveQuestions({makeQuestion("S"), tf, multi, comma, other}));
+
+        ConsoleFixture f;
+        QVERIFY(f.waitLoaded());
+        SettingLogic &l = *f.logic;
+        QCOMPARE(l.questionTotal(), 5);
+        QCOMPARE(l.singleCount(), 1);
+        QCOMPARE(l.multipleCount(), 2);
+        QCOMPARE(l.trueFalseCount(), 1); // the "单选" question counts in the total only
+        QCOMPARE(f.home.totals, QList<qint64>{5});
+
+        QuestionListModel *m = l.questionList();
+        QVERIFY(loadAllRows(m));
+        using R = QuestionListModel::Role;
+        // Newest first: other, comma, multi, tf, single.
+        QCOMPARE(role(m, 0, R::ChipTextRole).toString(), QStringLiteral("?"));
+        QCOMPARE(role(m, 0, R::TypeLabelRole).toString(), QStringLiteral("单选"));
+        QCOMPARE(role(m, 0, R::ToneRole).toString(), QStringLiteral("neutral"));
+        QCOMPARE(role(m, 0, R::HasExplanationRole).toBool(), false);
+        QCOMPARE(role(m, 1, R::AnswerTextRole).toString(), QStringLiteral("答案：A,C"));
+        QCOMPARE(role(m, 2, R::AnswerTextRole).toString(), QStringLiteral("答案：A · B · D"));
+        QCOMPARE(role(m, 2, R::ToneRole).toString(), QStringLiteral("warning"));
+        QCOMPARE(role(m, 3, R::AnswerTextRole).toString(), QStringLiteral("答案：错误"));
+        QCOMPARE(role(m, 3, R::ShowOptionsCDRole).toBool(), false);
+        QCOMPARE(role(m, 3, R::TypeLabelRole).toString(), QStringLiteral("判断"));
+        QCOMPARE(role(m, 4, R::ChipTextRole).toString(), QStringLiteral("S"));
+        QCOMPARE(role(m, 4, R::ShowOptionsCDRole).toBool(), true);
+        QCOMPARE(role(m, 4, R::OptionDRole).toString(), QString()); // none shows empty
+        QCOMPARE(role(m, 4, R::HasExplanationRole).toBool(), true);
+    }
+
+    void answerText_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("true") << "A" << "判断题" << "答案：正确";
+        QTest::newRow("false") << "B" << "判断题" << "答案：错误";
+        QTest::newRow("true word") << "正确" << "判断题" << "答案：错误"; // no letter A
+        QTest::newRow("multi") << "A;C" << "多选题" << "答案：A · C";
+        QTest::newRow("single") << "D" << "单选题" << "答案：D";
+    }
+    void answerText()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, type);
+        QTEST(QuestionListModel::answerText(answer, type), "shown");
+    }
+
+    void reloadReportsOnlyWhatChanged()
+    {
+        QList<Question> saved;
+        for (int i = 0; i < 6; ++i)
+            saved << storeOne(makeQuestion(QString::number(i)));
+        ConsoleFixture f;
+        QVERIFY(f.waitLoaded());
+        QuestionListModel *m = f.logic->questionList();
+        QVERIFY(loadAllRows(m));
+        QSignalSpy resets(m, &QAbstractItemModel::modelReset);
+        QSignalSpy removed(m, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(m, &QAbstractItemModel::rowsInserted);
+        QSignalSpy changed(m, &QAbstractItemModel::dataChanged);
+
+        awaitTask(QuestionDbService().deleteQuestion(saved[2].id)); // row 3
+        Question edited = saved[4];                                  // row 1
+        edited.content = QStringLiteral("改过的题目");
+        storeOne(edited);
+        storeOne(makeQuestion("new"));                               // a new row 0
+        f.logic->loadQuestions();
+        QVERIFY(f.waitLoaded());
+
+        // Reported in list order: the new question on top, then the deleted one (row 3
+        // before the insertion, 4 after it).
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(inserted.first().at(1).toInt(), 0);
+        QCOMPARE(removed.count(), 1);
+        QCOMPARE(removed.first().at(1).toInt(), 4);
+        QVERIFY(changed.count() >= 1);
+        QCOMPARE(role(m, 2, QuestionListModel::ContentRole).toString(), QStringLiteral("改过的题目"));
+        QCOMPARE(m->rowCount(), 6);
+        QCOMPARE(f.logic->questionTotal(), 6);
+    }
+
+    void reloadSeesWritesOfAnotherConnection()
+    {
+        storeOne(makeQuestion("1"));
+        ConsoleFixture f;
+        QVERIFY(f.waitLoaded());
+        QCOMPARE(f.logic->questionTotal(), 1);
+        // The command-line tool writes beside the running kiosk.
+        sqlite3 *other = nullptr;
+        QCOMPARE(sqlite3_open(qPrintable(QuestionDbService::databasePath(m_dir.path())), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other,
+                              "INSERT INTO Question (id, content, correctAnswer, optionA, optionB, seqNumber, type) "
+                              "VALUES (1000, 'x', 'A', 'a', 'b', '9', '判断题')",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(other);
+        f.logic->loadQuestions();
+        QVERIFY(f.waitLoaded());
+        QCOMPARE(f.logic->questionTotal(), 2);
+        QCOMPARE(f.logic->trueFalseCount(), 1);
+        QCOMPARE(f.logic->questionList()->idAt(0), 1000);
+    }
+
+    void textsArriveOnlyForRowsAskedFor()
+    {
+        QList<Question> many;
+        for (int i = 0; i < 300; ++i)
+            many << makeQuestion(QString::number(i));
+        awaitTask(QuestionDbService().saveQuestions(many));
+        ConsoleFixture f;
+        QVERIFY(f.waitLoaded());
+        QuestionListModel *m = f.logic->questionList();
+        QCOMPARE(m->rowCount(), 300);
+        QVERIFY(m->cachedIds().isEmpty());
+        QCOMPARE(role(m, 150, QuestionListModel::LoadedRole).toBool(), false);
+        QSignalSpy pages(m, &QuestionListModel::pageLoaded);
+        QVERIFY(pages.wait());
+        QVERIFY(role(m, 150, QuestionListModel::LoadedRole).toBool());
+        QCOMPARE(role(m, 150, QuestionListModel::ChipTextRole).toString(), QStringLiteral("149"));
+        QCOMPARE(m->cachedIds().size(), QuestionListModel::pageSize);
+    }
+
+    // ---- Deleting ----------------------------------------------------------------------
+
+    void deleteOneThroughTheConfirmation()
+    {
+        const Question kept = storeOne(makeQuestion("keep"));
+        const Question doomed = storeOne(makeQuestion("07"));
+        ConsoleFixture f;
+        QVERIFY(f.waitLoaded());
+        ConfirmSpy confirms;
+        SnackSpy snacks;
+
+        f.logic->deleteQuestion(doomed.id);
+        QTRY_COMPARE(confirms.count(), 1);
+        QCOMPARE(confirms.lastRequest().value("title").toString(), QStringLiteral("删除这道题目？"));
+        QCOMPARE(confirms.lastRequest().value("message").toString(), QStringLiteral("题目【07】删除后不可恢复。"));
+        Notices::instance()->answer(confirms.lastId(), false);
+        QTest::qWait(50);
+        QCOMPARE(storedBank().size(), 2);
+        QCOMPARE(snacks.count(), 0);
+
+        f.logic->deleteQuestion(doomed.id);
+        QTRY_COMPARE(confirms.count(), 2);
+        Notices::instance()->answer(confirms.lastId(), true);
+        QTRY_COMPARE(snacks.count(), 1);
+        QCOMPARE(snacks.lastTitle(), QStringLiteral("已删除"));
+        QCOMPARE(snacks.lastMessage(), QStringLiteral("题目数据已移除"));
+        QCOMPARE(snacks.lastBackground(), QColor(0x16191F));
+        QTRY_COMPARE(f.logic->questionTotal(), 1);
+        QCOMPARE(storedBank().first().id, kept.id);
+        QCOMPARE(f.home.totals.last(), 1);
+    }
+
+    void emptyNumberInTheDeleteMessage()
+    {
+        const Question q = storeOne(makeQuestion(""));
+        ConsoleFixture f;
+        QVERIFY(f.waitLoaded());
+        ConfirmSpy confirms;
+        f.logic->deleteQuestion(q.id);
+        QTRY_COMPARE(confirms.count(), 1);
+        QCOMPARE(confirms.lastRequest().value("message").toString(), QStringLiteral("题目【】删除后不可恢复。"));
+    }
+
+    void clearTheBankThroughTheConfirmation()
+    {
+        awaitTask(QuestionDbService().saveQuestions({makeQuestion("1"), makeQuestion("2")}));
+        ConsoleFixture f;
+        QVERIFY(f.waitLoaded());
+        ConfirmSpy confirms;
+        SnackSpy snacks;
+        f.logic->deleteALLQuestion();
+        QCOMPARE(confirms.lastRequest().value("title").toString(), QStringLiteral("清空全部题库？"));
+        QCOMPARE(confirms.lastRequest().value("message").toString(),
+                 QStringLiteral("将删除数据库中存储的所有题目，操作无法恢复。"));
+        Notices::instance()->answer(confirms.lastId(), false);
+        QTest::qWait(50);
+        QCOMPARE(storedBank().size(), 2);
+
+        f.logic->deleteALLQuestion();
+        Notices::instance()->answer(confirms.lastId(), true);
+        QTRY_COMPARE(snacks.count(), 1);
+        QCOMPARE(snacks.lastTitle(), QStringLiteral("提示"));
+        QCOMPARE(snacks.lastMessage(), QStringLiteral("题库已清空"));
+        QTRY_COMPARE(f.logic->questionTotal(), 0);
+        QVERIFY(storedBank().isEmpty());
+        QCOMPARE(f.home.totals.last(), 0);
+
+        f.logic->deleteALLQuestion(); // asks on an empty bank too
+        QCOMPARE(confirms.count(), 3);
+    }
+
+    // ---- The editor --------------------------------------------------------------------
+
+    void editorOpensWithTheStoredAnswer_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("single");
+        QTest::addColumn<QStringList>("multi");
+        QTest::addColumn<int>("panel");
+        QTest::newRow("true word") << "判断题" << " 正确 " << "A" << QStringList() << int(QuestionEditor::TrueFalse);
+        QTest::newRow("false letter") << "判断题" << "B" << "B" << QStringList() << int(QuestionEditor::TrueFalse);
+        QTest::newRow("multi mixed") << "多选题" << "C，A; D" << "" << QStringList{"C", "A", "D"}
+                                     << int(QuestionEditor::Multiple);
+        QTest::newRow("single") << "单选题" << " B " << "B" << QStringList() << int(QuestionEditor::Single);
+        QTest::newRow("other type") << "问答" << "X" << "X" << QStringList() << int(QuestionEditor::Single);
+    }
+    void editorOpensWithTheStoredAnswer()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, stored);
+        Question q = makeQuestion("1", type);
+        q.correctAnswer = stored;
+        QuestionEditor editor(q);
+        QVERIFY(editor.isEdit());
+        QCOMPARE(editor.selectedType(), type);
+        QTEST(editor.singleAnswer(), "single");
+        QTEST(editor.multiAnswers(), "multi");
+        QTEST(int(editor.panel()), "panel");
+        QCOMPARE(editor.contentField()->text(), q.content);
+        QCOMPARE(editor.optionDField()->text(), QString()); // none shows empty
+    }
+
+    void anyTypeTapClearsTheAnswer()
+    {
+        QuestionEditor editor;
+        QCOMPARE(editor.selectedType(), QStringLiteral("单选题"));
+        editor.optionAField()->setText(QStringLiteral("甲"));
+        editor.selectType(QStringLiteral("多选题"));
+        editor.tapAnswer(QStringLiteral("C"));
+        editor.tapAnswer(QStringLiteral("A"));
+        editor.tapAnswer(QStringLiteral("B"));
+        editor.tapAnswer(QStringLiteral("B")); // off again
+        QCOMPARE(editor.multiAnswers(), (QStringList{"C", "A"}));
+        editor.selectType(QStringLiteral("多选题")); // the selected segment
+        QVERIFY(editor.multiAnswers().isEmpty());
+        editor.tapAnswer(QStringLiteral("D"));
+        editor.selectType(QStringLiteral("单选题"));
+        editor.tapAnswer(QStringLiteral("D"));
+        editor.selectType(QStringLiteral("判断题"));
+        QVERIFY(editor.singleAnswer().isEmpty());
+        QVERIFY(editor.multiAnswers().isEmpty());
+        QCOMPARE(editor.optionAField()->text(), QStringLiteral("甲"));
+    }
+
+    void checksInOrder_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QStringList>("taps");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("warning");
+        const QString twoAnswers =
+            QStringLiteral("多选题至少需要 2 个正确答案；如果只有一个答案，请把题型改为单选题");
+        QTest::newRow("spaces only") << "   " << "多选题" << QStringList() << "题目内容不能为空" << false;
+        QTest::newRow("multi none") << "题" << "多选题" << QStringList() << twoAnswers << true;
+        QTest::newRow("multi one") << "题" << "多选题" << QStringList{"A"} << twoAnswers << true;
+        QTest::newRow("single none") << "题" << "单选题" << QStringList() << "请设置正确答案" << true;
+        QTest::newRow("true/false none") << "题" << "判断题" << QStringList() << "请设置正确答案" << true;
+    }
+    void checksInOrder()
+    {
+        QFETCH(QString, content);
+        QFETCH(QString, type);
+        QFETCH(QStringList, taps);
+        ConsoleFixture f;
+        QVERIFY(f.waitLoaded());
+        SnackSpy snacks;
+        f.logic->showAddDialog();
+        QuestionEditor *editor = f.logic->editor();
+        QVERIFY(editor);
+        editor->contentField()->setText(content);
+        editor->selectType(type);
+        for (const QString &t : taps)
+            editor->tapAnswer(t);
+        f.logic->saveQuestion();
+        QCOMPARE(snacks.count(), 1);
+        QCOMPARE(snacks.lastTitle(), QStringLiteral("无法保存"));
+        QTEST(snacks.lastMessage(), "message");
+        QFETCH(bool, warning);
+        QCOMPARE(snacks.lastBackground(), warning ? QColor(0xE08700) : QColor(0xDC3545));
+        QCOMPARE(f.logic->editor(), editor); // still open, as entered
+        QCOMPARE(editor->contentField()->text(), content);
+        QTest::qWait(30);
+        QVERIFY(storedBank().isEmpty());
+    }
+
+    void addStoresTrimmedTextsAndSortedAnswers()
+    {
+        ConsoleFixture f;
+        QVERIFY(f.waitLoaded());
+        SnackSpy snacks;
+        f.logic->showAddDialog();
+        QuestionEditor *e = f.logic->editor();
+        QVERIFY(!e->isEdit());
+        e->seqNumberField()->setText(QStringLiteral(" 01 "));
+        e->contentField()->setText(QStringLiteral("  哪些是偶数？ "));
+        e->optionAField()->setText(QStringLiteral(" 2"));
+        e->optionBField()->setText(QStringLiteral("3 "));
+        e->explanationField()->setText(QStringLiteral("   "));
+        e->selectType(QStringLiteral("多选题"));
+        e->tapAnswer(QStringLiteral("C"));
+        e->tapAnswer(QStringLiteral("A"));
+        QPointer<QuestionEditor> closed = e;
+        f.logic->saveQuestion();
+        QTRY_VERIFY(!f.logic->editor());
+        QTRY_VERIFY(!closed); // released
+        QCOMPARE(snacks.lastTitle(), QStringLiteral("创建成功"));
+        QCOMPARE(snacks.lastMessage(), QStringLiteral("新题目已添加"));
+        const QList<Question> bank = storedBank();
+        QCOMPARE(bank.size(), 1);
+        const Question &q = bank.first();
+        QCOMPARE(q.seqNumber, QStringLiteral("01"));
+        QCOMPARE(q.content, QStringLiteral("哪些是偶数？"));
+        QCOMPARE(q.optionA, QStringLiteral("2"));
+        QCOMPARE(q.optionB, QStringLiteral("3"));
+        QCOMPARE(q.optionC, QString(""));       // empty, not none
+        QCOMPARE(q.explanation, QString(""));
+        QCOMPARE(q.type, QStringLiteral("多选题"));
+        QCOMPARE(q.correctAnswer, QStringLiteral("A;C"));
+        QTRY_COMPARE(f.logic->questionTotal(), 1);
+    }
+
+    void editKeepsTheIdAndAnOddType()
+    {
+        Question stored = makeQuestion("5", QStringLiteral("问答"));
+        stored.correctAnswer = QStringLiteral("B");
+        stored = storeOne(stored);
+        Question tf = makeQuestion("6", QStringLiteral("判断题"));
+        tf.correctAnswer = QStringLiteral("正确");
+        tf = storeOne(tf);
+        ConsoleFixture f;
+        QVERIFY(f.waitLoaded());
+        SnackSpy snacks;
+
+        f.logic->editQuestion(stored.id);
+        QTRY_VERIFY(f.logic->editor());
+        QVERIFY(f.logic->editor()->isEdit());
+        f.logic->editor()->contentField()->setText(QStringLiteral("新题干"));
+        f.logic->saveQuestion();
+        QTRY_VERIFY(!f.logic->editor());
+        QCOMPARE(snacks.lastTitle(), QStringLiteral("保存成功"));
+        QCOMPARE(snacks.lastMessage(), QStringLiteral("题目已同步至数据库"));
+
+        f.logic->editQuestion(tf.id);
+        QTRY_VERIFY(f.logic->editor());
+        QCOMPARE(f.logic->editor()->singleAnswer(), QStringLiteral("A"));
+        f.logic->saveQuestion();
+        QTRY_VERIFY(!f.logic->editor());
+
+        const QList<Question> bank = storedBank();
+        QCOMPARE(bank.size(), 2);
+        QCOMPARE(bank[0].id, stored.id);
+        QCOMPARE(bank[0].content, QStringLiteral("新题干"));
+        QCOMPARE(bank[0].type, QStringLiteral("问答"));
+        QCOMPARE(bank[0].correctAnswer, QStringLiteral("B"));
+        QCOMPARE(bank[1].correctAnswer, QStringLiteral("A"));
+    }
+
+    void secondSaveWhileWritingDoesNothing()
+    {
+        ConsoleFixture f;
+        QVERIFY(f.waitLoaded());
+        SnackSpy snacks;
+        QSignalSpy editorChanges(f.logic.get(), &SettingLogic::editorChanged);
+        f.logic->showAddDialog();
+        QuestionEditor *e = f.logic->editor();
+        e->contentField()->setText(QStringLiteral("题"));
+        e->tapAnswer(QStringLiteral("A"));
+        f.logic->saveQuestion();
+        QVERIFY(e->saving());
+        f.logic->saveQuestion(); // tapped again during the write
+        f.logic->saveQuestion();
+        QTRY_VERIFY(!f.logic->editor());
+        QTest::qWait(50);
+        QCOMPARE(storedBank().size(), 1);
+        QCOMPARE(snacks.titles(), QStringList{QStringLiteral("创建成功")});
+        QCOMPARE(editorChanges.count(), 2); // opened, closed once
+    }
+
+    void cancelDiscardsTheChanges()
+    {
+        const Question q = storeOne(makeQuestion("1"));
+        ConsoleFixture f;
+        QVERIFY(f.waitLoaded());
+        f.logic->editQuestion(q.id);
+        QTRY_VERIFY(f.logic->editor());
+        QPointer<QuestionEditor> e = f.logic->editor();
+        e->contentField()->setText(QStringLiteral("不要"));
+        f.logic->closeEditor();
+        QVERIFY(!f.logic->editor());
+        QTRY_VERIFY(!e);
+        QCOMPARE(storedBank().first(), q);
+    }
+
+    // ---- The import --------------------------------------------------------------------
+
+    void importOutcomes_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QColor>("tone");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("count") << "rows" << "导入成功" << "已成功导入 8 道题目" << QColor(0x12A150) << 8;
+        QTest::newRow("no rows") << "header" << "提示" << "未在 Excel 中找到有效题目数据" << QColor(0xE08700) << 0;
+        QTest::newRow("unreadable") << "junk" << "导入失败" << "文件解析失败，请确保是标准的 .xlsx 文件"
+                                    << QColor(0xDC3545) << 0;
+    }
+    void importOutcomes()
+    {
+        QFETCH(QString, file);
+        const QVariantList header{"序号", "题型", "题目", "A", "B", "C", "D", "答案", "解析"};
+        QString path;
+        if (file == QLatin1String("rows")) {
+            QList<QVariantList> rows{header};
+            for (int i = 1; i <= 10; ++i) {
+                const QString content = i == 3 || i == 7 ? QString() : QStringLiteral("题 %1").arg(i);
+                rows << QVariantList{i, "单选题", content, "甲", "乙", "", "", "A", ""};
+            }
+            path = workbook(QStringLiteral("rows.xlsx"), rows);
+        } else if (file == QLatin1String("header")) {
+            path = workbook(QStringLiteral("header.xlsx"), {header});
+        } else {
+            path = m_dir.filePath(QStringLiteral("junk.xlsx"));
+            QFile junk(path);
+            QVERIFY(junk.open(QIODevice::WriteOnly));
+            junk.write("not a workbook");
+        }
+
+        ConsoleFixture f;
+        QVERIFY(f.waitLoaded());
+        SnackSpy snacks;
+        f.picker->answer = {path};
+        f.logic->importExcel();
+        QTRY_COMPARE(snacks.count(), 1);
+        QCOMPARE(f.picker->requests.size(), 1);
+        QCOMPARE(f.picker->requests.first().nameFilters, QStringList{QStringLiteral("Excel 工作簿 (*.xlsx)")});
+        QCOMPARE(f.picker->requests.first().multiple, false);
+        QTEST(snacks.lastTitle(), "title");
+        QTEST(snacks.lastMessage(), "message");
+        QTEST(snacks.lastBackground(), "tone");
+        QFETCH(int, stored);
+        QCOMPARE(storedBank().size(), stored);
+        QTRY_COMPARE(f.logic->questionTotal(), stored);
+        QVERIFY(!f.logic->importing());
+        if (stored)
+            QTRY_COMPARE(f.home.totals.last(), stored);
+    }
+
+    void cancelledPickerDoesNothing()
+    {
+        ConsoleFixture f;
+        QVERIFY(f.waitLoaded());
+        SnackSpy snacks;
+        f.picker->answer = {};
+        f.logic->importExcel();
+        QTest::qWait(50);
+        QCOMPARE(f.picker->requests.size(), 1);
+        QCOMPARE(snacks.count(), 0);
+        QVERIFY(!f.logic->importing());
+    }
+
+    void importShowsProgressAndRefusesASecondOne()
+    {
+        QList<QVariantList> rows{{"h"}};
+        for (int i = 1; i <= 20000; ++i)
+            rows << QVariantList{i, "单选题", QStringLiteral("题 %1").arg(i), "甲", "乙", "", "", "A", ""};
+        const QString path = workbook(QStringLiteral("big.xlsx"), rows);
+        ConsoleFixture f;
+        QVERIFY(f.waitLoaded());
+        QSignalSpy importing(f.logic.get(), &SettingLogic::importingChanged);
+        f.picker->answer = {path};
+        f.logic->importExcel();
+        QVERIFY(f.logic->importing());
+        f.logic->importExcel(); // the button is off meanwhile
+        QCOMPARE(f.picker->requests.size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.logic->importing(), 20000);
+        f.logic->pollImportProgress();
+        QCOMPARE(importing.count(), 2);
+        QTRY_COMPARE(f.logic->questionTotal(), 20000);
+    }
+
+    void leavingDuringAnImportKeepsIt()
+    {
+        QList<QVariantList> rows{{"h"}};
+        for (int i = 1; i <= 5000; ++i)
+            rows << QVariantList{i, "单选题", QStringLiteral("题 %1").arg(i), "甲", "乙", "", "", "A", ""};
+        const QString path = workbook(QStringLiteral("leave.xlsx"), rows);
+        FakeHome *home = FakeHome::registerLive();
+        auto f = std::make_unique<ConsoleFixture>(ConsoleFixture::registryHome);
+        QVERIFY(f->waitLoaded());
+        f->picker->answer = {path};
+        f->logic->importExcel();
+        QVERIFY(f->logic->importing());
+        f->logic->onClose(); // "返回首页" while it runs
+        f.reset();
+        // No console listens: the home screen still learns the new size.
+        QTRY_COMPARE_WITH_TIMEOUT(home->totals.last(), 5000, 20000);
+        QCOMPARE(storedBank().size(), 5000);
+
+        // A console opened while an import from an earlier visit runs shows it and
+        // reloads when it ends.
+        f = std::make_unique<ConsoleFixture>(ConsoleFixture::registryHome);
+        f->picker->answer = {path};
+        f->logic->importExcel();
+        QVERIFY(f->logic->importing());
+        f.reset();
+        ConsoleFixture again(ConsoleFixture::registryHome);
+        QVERIFY(again.logic->importing());
+        QTRY_VERIFY_WITH_TIMEOUT(!again.logic->importing(), 20000);
+        QTRY_COMPARE(again.logic->questionTotal(), 10000);
+        QTRY_COMPARE(home->totals.last(), 10000);
+    }
+};
+
+QUIZMOOR_TEST_MAIN(TestConsoleBank)
+#include "tst_consolebank.moc"
