@@ -202,6 +202,11 @@ void SettingLogic::setSaverImages(const QStringList &value)
 
 void SettingLogic::snack(const QString &title, const QString &message, SnackTone tone)
 {
+    publishSnack(title, message, tone);
+}
+
+void SettingLogic::publishSnack(const QString &title, const QString &message, SnackTone tone)
+{
     Snack s;
     s.title = title;
     s.message = message;
@@ -271,9 +276,14 @@ void SettingLogic::exitApp()
 
 HomeSync *SettingLogic::homeController() const
 {
+    return homeLookup()();
+}
+
+std::function<HomeSync *()> SettingLogic::homeLookup() const
+{
     if (m_seams.homeController)
-        return m_seams.homeController();
-    return ControllerRegistry::instance().findLive<HomeSync>();
+        return m_seams.homeController;
+    return [] { return ControllerRegistry::instance().findLive<HomeSync>(); };
 }
 
 std::shared_ptr<FilePicker> SettingLogic::filePicker() const

@@ -1,2 +1,4 @@
 quizmoor_add_test(tst_settinglogic console/tst_settinglogic.cpp console/consoletesting.h)
 quizmoor_add_qml_tests(console)
+quizmoor_add_test(tst_settingtabs console/tst_settingtabs.cpp console/consoletesting.h)
+quizmoor_add_test(tst_settingtabspage console/tst_settingtabspage.cpp console/consoletesting.h)
