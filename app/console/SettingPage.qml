@@ -15,6 +15,23 @@ Item {
     readonly property int currentTab: logic ? logic.currentTab : 0
     property bool drawerOpen: false
 
+    Component {
+        id: quizTab
+        QuizRulesTab { logic: page.logic; padding: page.pagePadding }
+    }
+    Component {
+        id: styleTab
+        AppearanceTab { logic: page.logic; padding: page.pagePadding; backgroundNames: page.backgroundNames }
+    }
+    Component {
+        id: saverTab
+        SaverTab { logic: page.logic; padding: page.pagePadding }
+    }
+    Component {
+        id: securityTab
+        SecurityTab { logic: page.logic; padding: page.pagePadding }
+    }
+
     function openDrawer() {
         if (!useSidebar)
             drawerOpen = true
@@ -44,10 +61,10 @@ Item {
     function getTabContent(index) {
         switch (index) {
         case 0: return bankTab
-        case 1: return null
-        case 2: return null
-        case 3: return null
-        case 4: return null
+        case 1: return quizTab
+        case 2: return styleTab
+        case 3: return saverTab
+        case 4: return securityTab
         case 5: return page.logic && page.logic.upgrade ? aboutTab : null
         }
         return null

@@ -10,6 +10,7 @@
 #include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QStringList>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <memory>
@@ -66,6 +67,8 @@ public:
         std::function<HomeSync *()> homeController;
         std::function<void()> leaveRoute;
         std::function<void()> closeWindow;
+        // Start with the system: switches it and answers whether the system now matches.
+        std::function<QCoro::Task<bool>(bool enabled)> setStartOnBoot;
     };
 
     static constexpr int tabCount = 6;
@@ -243,12 +246,71 @@ private:
     int m_pendingLoads = 0;
 
     // ---- Quiz rules and start-up tab (settinglogic_quiz.cpp) -----------------------------
+public:
+    // Sets isRandom and saves it; nothing is pushed.
+    Q_INVOKABLE void toggleRandom(bool value);
+    // A number field's whole text after an edit. Empty: nothing happens. In range: it
+    // becomes the accepted text (as typed, "007" included), the number is saved, and pass
+    // rate and number of questions are pushed to the home screen. Otherwise the field is
+    // rolled back to the accepted text.
+    Q_INVOKABLE void updatePassRate(const QString &text);
+    Q_INVOKABLE void updateNumQuestions(const QString &text);
+    Q_INVOKABLE void updateQuizDuration(const QString &text);
+    // Puts text back into the field with the caret after its last character, unless the
+    // field already holds it.
+    void restoreController(TextController *field, const QString &text);
+    // Pushes number of questions and pass rate to the home controller when one is live.
+    void syncSplashConfig();
+    // "同步配置到客户端": everything is saved already; says so.
+    Q_INVOKABLE void onSyncConfig();
+    // The switch moves at once; it moves back ("设置失败") when the system cannot be
+    // changed. The setting is saved only after the change succeeded. Completes later.
+    Q_INVOKABLE void toggleStartOnBoot(bool value);
+    QCoro::Task<> toggleStartOnBootTask(bool value);
+
+private:
+    struct NumberField;
+    void updateNumber(const NumberField &field, const QString &text);
 
     // ---- Appearance tab (settinglogic_appearance.cpp) ------------------------------------
+public:
+    // A built-in picture: shown, saved, announced and pushed to the home screen.
+    Q_INVOKABLE void updateBackground(const QString &assetName);
+    // Picks one picture, copies it into "backgrounds" and makes it the background.
+    // Completes later.
+    Q_INVOKABLE void pickAndSaveImage();
+    QCoro::Task<> pickAndSaveImageTask();
+    // Saves the title field trimmed (possibly empty) and pushes it to the home screen.
+    Q_INVOKABLE void updateTitle();
 
     // ---- Screen saver tab (settinglogic_saver.cpp) ---------------------------------------
+    // The wait and interval choices as { label, value } pairs ("30 秒", "1 分钟", ...).
+    Q_PROPERTY(QVariantList screenBackTimeChoices READ screenBackTimeChoices CONSTANT)
+    Q_PROPERTY(QVariantList screenSwitchTimeChoices READ screenSwitchTimeChoices CONSTANT)
+public:
+    static QVariantList screenBackTimeChoices();
+    static QVariantList screenSwitchTimeChoices();
+    // Each sets its field and saves it; the home screen reads them at its next activity.
+    Q_INVOKABLE void toggleScreen(bool value);
+    Q_INVOKABLE void updateScreenBackTime(int seconds);
+    Q_INVOKABLE void updateScreenSwitchTime(int seconds);
+    // Picks pictures, copies them into "screensavers" and appends them. Completes later.
+    Q_INVOKABLE void pickScreenSaverImages();
+    QCoro::Task<> pickScreenSaverImagesTask();
+    // Removes the first entry equal to path; the copy goes too when it is the console's
+    // own and nothing else names it. Completes later.
+    Q_INVOKABLE void deleteScreenSaverImage(const QString &path);
+    QCoro::Task<> deleteScreenSaverImageTask(const QString &path);
+    // Saves the list and pushes it to the home controller when one is live.
+    void persistSaverImages();
 
     // ---- Security tab (settinglogic_security.cpp) ----------------------------------------
+public:
+    // Checks the three PIN fields in order (current PIN, six digits, not the PIN in force,
+    // confirmation) and writes a new PIN record; the fields are emptied on success only.
+    // Completes later.
+    Q_INVOKABLE void changePassword();
+    QCoro::Task<> changePasswordTask();
 
     // ---- About tab (settinglogic_about.cpp) ----------------------------------------------
     // The upgrade state lives in the shell's UpgradeFlow, which outlives this controller:

@@ -32,7 +32,7 @@ BackdropProvider::BackdropProvider()
     : QQuickImageProvider(QQuickImageProvider::Image, QQuickImageProvider::ForceAsynchronousImageLoading)
 {}
 
-QImage BackdropProvider::render(const QString &style, const QString &path, const QSize &wanted)
+QImage BackdropProvider::readCover(const QString &path, const QSize &wanted)
 {
     QImageReader reader(Assets::filePath(path));
     reader.setAutoTransform(true);
@@ -53,7 +53,15 @@ QImage BackdropProvider::render(const QString &style, const QString &path, const
         picture = picture.scaled(cover, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const QRect middle((cover.width() - target.width()) / 2, (cover.height() - target.height()) / 2, target.width(),
                        target.height());
-    QImage out = picture.copy(middle).convertToFormat(QImage::Format_RGB32);
+    return picture.copy(middle);
+}
+
+QImage BackdropProvider::render(const QString &style, const QString &path, const QSize &wanted)
+{
+    const QImage cover = readCover(path, wanted);
+    if (cover.isNull())
+        return QImage();
+    QImage out = cover.convertToFormat(QImage::Format_RGB32);
 
     const Shade shade = shadeFor(style);
     QLinearGradient gradient(0, 0, 0, out.height());

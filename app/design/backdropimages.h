@@ -27,6 +27,10 @@ public:
     // The styles: "home" (black at 30 % under a gradient of 18, 30 and 62 %) and "saver"
     // (a gradient of 40, 20 and 55 %). Returns a null image when the file cannot be read.
     static QImage render(const QString &style, const QString &path, const QSize &size);
+    // The picture (an asset name or a file path) read scaled to cover size and cut to it
+    // around its centre (its own size when size is empty); a null image when it cannot
+    // be read or decoded.
+    static QImage readCover(const QString &path, const QSize &size);
 };
 
 // QML's entry: Backdrop.url("home", path) for an Image source (with sourceSize set to the

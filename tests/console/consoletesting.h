@@ -1,8 +1,9 @@
 #pragma once
 
 // Fakes and helpers for the console's tests: a console controller built with fake seams
-// (file picker, home controller, leaving, closing the window), a home controller that
-// records what it is told, and spies on the notices and confirmations it publishes.
+// (file picker, home controller, start with the system, leaving, closing the window), a
+// home controller that records what it is told, and spies on the notices and
+// confirmations it publishes.
 
 #include "console/settinglogic.h"
 #include "core/controller.h"
@@ -11,6 +12,8 @@
 #include "core/homesync.h"
 #include "core/notices.h"
 
+#include <QCoro/QCoroFuture>
+#include <QPromise>
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
@@ -38,10 +41,15 @@ public:
     QList<qint64> totals;
     std::optional<qint64> numQuestions;
     std::optional<qint64> passRate;
+    int configPushes = 0;
+    int bgUpdates = 0;
+    int titleUpdates = 0;
+    QList<QStringList> saverPushes;
 
     void syncConfig(std::optional<qint64> numQ, std::optional<qint64> questionTotal,
                     std::optional<qint64> rate) override
     {
+        ++configPushes;
         if (numQ)
             numQuestions = numQ;
         if (questionTotal)
@@ -49,9 +57,9 @@ public:
         if (rate)
             passRate = rate;
     }
-    void updateBG() override {}
-    void updateShowTitle() override {}
-    void syncScreenSaverImages(const QStringList &) override {}
+    void updateBG() override { ++bgUpdates; }
+    void updateShowTitle() override { ++titleUpdates; }
+    void syncScreenSaverImages(const QStringList &paths) override { saverPushes.append(paths); }
 
     // Registers a factory and creates the controller, as the home route does.
     static FakeHome *registerLive()
@@ -106,6 +114,39 @@ inline void answerAllConfirmations(bool confirmed)
         Notices::instance()->answer(id, confirmed);
 }
 
+// Start with the system, answering at once or when the test says so; records the calls.
+class FakeAutoStart
+{
+public:
+    QList<bool> calls;
+    bool answerAtOnce = true;
+    bool answer = true;
+
+    QCoro::Task<bool> setEnabled(bool enabled)
+    {
+        calls.append(enabled);
+        if (answerAtOnce)
+            co_return answer;
+        auto promise = std::make_shared<QPromise<bool>>();
+        promise->start();
+        m_pending.append(promise);
+        auto future = promise->future();
+        const bool result = co_await future;
+        co_return result;
+    }
+    qsizetype pendingCount() const { return m_pending.size(); }
+    // Answers the oldest pending call.
+    void answerNext(bool result)
+    {
+        const auto promise = m_pending.takeFirst();
+        promise->addResult(result);
+        promise->finish();
+    }
+
+private:
+    QList<std::shared_ptr<QPromise<bool>>> m_pending;
+};
+
 // A console controller with fake seams, initialised as its route would.
 class ConsoleFixture
 {
@@ -114,6 +155,7 @@ public:
 
     std::shared_ptr<FakePicker> picker = std::make_shared<FakePicker>();
     FakeHome home;
+    FakeAutoStart autoStart;
     int routeLeaves = 0;
     int windowCloses = 0;
     std::unique_ptr<SettingLogic> logic;
@@ -126,6 +168,7 @@ public:
             seams.homeController = [this]() -> HomeSync * { return &home; };
         seams.leaveRoute = [this] { ++routeLeaves; };
         seams.closeWindow = [this] { ++windowCloses; };
+        seams.setStartOnBoot = [this](bool enabled) { return autoStart.setEnabled(enabled); };
         logic = std::make_unique<SettingLogic>(std::move(seams));
         if (init)
             logic->onInit();

@@ -2,3 +2,5 @@ quizmoor_add_test(tst_settinglogic console/tst_settinglogic.cpp console/consolet
 quizmoor_add_qml_tests(console)
 quizmoor_add_test(tst_consolebank console/tst_consolebank.cpp console/consoletesting.h)
 target_link_libraries(tst_consolebank PRIVATE banktesting)
+quizmoor_add_test(tst_settingtabs console/tst_settingtabs.cpp console/consoletesting.h)
+quizmoor_add_test(tst_settingtabspage console/tst_settingtabspage.cpp console/consoletesting.h)

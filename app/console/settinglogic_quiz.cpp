@@ -1,0 +1,156 @@
+// The quiz rules and start-up tab: the random switch, the three number fields (each
+// edit is checked, saved and, for pass rate and number of questions, pushed to the home
+// screen at once) and start with the system.
+
+#include "settinglogic.h"
+
+#include "../core/async.h"
+#include "../core/homesync.h"
+#include "../core/notices.h"
+#include "../core/settingkeys.h"
+#include "../core/sputil.h"
+#include "../services/autostartservice.h"
+
+#include <QCoro/QCoroFuture>
+#include <QPointer>
+#include <exception>
+
+struct SettingLogic::NumberField
+{
+    const Settings::IntSetting &setting;
+    TextController *field;
+    QString accepted;
+    void (SettingLogic::*setAccepted)(const QString &);
+    QFuture<bool> (*save)(qint64);
+    bool pushToHome;
+};
+
+namespace {
+
+// Only "0" to "9", and at least one of them.
+std::optional<qint64> parseDigits(const QString &text)
+{
+    if (text.isEmpty() || text.size() > 18)
+        return std::nullopt;
+    qint64 value = 0;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - '0');
+    }
+    return value;
+}
+
+} // namespace
+
+void SettingLogic::toggleRandom(bool value)
+{
+    setIsRandom(value);
+    SpUtil::saveRandomOrNot(value);
+}
+
+void SettingLogic::updatePassRate(const QString &text)
+{
+    updateNumber({Settings::passRate, m_passRateController, m_passRate, &SettingLogic::setPassRate,
+                  &SpUtil::savePassRate, true},
+                 text);
+}
+
+void SettingLogic::updateNumQuestions(const QString &text)
+{
+    updateNumber({Settings::numQuestions, m_numQuestionsController, m_numQuestions, &SettingLogic::setNumQuestions,
+                  &SpUtil::saveNumQuestions, true},
+                 text);
+}
+
+void SettingLogic::updateQuizDuration(const QString &text)
+{
+    // The home screen does not show the duration: nothing to push.
+    updateNumber({Settings::quizDuration, m_quizDurationController, m_quizDuration, &SettingLogic::setQuizDuration,
+                  &SpUtil::saveQuizDuration, false},
+                 text);
+}
+
+void SettingLogic::updateNumber(const NumberField &number, const QString &text)
+{
+    if (text.isEmpty())
+        return; // an emptied field saves nothing
+    const std::optional<qint64> value = parseDigits(text);
+    if (value && *value >= number.setting.min && *value <= number.setting.max) {
+        (this->*number.setAccepted)(text); // as typed: "007" stays "007"
+        number.save(*value);
+        if (number.pushToHome)
+            syncSplashConfig();
+        return;
+    }
+    restoreController(number.field, number.accepted);
+}
+
+void SettingLogic::restoreController(TextController *field, const QString &text)
+{
+    if (!field || field->text() == text)
+        return;
+    field->replace(text);
+}
+
+void SettingLogic::syncSplashConfig()
+{
+    HomeSync *home = homeController();
+    if (!home)
+        return;
+    const qint64 numQ = parseDigits(m_numQuestions).value_or(Settings::numQuestions.defaultValue);
+    const qint64 rate = parseDigits(m_passRate).value_or(Settings::passRate.defaultValue);
+    home->syncConfig(numQ, std::nullopt, rate);
+}
+
+void SettingLogic::onSyncConfig()
+{
+    Snack s;
+    s.title = QStringLiteral("同步成功");
+    s.message = QStringLiteral("当前配置已应用到客户端");
+    s.icon = QStringLiteral("cloud_done");
+    s.background = QColor::fromRgb(0x12A150);
+    s.foreground = Qt::white;
+    s.top = false;
+    s.durationMs = 2000;
+    Notices::show(s);
+}
+
+void SettingLogic::toggleStartOnBoot(bool value)
+{
+    launchDetached(toggleStartOnBootTask(value));
+}
+
+QCoro::Task<> SettingLogic::toggleStartOnBootTask(bool value)
+{
+    if (value == m_isStartOnBoot)
+        co_return;
+    QPointer<SettingLogic> self(this);
+    const bool old = m_isStartOnBoot;
+    setIsStartOnBoot(value); // the switch moves before the system is changed
+
+    std::function<QCoro::Task<bool>(bool)> change = m_seams.setStartOnBoot;
+    if (!change)
+        change = &AutoStartService::ensureApplied;
+    bool changed = false;
+    try {
+        auto changing = change(value);
+        changed = co_await changing;
+    } catch (const std::exception &) {
+        changed = false;
+    }
+
+    if (!changed) {
+        if (self)
+            self->setIsStartOnBoot(old);
+        publishSnack(QStringLiteral("设置失败"), QStringLiteral("无法写入系统开机启动项，请检查权限后重试"),
+                     SnackTone::danger);
+        co_return;
+    }
+    auto saving = SpUtil::saveIsStartOnBoot(value);
+    co_await saving;
+    if (value)
+        publishSnack(QStringLiteral("已开启"), QStringLiteral("重启设备后将自动启动答题系统"), SnackTone::success);
+    else
+        publishSnack(QStringLiteral("已关闭"), QStringLiteral("重启设备后不再自动启动"), SnackTone::neutral);
+}
