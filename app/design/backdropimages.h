@@ -27,6 +27,9 @@ public:
     // The styles: "home" (black at 30 % under a gradient of 18, 30 and 62 %) and "saver"
     // (a gradient of 40, 20 and 55 %). Returns a null image when the file cannot be read.
     static QImage render(const QString &style, const QString &path, const QSize &size);
+    // Starts reading a picture on a worker thread; the next request for the same style,
+    // path and size takes it instead of reading the file again.
+    static void prefetch(const QString &style, const QString &path, const QSize &size);
 };
 
 // QML's entry: Backdrop.url("home", path) for an Image source (with sourceSize set to the

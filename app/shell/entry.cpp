@@ -11,6 +11,7 @@
 #include "../core/logger.h"
 #include "../core/settingkeys.h"
 #include "../core/sputil.h"
+#include "../home/splashlogic.h"
 #include "../services/autostartservice.h"
 #ifdef Q_OS_WIN
 #include "../services/win32/win32seams.h"
@@ -28,6 +29,7 @@ QCoro::Task<> ensureAutoStart(bool desired)
 
 QCoro::Task<> startUp(QPointer<QQuickWindow> window)
 {
+    AppUi::prepareFonts(); // on a worker thread, alongside the steps below
     Logger::init();
 #ifdef Q_OS_WIN
     AppInfo::init(win32seams::applicationVersion());
@@ -37,7 +39,12 @@ QCoro::Task<> startUp(QPointer<QQuickWindow> window)
     ErrorHooks::install(); // the UI hook; the asynchronous hook is launchDetached's catch
     WindowOptions::applyWhenReady(window);
 
-    co_await Injection::init();
+    // The home screen's picture is read on a worker thread from here on, while the rest
+    // of start-up goes on: the window shows with it, not with a plain colour first.
+    const QSize windowSize = window->size();
+    const std::function<void()> readAhead = [windowSize] { SplashLogic::prefetchBackground(windowSize); };
+    auto init = Injection::init(readAhead);
+    co_await std::move(init);
 
     if (!window)
         co_return;

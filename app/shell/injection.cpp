@@ -35,7 +35,7 @@ void Injection::registerThemeService()
     g_theme->onInit();
 }
 
-QCoro::Task<> Injection::init()
+QCoro::Task<> Injection::init(std::function<void()> whileDatabaseOpens)
 {
     QString error;
     if (!openSettings(&error))
@@ -43,6 +43,8 @@ QCoro::Task<> Injection::init()
     registerThemeService();
 
     auto opened = QuestionDbService::init();
+    if (whileDatabaseOpens)
+        whileDatabaseOpens();
     const QString failure = co_await opened;
     if (failure.isEmpty())
         Logger::info(QStringLiteral("数据库初始化成功"));
