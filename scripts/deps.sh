@@ -12,7 +12,7 @@ BUILD_PKGS=(cmake ninja-build g++ pkg-config
   fonts-noto-cjk fonts-noto-cjk-extra fonts-material-design-icons-iconfont)
 RUN_PKGS=(xvfb)
 # The Windows pieces: cross-built with mingw-w64 and tested under Wine (tests/win32/run.sh);
-# test installers are signed with a throwaway certificate.
+# test installers are signed with a throwaway certificate (also by the Linux verifier's tests).
 WIN32_PKGS=(g++-mingw-w64-x86-64 mingw-w64-tools binutils-mingw-w64-x86-64 wine wine64 osslsigncode openssl)
 TEST_PKGS=(xvfb xdotool imagemagick "${WIN32_PKGS[@]}")
 

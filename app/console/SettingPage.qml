@@ -48,9 +48,21 @@ Item {
         case 2: return null
         case 3: return null
         case 4: return null
-        case 5: return null
+        case 5: return page.logic && page.logic.upgrade ? aboutTab : null
         }
         return null
+    }
+
+    Component {
+        id: aboutTab
+        CenterColumn {
+            maxWidth: 660
+            padding: page.pagePadding
+            AboutTab {
+                objectName: "aboutTab"
+                flow: page.logic.upgrade
+            }
+        }
     }
 
     onUseSidebarChanged: if (useSidebar) closeDrawer()
@@ -124,5 +136,15 @@ Item {
         version: page.logic ? page.logic.appVersion : ""
         onChosen: index => page.chooseTab(index, true)
         Behavior on x { NumberAnimation { duration: 240; easing.type: Easing.OutCubic } }
+    }
+
+    // The upgrade dialog follows the upgrade flow: it opens by itself when a check finds
+    // an update.
+    Loader {
+        active: page.logic !== null && page.logic.upgrade !== null
+        sourceComponent: UpgradeDialog {
+            objectName: "upgradeDialog"
+            flow: page.logic.upgrade
+        }
     }
 }

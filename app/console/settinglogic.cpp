@@ -91,6 +91,7 @@ void SettingLogic::onInit()
 void SettingLogic::onClose()
 {
     m_closed = true;
+    endUpgradeVisit();
     // The page may still be on screen for a moment: the fields go away with the next
     // pass of the event loop, not under its bindings.
     for (TextController *field :

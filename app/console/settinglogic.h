@@ -3,6 +3,7 @@
 #include "../bank/question.h"
 #include "../core/controller.h"
 #include "textcontroller.h"
+#include "../services/upgradeflow.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -190,9 +191,27 @@ private:
     // ---- Security tab (settinglogic_security.cpp) ----------------------------------------
 
     // ---- About tab (settinglogic_about.cpp) ----------------------------------------------
+    // The upgrade state lives in the shell's UpgradeFlow, which outlives this controller:
+    // a download goes on when the console is left. None when the program registered none.
+    Q_PROPERTY(UpgradeFlow *upgrade READ upgrade NOTIFY upgradeChanged)
+
 public:
+    UpgradeFlow *upgrade() const { return m_upgrade; }
     // The silent update check that every console visit starts without waiting.
     void startSilentUpdateCheck();
+    // The console is left: the upgrade dialog goes with it, a download goes on.
+    void endUpgradeVisit();
+
+    Q_INVOKABLE void checkUpdate(bool silent = false);
+    Q_INVOKABLE void showUpdateDialog();
+    Q_INVOKABLE void downloadAndInstallUpgrade();
+    Q_INVOKABLE void installDownloadedPackage();
+    Q_INVOKABLE void cancelUpgradeDownload();
+    Q_INVOKABLE void openInBrowser();
+
+signals:
+    void upgradeChanged();
 
 private:
+    QPointer<UpgradeFlow> m_upgrade;
 };

@@ -1,4 +1,21 @@
 # services: start with the system, self-update and their platform seams; the About tab.
 # May include core/ and design/.
 target_sources(app PRIVATE
-  services/autostartservice.cpp services/autostartservice.h)
+  services/autostartservice.cpp services/autostartservice.h
+  services/installerseams.cpp services/installerseams.h
+  services/osslverifier.cpp services/osslverifier.h
+  services/platformseams.cpp services/platformseams.h
+  services/processrunner.cpp services/processrunner.h
+  services/regautostart.cpp services/regautostart.h
+  services/replywatch.h
+  services/upgradeflow.cpp services/upgradeflow.h
+  services/upgradeservice.cpp services/upgradeservice.h)
+list(APPEND APP_QML_FILES
+  services/AboutRow.qml services/AboutTab.qml services/UpgradeCard.qml services/UpgradeDialog.qml
+  services/UpgradePanel.qml services/UpgradeProgress.qml)
+# A Windows build with Qt: the seams' Windows implementations over the plain Win32 pieces.
+if(WIN32)
+  add_subdirectory(services/win32 win32services)
+  target_sources(app PRIVATE services/win32/win32seams.cpp services/win32/win32seams.h)
+  target_link_libraries(app PRIVATE win32services)
+endif()

@@ -4,6 +4,9 @@
 #include "../core/logger.h"
 #include "../core/settingsstore.h"
 #include "../design/themeservice.h"
+#include "../services/platformseams.h"
+#include "../services/upgradeflow.h"
+#include "../services/upgradeservice.h"
 
 #include <stdexcept>
 
@@ -35,12 +38,19 @@ void Injection::registerThemeService()
     g_theme->onInit();
 }
 
+void Injection::registerUpgradeFlow()
+{
+    UpgradeFlow::setShared(
+        std::make_unique<UpgradeFlow>(std::make_shared<UpgradeService>(), makePlatformUrlOpener()));
+}
+
 QCoro::Task<> Injection::init(std::function<void()> whileDatabaseOpens)
 {
     QString error;
     if (!openSettings(&error))
         throw std::runtime_error(error.toStdString());
     registerThemeService();
+    registerUpgradeFlow();
 
     auto opened = QuestionDbService::init();
     if (whileDatabaseOpens)
@@ -59,6 +69,7 @@ void Injection::setSettingsForTesting(std::unique_ptr<SettingsStore> store)
 
 void Injection::resetForTesting()
 {
+    UpgradeFlow::setShared(nullptr);
     g_theme.reset();
     SettingsStore::setShared(nullptr);
 }

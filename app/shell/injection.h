@@ -11,7 +11,7 @@ class SettingsStore;
 class ThemeService;
 
 // The process-wide shared services, registered once at start-up in a fixed order:
-// the settings store, the theme service, then the question database.
+// the settings store, the theme service, the upgrade flow, then the question database.
 class APP_EXPORT Injection
 {
 public:
@@ -31,4 +31,7 @@ public:
     // Opens the settings store and registers it; false with error when it cannot be read.
     static bool openSettings(QString *error);
     static void registerThemeService();
+    // The upgrade state and flow, which outlive every console visit, with the build's
+    // update server and the platform's installer verification and start.
+    static void registerUpgradeFlow();
 };

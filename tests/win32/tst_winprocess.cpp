@@ -3,6 +3,7 @@
 // with the auto-start argument lists, the detached installer start, and opening an
 // address through cmd without letting it run a second command.
 
+#include "regautostart.h"
 #include "urlopener.h"
 #include "winprocess.h"
 #include "wintest.h"
@@ -138,6 +139,85 @@ void regToolWithTheAutoStartCommands()
     SetEnvironmentVariableW(L"PATH", path.c_str());
 }
 
+// The services' own auto-start logic over this runner: a start that fails becomes the
+// logic's StartFailure, so its SystemRoot fallback is the one that runs.
+class Win32RegRunner final : public regautostart::ProcessRunner
+{
+public:
+    std::vector<std::string> programs;
+
+    regautostart::ProcessResult run(const std::string &program, const std::vector<std::string> &arguments) override
+    {
+        programs.push_back(program);
+        std::vector<std::wstring> wide;
+        for (const std::string &argument : arguments)
+            wide.push_back(winprocess::fromUtf8(argument));
+        const winprocess::Result result = winprocess::run(winprocess::fromUtf8(program), wide);
+        if (!result.started)
+            throw regautostart::StartFailure("cannot start " + program);
+        return {int(result.exitCode), result.standardOutput, result.standardError};
+    }
+};
+
+void autoStartLogicAgainstWinesReg()
+{
+    const std::string exe = "C:\\Program Files\\quizmoor\\quizmoor.exe";
+    Win32RegRunner runner;
+    std::vector<std::string> lines;
+    regautostart::Environment env;
+    env.runner = &runner;
+    env.getenv = [](const std::string &name) -> std::optional<std::string> {
+        const std::wstring value = environment(winprocess::fromUtf8(name).c_str());
+        if (value.empty())
+            return std::nullopt;
+        return winprocess::toUtf8(value);
+    };
+    env.executablePath = [&exe] { return exe; };
+    env.console = [&lines](const std::string &line) { lines.push_back(line); };
+
+    const auto stored = [] {
+        wchar_t value[512] = {};
+        DWORD size = sizeof(value);
+        const LSTATUS status = RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Run",
+                                            L"CorvaneZudavoviz", RRF_RT_REG_SZ, nullptr, value, &size);
+        return status == ERROR_SUCCESS ? winprocess::toUtf8(value) : std::string("<absent>");
+    };
+
+    // Off while absent: nothing to do. On: written with its quotes, and written again
+    // while present (a moved program corrects its path). Off while present: removed.
+    CHECK(regautostart::ensureApplied(env, false));
+    CHECK_EQ(stored(), std::string("<absent>"));
+    CHECK(!regautostart::isEnabled(env));
+    CHECK(regautostart::ensureApplied(env, true));
+    CHECK_EQ(stored(), "\"" + exe + "\"");
+    CHECK(regautostart::isEnabled(env));
+    CHECK(regautostart::ensureApplied(env, true));
+    CHECK(regautostart::setEnabled(env, false));
+    CHECK_EQ(stored(), std::string("<absent>"));
+    CHECK(lines.empty());
+
+    // No reg on PATH: every call goes to %SystemRoot%\System32\reg.exe instead.
+    const std::wstring path = environment(L"PATH");
+    SetEnvironmentVariableW(L"PATH", wintest::temporaryFolder(L"emptypath").c_str());
+    runner.programs.clear();
+    CHECK(regautostart::setEnabled(env, true));
+    CHECK_EQ(stored(), "\"" + exe + "\"");
+    CHECK(runner.programs.size() >= 2);
+    CHECK_EQ(runner.programs[0], std::string("reg"));
+    CHECK_EQ(runner.programs[1], winprocess::toUtf8(environment(L"SystemRoot")) + "\\System32\\reg.exe");
+    CHECK(regautostart::ensureApplied(env, false));
+    CHECK_EQ(stored(), std::string("<absent>"));
+
+    // Neither reg can start: one console line and false, nothing thrown.
+    const std::wstring root = environment(L"SystemRoot");
+    SetEnvironmentVariableW(L"SystemRoot", nullptr);
+    CHECK(!regautostart::setEnabled(env, true));
+    CHECK_EQ(lines.size(), size_t(1));
+    CHECK(!lines.empty() && lines[0].rfind("[AutoStart] ", 0) == 0);
+    SetEnvironmentVariableW(L"SystemRoot", root.c_str());
+    SetEnvironmentVariableW(L"PATH", path.c_str());
+}
+
 void installerStartsDetachedWithTheFourSwitches()
 {
     const std::wstring folder = wintest::temporaryFolder(L"installer");
@@ -201,6 +281,7 @@ int wmain()
         {"quotingFollowsTheArgumentRules", quotingFollowsTheArgumentRules},
         {"programsAreFoundThroughPathOnly", programsAreFoundThroughPathOnly},
         {"regToolWithTheAutoStartCommands", regToolWithTheAutoStartCommands},
+        {"autoStartLogicAgainstWinesReg", autoStartLogicAgainstWinesReg},
         {"installerStartsDetachedWithTheFourSwitches", installerStartsDetachedWithTheFourSwitches},
         {"addressesAreCheckedBeforeCmd", addressesAreCheckedBeforeCmd},
         {"ampersandInAnAddressRunsNoSecondCommand", ampersandInAnAddressRunsNoSecondCommand},

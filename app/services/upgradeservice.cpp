@@ -1,0 +1,382 @@
+#include "upgradeservice.h"
+
+#include "installerseams.h"
+#include "platformseams.h"
+#include "replywatch.h"
+#include "../core/errorhooks.h"
+#include "../core/logger.h"
+
+#include "buildconfig.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QStringDecoder>
+#include <memory>
+
+namespace {
+
+const QByteArray kCheckAgent = "Mozilla/5.0 (compatible; quizmoor)";
+const QByteArray kDownloadAgent = "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
+                                  "Chrome/120.0 Safari/537.36";
+
+// application/x-www-form-urlencoded: unreserved characters stay, space becomes "+",
+// every other byte of the UTF-8 text is percent-encoded.
+QByteArray formEncode(const QString &text)
+{
+    QByteArray out;
+    for (const char c : text.toUtf8()) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '-' || u == '.' ||
+            u == '_' || u == '~')
+            out += c;
+        else if (u == ' ')
+            out += '+';
+        else
+            out += '%' + QByteArray::number(u, 16).toUpper().rightJustified(2, '0');
+    }
+    return out;
+}
+
+// Errors of the connection itself, as opposed to an HTTP status the server answered with.
+bool isTransportError(QNetworkReply::NetworkError error)
+{
+    const int code = int(error);
+    return code != 0 && !((code >= 201 && code <= 299) || (code >= 401 && code <= 499));
+}
+
+int statusOf(const QNetworkReply &reply)
+{
+    return reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+
+bool hasHeaders(const QNetworkReply &reply)
+{
+    return reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+}
+
+QString seconds(std::chrono::milliseconds ms)
+{
+    return QString::number(double(ms.count()) / 1000.0, 'g', 3);
+}
+
+// Aborts the reply unless it has finished: the connection is dropped, never kept alive.
+struct ReplyCloser
+{
+    QNetworkReply *reply;
+    ~ReplyCloser()
+    {
+        if (!reply->isFinished())
+            reply->abort();
+    }
+};
+
+// Waits for the response headers within limit. Throws when the connection fails, the time
+// runs out or the token is cancelled.
+QCoro::Task<> awaitHeaders(QNetworkReply *reply, ReplyWatch &watch, std::chrono::milliseconds limit,
+                           const CancelToken *token)
+{
+    const QDeadlineTimer deadline(limit);
+    for (;;) {
+        if (token && token->isCancelled())
+            throw UpgradeCancelledException();
+        if (hasHeaders(*reply))
+            co_return;
+        if (reply->isFinished()) {
+            if (reply->error() != QNetworkReply::NoError)
+                throw UpgradeError(QStringLiteral("网络连接失败：") + reply->errorString());
+            throw UpgradeError(QStringLiteral("服务器没有返回有效的响应"));
+        }
+        if (!co_await watch.wait(deadline)) {
+            if (token && token->isCancelled())
+                throw UpgradeCancelledException();
+            throw UpgradeError(QStringLiteral("连接服务器超时（%1 秒）").arg(seconds(limit)));
+        }
+    }
+}
+
+} // namespace
+
+void CancelToken::cancel()
+{
+    if (m_cancelled)
+        return;
+    m_cancelled = true;
+    emit cancelled();
+}
+
+UpgradeError::UpgradeError(const QString &message)
+    : std::runtime_error((QStringLiteral("Exception: ") + message).toStdString())
+{}
+
+UpgradeConfig UpgradeConfig::fromBuild()
+{
+    UpgradeConfig config;
+    config.baseUrl = QUrl(QString::fromUtf8(buildconfig::updateBaseUrl));
+    config.referer = QString::fromUtf8(buildconfig::vendorReferer);
+    config.publisher = QString::fromUtf8(buildconfig::publisher);
+    config.verifier = makePlatformInstallerVerifier();
+    config.launcher = makePlatformInstallerLauncher();
+    return config;
+}
+
+UpgradeService::UpgradeService(UpgradeConfig config)
+    : m_config(std::move(config))
+{
+    if (m_config.tempRoot.isEmpty())
+        m_config.tempRoot = QDir::tempPath();
+    if (!m_config.nowMs)
+        m_config.nowMs = [] { return QDateTime::currentMSecsSinceEpoch(); };
+}
+
+UpgradeService::~UpgradeService() = default;
+
+QUrl UpgradeService::buildCheckUri(const QUrl &base, const QString &currentVersion)
+{
+    QUrl url = base;
+    QString path = url.path();
+    while (path.endsWith(u'/'))
+        path.chop(1);
+    url.setPath(path + checkPath);
+    url.setQuery(QString::fromLatin1("type=37&clientVersion=" + formEncode(currentVersion)), QUrl::StrictMode);
+    url.setFragment(QString());
+    return url;
+}
+
+bool UpgradeService::isAllowedServer(const QUrl &address)
+{
+    if (!address.isValid() || address.host().isEmpty())
+        return false;
+    const QString scheme = address.scheme().toLower();
+    if (scheme == QLatin1String("https"))
+        return true;
+    if (scheme != QLatin1String("http"))
+        return false;
+    const QString host = address.host();
+    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback();
+}
+
+std::optional<UpgradeInfo> UpgradeService::parseVersionBody(const QString &body)
+{
+    QString text = body.trimmed();
+    text.remove(u'"');
+    text = text.trimmed();
+    if (text.isEmpty() || text == QLatin1String("1") || text.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0)
+        return std::nullopt;
+    if (text.startsWith(QLatin1String("http://")) || text.startsWith(QLatin1String("https://")))
+        return UpgradeInfo{text};
+    return std::nullopt;
+}
+
+bool UpgradeService::isPackageUrlForPlatform(const QString &url)
+{
+    const QUrl parsed(url, QUrl::StrictMode);
+    const QString tested = parsed.isValid() ? parsed.path() : url;
+    return tested.toLower().endsWith(QLatin1String(".exe"));
+}
+
+bool UpgradeService::hasExpectedHeader(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = f.read(2);
+    return head == QByteArrayLiteral("MZ");
+}
+
+QCoro::Task<QString> UpgradeService::fetchText(QUrl address)
+{
+    if (!isAllowedServer(address))
+        throw UpgradeError(QStringLiteral("更新服务器地址必须使用 https：") + address.toString());
+
+    QNetworkAccessManager manager; // fresh: nothing kept alive from an earlier request
+    QNetworkRequest request(address);
+    request.setRawHeader("user-agent", kCheckAgent);
+    QNetworkReply *reply = manager.get(request);
+    ReplyCloser closer{reply};
+    ReplyWatch watch(reply);
+
+    co_await awaitHeaders(reply, watch, m_config.checkOpenTimeout, nullptr);
+
+    QByteArray body;
+    const QDeadlineTimer deadline(m_config.checkReadTimeout);
+    for (;;) {
+        if (reply->bytesAvailable() > 0) {
+            body += reply->readAll();
+            if (body.size() > m_config.maxCheckBody)
+                throw UpgradeError(QStringLiteral("接口返回内容过长（超过 %1 字节）").arg(m_config.maxCheckBody));
+            continue;
+        }
+        if (reply->isFinished())
+            break;
+        if (!co_await watch.wait(deadline))
+            throw UpgradeError(QStringLiteral("读取接口返回超时（%1 秒）").arg(seconds(m_config.checkReadTimeout)));
+    }
+    if (isTransportError(reply->error()))
+        throw UpgradeError(QStringLiteral("网络连接失败：") + reply->errorString());
+
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = decoder(body);
+    if (decoder.hasError())
+        throw UpgradeError(QStringLiteral("接口返回的不是有效的 UTF-8 文本"));
+    Logger::info(QStringLiteral("【升级】接口状态码: ") + QString::number(statusOf(*reply)));
+    co_return text;
+}
+
+QCoro::Task<std::optional<UpgradeInfo>> UpgradeService::checkForUpdate(QString currentVersion)
+{
+    const QUrl address = buildCheckUri(currentVersion);
+    m_lastCheckError.clear();
+    Logger::info(QStringLiteral("【升级】检查更新: ") + address.toString(QUrl::FullyEncoded));
+    QString body;
+    try {
+        body = co_await fetchText(address);
+    } catch (const std::exception &e) {
+        Logger::error(QStringLiteral("【升级】检查更新失败: ") + QString::fromUtf8(e.what()),
+                      ErrorHooks::currentStackTrace());
+        throw;
+    }
+    Logger::info(QStringLiteral("【升级】接口返回: ") + body);
+    std::optional<UpgradeInfo> info = parseVersionBody(body);
+    if (!info)
+        co_return std::nullopt;
+    if (isPackageUrlForPlatform(info->packageUrl))
+        co_return info;
+    Logger::info(QStringLiteral("【升级】返回的安装包与当前平台不匹配，忽略: ") + info->packageUrl);
+    m_lastCheckError = QStringLiteral("platform-mismatch");
+    co_return std::nullopt;
+}
+
+QString UpgradeService::downloadFolder() const
+{
+    return QDir(m_config.tempRoot).filePath(QStringLiteral("corvane_update"));
+}
+
+QString UpgradeService::newInstallerPath() const
+{
+    const QDir dir(downloadFolder());
+    qint64 ms = m_config.nowMs();
+    // Every download gets a new file, even two started within one millisecond.
+    QString path;
+    do {
+        path = dir.filePath(QStringLiteral("corvane_%1.exe").arg(ms++));
+    } while (QFileInfo::exists(path));
+    return path;
+}
+
+QCoro::Task<QString> UpgradeService::downloadInstaller(QString url, std::shared_ptr<CancelToken> token,
+                                                       Progress onProgress)
+{
+    if (!token)
+        token = std::make_shared<CancelToken>();
+    if (!QDir().mkpath(downloadFolder()))
+        throw UpgradeError(QStringLiteral("无法创建下载目录：") + downloadFolder());
+    const QString path = newInstallerPath();
+
+    QNetworkAccessManager manager;
+    QNetworkRequest request{QUrl(url)};
+    request.setRawHeader("user-agent", kDownloadAgent);
+    request.setRawHeader("referer", m_config.referer.toUtf8());
+    request.setRawHeader("accept", "*/*");
+    QNetworkReply *reply = manager.get(request);
+    ReplyCloser closer{reply};
+    ReplyWatch watch(reply);
+    watch.alsoWakeOn(token.get(), &CancelToken::cancelled);
+
+    QFile file(path);
+    try {
+        co_await awaitHeaders(reply, watch, m_config.downloadOpenTimeout, token.get());
+        const int status = statusOf(*reply);
+        if (status != 200)
+            throw UpgradeError(QStringLiteral("下载失败：HTTP %1").arg(status)); // the body is dropped with the connection
+
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        const qint64 total = length.isValid() ? length.toLongLong() : -1;
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            throw UpgradeError(QStringLiteral("无法写入安装包：") + file.errorString());
+
+        qint64 received = 0;
+        for (;;) {
+            if (token->isCancelled())
+                throw UpgradeCancelledException();
+            if (reply->bytesAvailable() > 0) {
+                const QByteArray chunk = reply->readAll();
+                if (file.write(chunk) != chunk.size())
+                    throw UpgradeError(QStringLiteral("无法写入安装包：") + file.errorString());
+                received += chunk.size();
+                if (onProgress)
+                    onProgress(received, total);
+                continue;
+            }
+            if (reply->isFinished())
+                break;
+            if (!co_await watch.wait(m_config.downloadReadTimeout)) {
+                throw UpgradeError(QStringLiteral("下载超时：%1 秒内没有收到数据").arg(seconds(m_config.downloadReadTimeout)));
+            }
+        }
+        if (reply->error() != QNetworkReply::NoError)
+            throw UpgradeError(QStringLiteral("下载中断：") + reply->errorString());
+        if (!file.flush())
+            throw UpgradeError(QStringLiteral("无法写入安装包：") + file.errorString());
+        file.close();
+
+        if (received >= 1024 && hasExpectedHeader(path)) {
+            Logger::info(QStringLiteral("【升级】安装包下载完成: %1 (%2 字节)").arg(path).arg(received));
+            co_return path;
+        }
+        QFile::remove(path);
+        throw UpgradeError(QStringLiteral("下载内容异常（%1 字节，不是有效的安装包）").arg(received));
+    } catch (...) {
+        if (file.isOpen())
+            file.close();
+        if (!reply->isFinished())
+            reply->abort();
+        if (QFileInfo::exists(path))
+            QFile::remove(path);
+        throw;
+    }
+}
+
+QCoro::Task<bool> UpgradeService::installAndRelaunch(QString file)
+{
+    m_lastInstallFailure = InstallFailure::none;
+    if (!QFileInfo::exists(file)) {
+        Logger::error(QStringLiteral("【升级】安装包不存在: ") + file);
+        m_lastInstallFailure = InstallFailure::missingFile;
+        co_return false;
+    }
+    SignatureCheck check;
+    if (m_config.verifier)
+        check = co_await m_config.verifier->verify(file);
+    else
+        check.errorText = QStringLiteral("没有可用的签名校验");
+    if (!check.trusted || check.signer != m_config.publisher) {
+        const QString why = !check.trusted ? check.errorText
+                                           : QStringLiteral("签名者「%1」不是「%2」").arg(check.signer, m_config.publisher);
+        Logger::error(QStringLiteral("【升级】安装包签名校验未通过，不会启动: %1 (%2)").arg(file, why));
+        m_lastInstallFailure = InstallFailure::verification;
+        co_return false;
+    }
+    co_return installOnWindows(file);
+}
+
+bool UpgradeService::installOnWindows(const QString &file)
+{
+    Logger::info(QStringLiteral("【升级】启动静默安装: ") + file);
+    LaunchResult result;
+    if (m_config.launcher)
+        result = m_config.launcher->startDetached(file, installerArguments);
+    else
+        result.errorText = QStringLiteral("没有可用的启动方式");
+    if (result.outcome == LaunchResult::Outcome::started)
+        return true;
+    Logger::error(QStringLiteral("【升级】启动 Windows 安装失败: ") + result.errorText, ErrorHooks::currentStackTrace());
+    m_lastInstallFailure = result.outcome == LaunchResult::Outcome::unsupportedPlatform
+                               ? InstallFailure::unsupportedPlatform
+                               : InstallFailure::startFailed;
+    return false;
+}

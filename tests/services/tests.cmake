@@ -1,0 +1,14 @@
+add_library(servicestesting STATIC services/testhttpserver.cpp services/testhttpserver.h
+                                   services/testinstaller.cpp services/testinstaller.h)
+target_include_directories(servicestesting PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/services
+                                                  ${CMAKE_SOURCE_DIR}/app/services)
+target_link_libraries(servicestesting PUBLIC testsupport Qt6::Network)
+
+quizmoor_add_test(tst_autostart services/tst_autostart.cpp)
+quizmoor_add_test(tst_upgradeservice services/tst_upgradeservice.cpp)
+quizmoor_add_test(tst_installerverify services/tst_installerverify.cpp)
+quizmoor_add_test(tst_upgradeflow services/tst_upgradeflow.cpp)
+quizmoor_add_test(tst_aboutconsole services/tst_aboutconsole.cpp console/consoletesting.h)
+foreach(t tst_autostart tst_upgradeservice tst_installerverify tst_upgradeflow tst_aboutconsole)
+  target_link_libraries(${t} PRIVATE servicestesting)
+endforeach()
