@@ -52,6 +52,7 @@ enum HookIndex { HookDataVersion, HookDataSize, QtVersion, AddQObject, RemoveQOb
 using ObjectHook = void (*)(QObject *);
 
 std::atomic<qint64> g_liveObjects{0};
+FILE *g_report = nullptr;
 ObjectHook g_nextAdd = nullptr;
 ObjectHook g_nextRemove = nullptr;
 
@@ -285,7 +286,7 @@ QCoro::Task<int> Soak::run()
     m_home->setMillisecondsPerSecond(3600 * 1000);
     m_home->registerActivity();
 
-    std::printf("%8s %14s %14s %12s\n", "cycle", "resident MiB", "live QObjects", "s / cycle");
+    std::fprintf(g_report, "%8s %14s %14s %12s\n", "cycle", "resident MiB", "live QObjects", "s / cycle");
     long firstRss = 0, lastRss = 0;
     qint64 firstObjects = 0, lastObjects = 0;
     QElapsedTimer lap;
@@ -298,9 +299,9 @@ QCoro::Task<int> Soak::run()
         co_await QCoro::sleepFor(50ms); // let deferred deletions and frames finish
         const long rss = residentKiB();
         const qint64 objects = g_liveObjects.load();
-        std::printf("%8d %14.1f %14lld %12.3f\n", m_cycle, rss / 1024.0, objects,
+        std::fprintf(g_report, "%8d %14.1f %14lld %12.3f\n", m_cycle, rss / 1024.0, objects,
                     lap.restart() / 1000.0 / std::min(m_every, m_cycle));
-        std::fflush(stdout);
+        std::fflush(g_report);
         if (firstRss == 0) {
             firstRss = rss;
             firstObjects = objects;
@@ -310,7 +311,7 @@ QCoro::Task<int> Soak::run()
     }
     const double growthMb = (lastRss - firstRss) * 1024.0 / 1e6;
     const qint64 objectGrowth = lastObjects - firstObjects;
-    std::printf("growth from the first report to the last: resident %+.2f MB (target < 5 MB), live QObjects %+lld "
+    std::fprintf(g_report, "growth from the first report to the last: resident %+.2f MB (target < 5 MB), live QObjects %+lld "
                 "(target 0)\n",
                 growthMb, objectGrowth);
     co_return growthMb < 5.0 && objectGrowth <= 0 ? 0 : 1;
@@ -352,6 +353,11 @@ bool seed(const QString &documents, const QString &assets)
 
 int main(int argc, char *argv[])
 {
+    // The figures go to the standard output as it was; what the program itself prints
+    // there ("开始答题" on every quiz) is dropped.
+    g_report = fdopen(dup(STDOUT_FILENO), "w");
+    if (!g_report || !std::freopen("/dev/null", "w", stdout))
+        return 1;
     installObjectCounter();
     PrivateHome home;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -386,7 +392,7 @@ int main(int argc, char *argv[])
     }
     Router::instance()->setRoutes(routes);
 
-    std::printf("soak: %d cycles of home -> saver -> home -> quiz of 10 -> result -> home, 1280 x 720, %s\n",
+    std::fprintf(g_report, "soak: %d cycles of home -> saver -> home -> quiz of 10 -> result -> home, 1280 x 720, %s\n",
                 cycles, qPrintable(QQuickWindow::sceneGraphBackend().isEmpty()
                                        ? QStringLiteral("default scene graph")
                                        : QQuickWindow::sceneGraphBackend() + QStringLiteral(" scene graph")));
