@@ -6,6 +6,7 @@
 #include "plugins.h"
 
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <vector>
 
@@ -30,7 +31,8 @@ void onFirstFrame(void *data)
     // already have shown it; only a window that is still hidden is shown here.
     qm_view_show(view);
     if (exitAfterFirstFrame()) {
-        std::printf("first frame\n");
+        // With the processor time used so far (all threads), for the start-up benchmark.
+        std::printf("first frame (cpu %.1f ms)\n", 1000.0 * double(std::clock()) / CLOCKS_PER_SEC);
         std::fflush(stdout);
         qm_view_close(view);
     }

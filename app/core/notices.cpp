@@ -1,5 +1,8 @@
 #include "notices.h"
 
+#include <QMetaMethod>
+#include <utility>
+
 #include <QQmlEngine>
 
 QVariantMap Snack::toMap() const
@@ -46,7 +49,26 @@ Notices *Notices::create(QQmlEngine *, QJSEngine *)
 
 void Notices::show(const Snack &snack)
 {
-    emit instance()->snackRequested(snack.toMap());
+    Notices *n = instance();
+    if (!n->isSignalConnected(QMetaMethod::fromSignal(&Notices::snackRequested)))
+        n->m_unheardSnacks << snack.toMap();
+    emit n->snackRequested(snack.toMap());
+}
+
+void Notices::replayUnheardSnacks()
+{
+    const QList<QVariantMap> snacks = std::exchange(m_unheardSnacks, {});
+    for (const QVariantMap &snack : snacks)
+        emit snackRequested(snack);
+}
+
+void Notices::replayUnheardConfirmations()
+{
+    const auto requests = std::exchange(m_unheardConfirmations, {});
+    for (const auto &[id, request] : requests) {
+        if (m_pending.contains(id)) // not answered meanwhile
+            emit confirmRequested(id, request);
+    }
 }
 
 int Notices::confirm(const Confirmation &confirmation, std::function<void()> onConfirm)
@@ -54,6 +76,8 @@ int Notices::confirm(const Confirmation &confirmation, std::function<void()> onC
     Notices *n = instance();
     const int id = ++n->m_lastId;
     n->m_pending.insert(id, onConfirm ? std::move(onConfirm) : [] {});
+    if (!n->isSignalConnected(QMetaMethod::fromSignal(&Notices::confirmRequested)))
+        n->m_unheardConfirmations.append({id, confirmation.toMap()});
     emit n->confirmRequested(id, confirmation.toMap());
     return id;
 }

@@ -65,6 +65,10 @@ public:
     Q_INVOKABLE void answer(int id, bool confirmed);
     // Requests not answered yet.
     static QList<int> pendingConfirmations();
+    // Notices and questions published while no host listened (the hosts are built after
+    // the window's first frame) are kept; a host that starts listening has them sent again.
+    Q_INVOKABLE void replayUnheardSnacks();
+    Q_INVOKABLE void replayUnheardConfirmations();
 
 signals:
     void snackRequested(const QVariantMap &snack);
@@ -81,4 +85,6 @@ private:
 
     int m_lastId = 0;
     QHash<int, std::function<void()>> m_pending;
+    QList<QVariantMap> m_unheardSnacks;
+    QList<QPair<int, QVariantMap>> m_unheardConfirmations;
 };

@@ -12,6 +12,7 @@ target_sources(app PRIVATE
   core/homesync.h
   core/logger.cpp core/logger.h
   core/filepicker.cpp core/filepicker.h
+  core/firstframe.cpp core/firstframe.h
   core/notices.cpp core/notices.h
   core/router.cpp core/router.h
   core/settingkeys.h

@@ -2,7 +2,8 @@ import QtQuick
 import Quizmoor
 
 // DsAppear: entrance of its content: invisible for `delay`, then fades in while sliding up
-// by `offsetY` over `duration`. Runs once, when created.
+// by `offsetY` over `duration`. Runs once, when created (or, for what is built before the
+// window's first frame, from that frame).
 //   delay, duration: milliseconds      offsetY: pixels slid
 // Sized by its first child's implicit size; give that child anchors.fill: parent.
 Item {
@@ -60,10 +61,22 @@ Item {
         easing.type: Easing.OutCubic
         onFinished: root.settle()
     }
-    Component.onCompleted: {
+    // Starts when created, or with the window's first frame when that is still to come:
+    // an entrance built before the window shows is not cut short.
+    property bool started: false
+    function begin() {
+        if (started || !FirstFrame.shown)
+            return
+        started = true
         if (delay + duration > 0)
             entrance.start()
         else
             progress = 1
     }
+    Connections {
+        target: FirstFrame
+        enabled: !root.started
+        function onShownChanged() { root.begin() }
+    }
+    Component.onCompleted: begin()
 }

@@ -90,10 +90,12 @@ Item {
             Behavior on color { ColorAnimation { duration: 160; easing.type: Easing.BezierSpline; easing.bezierCurve: Ds.easeOut } }
             Behavior on border.color { ColorAnimation { duration: 160; easing.type: Easing.BezierSpline; easing.bezierCurve: Ds.easeOut } }
         }
+        // Loaded by name and after the window's first frame: the stripe's drawing module
+        // stays out of start-up.
         Loader {
             anchors.fill: parent
-            active: root.shimmer && root.enabled
-            sourceComponent: ShimmerStripe { radius: 10 }
+            active: root.shimmer && root.enabled && FirstFrame.shown
+            source: "ShimmerStripe.qml"
         }
         Row {
             id: content

@@ -22,6 +22,7 @@ Item {
         anchors.fill: parent
         radius: root.radius
         shadows: DsShadow.card
+        opaqueBox: true
     }
     Rectangle {
         anchors.fill: parent

@@ -55,6 +55,7 @@ T.Popup {
             anchors.fill: parent
             radius: 24
             shadows: DsShadow.dialog
+            opaqueBox: true
         }
         Rectangle {
             anchors.fill: parent

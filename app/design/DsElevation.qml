@@ -6,29 +6,28 @@ import Quizmoor
 //   shadows: a DsShadow token (DsShadow.card, DsShadow.dialog, DsShadow.primary(hover))
 //            or any list of { color, dx, dy, blur }
 //   radius:  the box's corner radius
-// Each layer is a nine-patch of an image rendered once in C++ (DsShadowImages): it draws
+//   opaqueBox: the box drawn above is opaque; the shadow then leaves out what the box
+//            hides instead of blending it on every repaint
+// Each layer is a nine-patch of an image rendered once in C++ (DsShadowLayer): it draws
 // the same with every scene graph backend and costs nothing per frame while still.
 Item {
     id: root
     property var shadows: []
     property real radius: 0
+    property bool opaqueBox: false
 
     Repeater {
         model: root.shadows
-        BorderImage {
+        DsShadowLayer {
             required property var modelData
-            readonly property var patch: DsShadowImages.patch(modelData.color, modelData.blur, root.radius,
-                                                              root.width, root.height)
-            x: modelData.dx - patch.extent
-            y: modelData.dy - patch.extent
-            width: parent.width + 2 * patch.extent
-            height: parent.height + 2 * patch.extent
-            source: patch.source
-            border.left: patch.borderX
-            border.right: patch.borderX
-            border.top: patch.borderY
-            border.bottom: patch.borderY
-            cache: true
+            width: root.width
+            height: root.height
+            color: modelData.color
+            blur: modelData.blur
+            offsetX: modelData.dx
+            offsetY: modelData.dy
+            radius: root.radius
+            hollow: root.opaqueBox
         }
     }
 }

@@ -29,6 +29,7 @@ Item {
         anchors.fill: parent
         radius: 18
         shadows: DsShadow.card
+        opaqueBox: true
     }
     Rectangle {
         anchors.fill: parent

@@ -2,7 +2,10 @@
 
 #include "../core/assets.h"
 
+#include <QFuture>
 #include <QImageReader>
+#include <QMutex>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QQmlEngine>
@@ -41,27 +44,29 @@ QImage BackdropProvider::readCover(const QString &path, const QSize &wanted)
         return QImage();
     const QSize target = wanted.isValid() && !wanted.isEmpty() ? wanted : source;
 
-    // Read it scaled to cover the target, then keep the centre.
+    // Read it scaled to cover the target, keeping only the centre: the reader decodes
+    // straight to that (JPEG scales while decoding), with no copy afterwards.
     const qreal scale = std::max(qreal(target.width()) / source.width(), qreal(target.height()) / source.height());
     const QSize cover(std::max(target.width(), int(std::ceil(source.width() * scale))),
                       std::max(target.height(), int(std::ceil(source.height() * scale))));
     reader.setScaledSize(cover);
-    QImage picture = reader.read();
-    if (picture.isNull())
+    reader.setScaledClipRect(QRect((cover.width() - target.width()) / 2, (cover.height() - target.height()) / 2,
+                                   target.width(), target.height()));
+    QImage out = reader.read();
+    if (out.isNull())
         return QImage();
-    if (picture.size() != cover)
-        picture = picture.scaled(cover, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    const QRect middle((cover.width() - target.width()) / 2, (cover.height() - target.height()) / 2, target.width(),
-                       target.height());
-    return picture.copy(middle);
+    if (out.size() != target)
+        out = out.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return out;
 }
 
 QImage BackdropProvider::render(const QString &style, const QString &path, const QSize &wanted)
 {
-    const QImage cover = readCover(path, wanted);
-    if (cover.isNull())
+    QImage out = readCover(path, wanted);
+    if (out.isNull())
         return QImage();
-    QImage out = cover.convertToFormat(QImage::Format_RGB32);
+    if (out.format() != QImage::Format_RGB32)
+        out.convertTo(QImage::Format_RGB32);
 
     const Shade shade = shadeFor(style);
     QLinearGradient gradient(0, 0, 0, out.height());
@@ -73,13 +78,50 @@ QImage BackdropProvider::render(const QString &style, const QString &path, const
     return out;
 }
 
+namespace {
+
+// The one picture read ahead (start-up reads the home background while the rest of the
+// UI is being built): its key and the work under way.
+struct Prefetched
+{
+    QString key;
+    QFuture<QImage> image;
+};
+QMutex g_prefetchMutex;
+Prefetched g_prefetched;
+
+QString prefetchKey(const QString &style, const QString &path, const QSize &size)
+{
+    return QStringLiteral("%1|%2x%3|%4").arg(style).arg(size.width()).arg(size.height()).arg(path);
+}
+
+} // namespace
+
+void BackdropProvider::prefetch(const QString &style, const QString &path, const QSize &size)
+{
+    if (path.isEmpty() || size.isEmpty())
+        return;
+    QMutexLocker lock(&g_prefetchMutex);
+    g_prefetched = {prefetchKey(style, path, size), QtConcurrent::run(&BackdropProvider::render, style, path, size)};
+}
+
 QImage BackdropProvider::requestImage(const QString &id, QSize *size, const QSize &requestedSize)
 {
     // id: "<style>/<percent-encoded path>"
     const qsizetype slash = id.indexOf(QLatin1Char('/'));
     const QString style = id.left(slash);
     const QString path = QUrl::fromPercentEncoding(id.mid(slash + 1).toUtf8());
-    QImage image = render(style, path, requestedSize);
+    QFuture<QImage> ahead;
+    bool readAhead = false;
+    {
+        QMutexLocker lock(&g_prefetchMutex);
+        if (!g_prefetched.key.isEmpty() && g_prefetched.key == prefetchKey(style, path, requestedSize)) {
+            ahead = g_prefetched.image;
+            readAhead = true;
+            g_prefetched = {};
+        }
+    }
+    QImage image = readAhead ? ahead.result() : render(style, path, requestedSize);
     if (size)
         *size = image.size();
     return image;

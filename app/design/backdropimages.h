@@ -31,6 +31,9 @@ public:
     // around its centre (its own size when size is empty); a null image when it cannot
     // be read or decoded.
     static QImage readCover(const QString &path, const QSize &size);
+    // Starts reading a picture on a worker thread; the next request for the same style,
+    // path and size takes it instead of reading the file again.
+    static void prefetch(const QString &style, const QString &path, const QSize &size);
 };
 
 // QML's entry: Backdrop.url("home", path) for an Image source (with sourceSize set to the

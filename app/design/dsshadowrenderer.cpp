@@ -1,6 +1,9 @@
 #include "dsshadowrenderer.h"
 
 #include <QCache>
+#include <QFuture>
+#include <QHash>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QMutex>
 #include <QPainter>
 #include <QPainterPath>
@@ -167,6 +170,7 @@ QImage render(const Key &key)
 
 QMutex g_mutex;
 QCache<QString, QImage> g_cache(16 * 1024 * 1024); // cost in bytes
+QHash<QString, QFuture<QImage>> g_pending;        // images being made by prefetch
 
 } // namespace
 
@@ -190,18 +194,89 @@ Patch patchFor(const QColor &color, qreal blur, qreal radius, qreal width, qreal
     return p;
 }
 
-QImage image(const Key &key)
+QList<Piece> pieces(const Patch &patch, qreal width, qreal height, qreal dx, qreal dy, bool hollow)
 {
-    const QString id = key.id();
-    {
-        QMutexLocker lock(&g_mutex);
-        if (const QImage *cached = g_cache.object(id))
-            return *cached;
+    const int e = patch.extent;
+    const int imageW = patch.key.boxWidth + 2 * e;
+    const int imageH = patch.key.boxHeight + 2 * e;
+    const int bx = std::min(patch.borderX, imageW / 2);
+    const int by = std::min(patch.borderY, imageH / 2);
+    const int sx[4] = {0, bx, imageW - bx, imageW};
+    const int sy[4] = {0, by, imageH - by, imageH};
+    const qreal left = dx - e, top = dy - e;
+    const qreal right = dx + width + e, bottom = dy + height + e;
+    const qreal tx[4] = {left, left + bx, std::max(left + bx, right - bx), right};
+    const qreal ty[4] = {top, top + by, std::max(top + by, bottom - by), bottom};
+
+    // The rounded box is convex: it covers the middle when it covers its four corners. The
+    // box's antialiased rim is left a pixel of its own.
+    const QRectF middle(QPointF(tx[1], ty[1]), QPointF(tx[2], ty[2]));
+    const QRectF inner(1, 1, width - 2, height - 2);
+    const qreal r = std::max<qreal>(0, std::min({patch.key.radius, width / 2, height / 2}) - 1);
+    const auto inside = [&](QPointF p) {
+        if (!inner.contains(p))
+            return false;
+        const qreal cx = std::clamp(p.x(), inner.left() + r, inner.right() - r);
+        const qreal cy = std::clamp(p.y(), inner.top() + r, inner.bottom() - r);
+        return (p.x() - cx) * (p.x() - cx) + (p.y() - cy) * (p.y() - cy) <= r * r;
+    };
+    const bool covered = middle.isEmpty() || (inside(middle.topLeft()) && inside(middle.topRight()) &&
+                                              inside(middle.bottomLeft()) && inside(middle.bottomRight()));
+
+    QList<Piece> out;
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            if (row == 1 && col == 1 && hollow && covered)
+                continue;
+            const QRect source(sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]);
+            const QRectF target(QPointF(tx[col], ty[row]), QPointF(tx[col + 1], ty[row + 1]));
+            if (!source.isEmpty() && !target.isEmpty())
+                out << Piece{source, target};
+        }
     }
+    return out;
+}
+
+namespace {
+
+// Makes the image and keeps it; a prefetch under way for it is done then.
+QImage renderAndKeep(const Key &key)
+{
     QImage made = render(key);
+    const QString id = key.id();
     QMutexLocker lock(&g_mutex);
+    g_pending.remove(id);
     g_cache.insert(id, new QImage(made), int(made.sizeInBytes()));
     return made;
+}
+
+} // namespace
+
+QImage image(const Key &key)
+{
+    QFuture<QImage> pending;
+    bool underWay = false;
+    {
+        QMutexLocker lock(&g_mutex);
+        const QString id = key.id();
+        if (const QImage *cached = g_cache.object(id))
+            return *cached;
+        const auto it = g_pending.constFind(id);
+        underWay = it != g_pending.constEnd();
+        if (underWay)
+            pending = *it;
+    }
+    // Waiting takes the work over when no worker has started it yet.
+    return underWay ? pending.result() : renderAndKeep(key);
+}
+
+void prefetch(const Key &key)
+{
+    const QString id = key.id();
+    QMutexLocker lock(&g_mutex);
+    if (g_cache.contains(id) || g_pending.contains(id))
+        return;
+    g_pending.insert(id, QtConcurrent::run(&renderAndKeep, key));
 }
 
 } // namespace DsShadowRenderer

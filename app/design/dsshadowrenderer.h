@@ -4,6 +4,8 @@
 
 #include <QColor>
 #include <QImage>
+#include <QList>
+#include <QRect>
 #include <QString>
 
 // Soft shadows as nine-patch images, rendered once in C++ and drawn by BorderImage, so
@@ -44,8 +46,26 @@ struct Patch
 
 APP_EXPORT Patch patchFor(const QColor &color, qreal blur, qreal radius, qreal width, qreal height);
 
+// One piece of a nine-patch: a rectangle of the image and where it is drawn.
+struct Piece
+{
+    QRect source;
+    QRectF target;
+};
+
+// The pieces that draw a layer behind a box at (0, 0) of width x height, moved by
+// (dx, dy): four corners as they are, four edges stretched along their length and the
+// middle stretched both ways. With `hollow` (the box above is opaque) the middle piece
+// is left out when the box's rounded shape covers all of it: it would never show, yet
+// it would be blended on every repaint of that area.
+APP_EXPORT QList<Piece> pieces(const Patch &patch, qreal width, qreal height, qreal dx, qreal dy, bool hollow);
+
 // The image for a key: (boxWidth + 2 extent) by (boxHeight + 2 extent), premultiplied.
-// Cached; thread-safe.
+// Cached; thread-safe. An image under way from prefetch is waited for, not made again.
 APP_EXPORT QImage image(const Key &key);
+
+// Starts making the image for a key on a worker thread, unless it is cached or under way,
+// so that a shadow built while the window is still coming up costs the UI thread nothing.
+APP_EXPORT void prefetch(const Key &key);
 
 } // namespace DsShadowRenderer

@@ -4,7 +4,7 @@ target_sources(app PRIVATE
   design/appthemedata.cpp design/appthemedata.h
   design/backdropimages.cpp design/backdropimages.h
   design/dslayout.cpp design/dslayout.h
-  design/dsshadowimages.cpp design/dsshadowimages.h
+  design/dsshadowlayer.cpp design/dsshadowlayer.h
   design/dsshadowrenderer.cpp design/dsshadowrenderer.h
   design/dstaprecognizer.cpp design/dstaprecognizer.h
   design/glowdisc.cpp design/glowdisc.h

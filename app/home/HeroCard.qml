@@ -21,6 +21,7 @@ Item {
             { "color": "#40000000", "dx": 0, "dy": 24, "blur": 64 },
             { "color": "#14000000", "dx": 0, "dy": 4, "blur": 12 }
         ]
+        opaqueBox: true
     }
     Rectangle {
         id: card

@@ -40,7 +40,9 @@ Item {
     Image {
         id: picture
         anchors.fill: parent
-        source: Backdrop.url("home", root.path)
+        // Asked for once its size is known: a request at a half-known size would read the
+        // file again (and at its full size first).
+        source: width > 0 && height > 0 ? Backdrop.url("home", root.path) : ""
         // Read at the window's size: nothing larger is scaled on every repaint.
         sourceSize.width: Math.ceil(root.width)
         sourceSize.height: Math.ceil(root.height)

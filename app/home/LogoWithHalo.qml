@@ -3,7 +3,7 @@ import Quizmoor
 
 // The logo in a white disc over a halo: a brand-blue ring of the disc's size that grows to
 // 1.4 times it while fading out, every 2400 ms. The box leaves room for the grown ring.
-// The ring steps in half pixels at up to 30 frames a second: a smooth pulse that repaints
+// The ring steps in whole pixels at up to 30 frames a second: a smooth pulse that repaints
 // only its own small box.
 Item {
     id: root
@@ -21,8 +21,9 @@ Item {
         durationMs: 2400
         pingPong: false
         curve: SlowDrift.EaseOut
-        // Half a pixel of the ring's radius per step.
-        quantum: 0.5 / (0.2 * root.diameter)
+        // A pixel of the ring's radius per step: the ring is 2 wide and fading, and finer
+        // steps only doubled the repaints of an idle screen.
+        quantum: 1 / (0.2 * root.diameter)
         running: root.animating && root.visible
     }
 
@@ -44,6 +45,7 @@ Item {
         anchors.fill: disc
         radius: disc.radius
         shadows: [{ "color": "#1F101828", "dx": 0, "dy": 6, "blur": 18 }]
+        opaqueBox: true
     }
     Rectangle {
         id: disc
@@ -64,6 +66,8 @@ Item {
             fillMode: Image.PreserveAspectFit
             smooth: true
             mipmap: true
+            // Read on a worker thread: the card is still invisible in the first frame.
+            asynchronous: true
         }
     }
 }

@@ -12,6 +12,8 @@ Item {
     readonly property bool compact: width < 600
     readonly property bool portrait: height >= width
     readonly property bool saverShowing: saverLayer.active
+    // The first frame waits for the picture: no plain colour shows before it.
+    readonly property bool readyToShow: background.status !== Image.Loading
     // Decoration runs only while someone can see it.
     readonly property bool animating: visible && !saverShowing
 
@@ -34,9 +36,13 @@ Item {
         animating: page.animating
     }
 
-    FloatingOrbs {
+    // Built after the window's first frame, which does not need the glows.
+    Loader {
         anchors.fill: parent
-        animating: page.animating
+        active: FirstFrame.shown
+        sourceComponent: FloatingOrbs {
+            animating: page.animating
+        }
     }
 
     // Content.
@@ -151,16 +157,15 @@ Item {
         onActivity: if (page.logic) page.logic.registerActivity()
     }
 
-    // Built on the first long press, so the dialog and its keypad stay out of start-up.
+    // Built on the first long press and loaded by name, so the dialog, its keypad and the
+    // popup module they use stay out of start-up.
     Loader {
         id: loginLoader
         active: false
-        sourceComponent: AdminLoginDialog {
-            id: loginDialog
-            onSucceeded: {
-                loginDialog.close()
-                Router.push("/setting")
-            }
-        }
+        source: "../lock/AdminLoginDialog.qml"
+        onLoaded: item.succeeded.connect(() => {
+            item.close()
+            Router.push("/setting")
+        })
     }
 }

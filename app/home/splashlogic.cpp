@@ -5,6 +5,7 @@
 #include "../core/router.h"
 #include "../core/settingkeys.h"
 #include "../core/sputil.h"
+#include "../design/backdropimages.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -141,6 +142,12 @@ SplashLogic::IdleState SplashLogic::idleState() const
     if (m_screenSaverActive)
         return IdleState::showing;
     return m_idleTimer.isActive() ? IdleState::counting : IdleState::off;
+}
+
+void SplashLogic::prefetchBackground(const QSize &windowSize)
+{
+    BackdropProvider::prefetch(QStringLiteral("home"), Settings::currentBackground.orDefault(SpUtil::getCurrentBG()),
+                               windowSize);
 }
 
 Snack SplashLogic::emptyBankSnack()

@@ -6,6 +6,7 @@
 #include "../core/settingkeys.h"
 
 #include <QCoro/QCoroTask>
+#include <QSize>
 #include <QStringList>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
@@ -82,6 +83,9 @@ public:
     void onIdleTimeout();
 
     static Snack emptyBankSnack();
+    // Starts reading the current background picture as the home screen shows it in a
+    // window of this size, on a worker thread (start-up does it before the screen exists).
+    static void prefetchBackground(const QSize &windowSize);
 
 signals:
     void bgPathChanged();

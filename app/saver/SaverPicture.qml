@@ -8,7 +8,9 @@ Image {
     property string path
 
     anchors.fill: parent
-    source: Backdrop.url("saver", path)
+    // Asked for once its size is known: a request at a half-known size would read the file
+    // again (and at its full size first).
+    source: width > 0 && height > 0 ? Backdrop.url("saver", path) : ""
     sourceSize.width: Math.ceil(width)
     sourceSize.height: Math.ceil(height)
     asynchronous: true

@@ -5,6 +5,8 @@ import Quizmoor
 Item {
     id: root
     anchors.fill: parent
+    // The window is shown once the top page can be drawn whole.
+    readonly property bool readyToShow: routes.topReady
 
     Rectangle {
         anchors.fill: parent
@@ -12,14 +14,23 @@ Item {
     }
 
     RouteStack {
+        id: routes
         anchors.fill: parent
     }
 
-    SnackHost {
+    // Built after the window's first frame (with the popup module they need); what was
+    // published before then is shown once they listen.
+    Loader {
         anchors.fill: parent
+        active: FirstFrame.shown
+        source: "SnackHost.qml"
+        onLoaded: Notices.replayUnheardSnacks()
     }
 
-    ConfirmHost {
+    Loader {
         anchors.fill: parent
+        active: FirstFrame.shown
+        source: "ConfirmHost.qml"
+        onLoaded: Notices.replayUnheardConfirmations()
     }
 }

@@ -7,6 +7,8 @@ import Quizmoor
 Item {
     id: stack
     property var pages: []
+    // The top page can be drawn whole (a page may say it cannot yet with readyToShow).
+    readonly property bool topReady: pages.length > 0 && pages[pages.length - 1].readyToShow !== false
 
     Connections {
         target: Router

@@ -2,10 +2,13 @@
 
 #include "quickfilepicker.h"
 #include "routes.h"
+#include "../core/firstframe.h"
 #include "../core/router.h"
 #include "../design/appthemedata.h"
 
 #include <QFontDatabase>
+#include <QFuture>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QPointer>
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -17,13 +20,40 @@ namespace {
 QQmlEngine *g_engine = nullptr;
 }
 
+namespace {
+
+QFuture<void> g_fontsPrepared;
+bool g_fontsStarted = false;
+
+void registerFonts()
+{
+    QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/MaterialIcons-Regular.ttf"));
+    // Reading the system's font configuration and listing its families is the slow part
+    // of the first text layout.
+    QFontDatabase::families();
+}
+
+} // namespace
+
+void AppUi::prepareFonts()
+{
+    // QFontDatabase is thread-safe.
+    if (g_fontsStarted)
+        return;
+    g_fontsStarted = true;
+    g_fontsPrepared = QtConcurrent::run(&registerFonts);
+}
+
 void AppUi::loadFonts()
 {
     static bool loaded = false;
     if (loaded)
         return;
     loaded = true;
-    QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/MaterialIcons-Regular.ttf"));
+    if (g_fontsStarted)
+        g_fontsPrepared.waitForFinished();
+    else
+        registerFonts();
     // The application theme: Quick Controls style, palette, font and its fallbacks.
     AppThemeData::light().apply();
 }
@@ -42,6 +72,8 @@ QQmlEngine *AppUi::engine()
 
 QQuickItem *AppUi::start(QQuickWindow *window)
 {
+    // Entrances start with the window's first frame; what it does not need comes after.
+    FirstFrame::instance()->awaitFrame(window);
     loadFonts();
     if (!g_engine)
         g_engine = createEngine();

@@ -17,5 +17,9 @@ public:
     static QQmlEngine *engine();
     // Creates a QML engine with the application's import path (tools and tests).
     static QQmlEngine *createEngine(QObject *parent = nullptr);
+    // Registers the icon font and brings up the system's font database on a worker thread
+    // (start-up calls it first, so that work overlaps the rest of start-up).
+    static void prepareFonts();
+    // The application fonts and theme; waits for prepareFonts when it was started.
     static void loadFonts();
 };

@@ -11,6 +11,7 @@
 #include "../core/logger.h"
 #include "../core/settingkeys.h"
 #include "../core/sputil.h"
+#include "../home/splashlogic.h"
 #include "../services/autostartservice.h"
 #ifdef Q_OS_WIN
 #include "../services/win32/win32seams.h"
@@ -34,6 +35,7 @@ void leaveWindowEmpty(QQuickWindow *window)
 
 QCoro::Task<> startUp(QPointer<QQuickWindow> window, QString graphicsNote)
 {
+    AppUi::prepareFonts(); // on a worker thread, alongside the steps below
     Logger::init();
     if (!graphicsNote.isEmpty())
         Logger::info(graphicsNote);
@@ -45,8 +47,13 @@ QCoro::Task<> startUp(QPointer<QQuickWindow> window, QString graphicsNote)
     ErrorHooks::install(); // the UI hook; the asynchronous hook is launchDetached's catch
     WindowOptions::applyWhenReady(window);
 
+    // The home screen's picture is read on a worker thread from here on, while the rest
+    // of start-up goes on: the window shows with it, not with a plain colour first.
+    const QSize windowSize = window->size();
+    const std::function<void()> readAhead = [windowSize] { SplashLogic::prefetchBackground(windowSize); };
     try {
-        co_await Injection::init();
+        auto init = Injection::init(readAhead);
+        co_await std::move(init);
     } catch (...) {
         leaveWindowEmpty(window);
         throw; // to the asynchronous error hook

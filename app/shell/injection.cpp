@@ -47,7 +47,7 @@ void Injection::registerUpgradeFlow()
         std::make_unique<UpgradeFlow>(std::make_shared<UpgradeService>(), makePlatformUrlOpener()));
 }
 
-QCoro::Task<> Injection::init()
+QCoro::Task<> Injection::init(std::function<void()> whileDatabaseOpens)
 {
     QString error;
     if (!openSettings(&error))
@@ -56,6 +56,8 @@ QCoro::Task<> Injection::init()
     registerUpgradeFlow();
 
     auto opened = QuestionDbService::init();
+    if (whileDatabaseOpens)
+        whileDatabaseOpens();
     const QString failure = co_await opened;
     if (failure.isEmpty())
         Logger::info(QStringLiteral("数据库初始化成功"));

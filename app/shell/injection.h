@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QCoro/QCoroTask>
+#include <functional>
 #include <memory>
 
 class SettingsStore;
@@ -15,8 +16,10 @@ class APP_EXPORT Injection
 {
 public:
     // Throws std::runtime_error when the settings store cannot be opened; a database
-    // that cannot be opened is logged and start-up goes on.
-    static QCoro::Task<> init();
+    // that cannot be opened is logged and start-up goes on. `whileDatabaseOpens` runs
+    // once the settings and the theme are in place, while the database opens on its
+    // thread (start-up reads ahead there what the first screen will need).
+    static QCoro::Task<> init(std::function<void()> whileDatabaseOpens = {});
 
     static SettingsStore *settings();
     static ThemeService *theme();

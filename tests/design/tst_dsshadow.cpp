@@ -12,27 +12,24 @@ using namespace DsShadowRenderer;
 
 namespace {
 
-// Draws a patch the way BorderImage does: corners as they are, edges and centre stretched.
+// Draws the pieces of a layer onto a canvas whose origin is the box's top left corner
+// moved by `origin`.
+void drawPieces(QImage &canvas, const QList<Piece> &list, const QImage &src, QPointF origin)
+{
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    for (const Piece &piece : list)
+        painter.drawImage(piece.target.translated(origin), src, piece.source);
+}
+
+// Draws a patch behind a box of width x height, without offset, on a canvas just as large
+// as the shadow.
 QImage drawNinePatch(const Patch &p, int width, int height)
 {
-    const QImage src = image(p.key);
     const int e = p.extent;
-    const int W = width + 2 * e;
-    const int H = height + 2 * e;
-    QImage out(W, H, QImage::Format_ARGB32_Premultiplied);
+    QImage out(width + 2 * e, height + 2 * e, QImage::Format_ARGB32_Premultiplied);
     out.fill(Qt::transparent);
-    QPainter painter(&out);
-    const int sx[4] = {0, p.borderX, src.width() - p.borderX, src.width()};
-    const int sy[4] = {0, p.borderY, src.height() - p.borderY, src.height()};
-    const int dx[4] = {0, p.borderX, W - p.borderX, W};
-    const int dy[4] = {0, p.borderY, H - p.borderY, H};
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) {
-            const QRect s(sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]);
-            const QRect d(dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]);
-            if (!s.isEmpty() && !d.isEmpty())
-                painter.drawImage(d, src, s);
-        }
+    drawPieces(out, pieces(p, width, height, 0, 0, false), image(p.key), QPointF(e, e));
     return out;
 }
 
@@ -105,6 +102,53 @@ private slots:
         QCOMPARE(qAlpha(img.pixel(0, e + 150)), 0);
         // Symmetric: the offset is the caller's business.
         QCOMPARE(img.pixel(e - 20, e + 150), img.pixel(e + 420 + 19, e + 150));
+    }
+
+    // A hollow layer leaves out the middle only where the opaque box above hides it: the
+    // picture with the box drawn over it is the same either way.
+    void hollowLeavesOutOnlyWhatTheBoxHides_data()
+    {
+        QTest::addColumn<qreal>("blur");
+        QTest::addColumn<qreal>("radius");
+        QTest::addColumn<QSize>("box");
+        QTest::addColumn<QPointF>("offset");
+        QTest::addColumn<int>("expectedPieces");
+
+        QTest::newRow("home card, far layer") << 64.0 << 24.0 << QSize(460, 560) << QPointF(0, 24) << 8;
+        QTest::newRow("home card, near layer") << 12.0 << 24.0 << QSize(460, 560) << QPointF(0, 4) << 8;
+        QTest::newRow("dialog") << 48.0 << 24.0 << QSize(420, 300) << QPointF(0, 24) << 8;
+        QTest::newRow("logo disc") << 18.0 << 42.0 << QSize(84, 84) << QPointF(0, 6) << 8;
+        QTest::newRow("offset past the box's edge") << 4.0 << 10.0 << QSize(200, 60) << QPointF(0, 40) << 9;
+        QTest::newRow("offset into a corner") << 2.0 << 18.0 << QSize(300, 120) << QPointF(30, 30) << 9;
+    }
+    void hollowLeavesOutOnlyWhatTheBoxHides()
+    {
+        QFETCH(qreal, blur);
+        QFETCH(qreal, radius);
+        QFETCH(QSize, box);
+        QFETCH(QPointF, offset);
+        QFETCH(int, expectedPieces);
+
+        const QColor color = QColor::fromRgba(0x40000000);
+        const Patch p = patchFor(color, blur, radius, box.width(), box.height());
+        const QList<Piece> hollow = pieces(p, box.width(), box.height(), offset.x(), offset.y(), true);
+        QCOMPARE(hollow.size(), expectedPieces);
+
+        const int margin = p.extent + 40;
+        const QPointF origin(margin, margin);
+        const auto render = [&](bool leaveOut) {
+            QImage canvas(box.width() + 2 * margin, box.height() + 2 * margin, QImage::Format_ARGB32_Premultiplied);
+            canvas.fill(Qt::transparent);
+            drawPieces(canvas, pieces(p, box.width(), box.height(), offset.x(), offset.y(), leaveOut), image(p.key),
+                       origin);
+            QPainter painter(&canvas);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(Qt::white);
+            painter.drawRoundedRect(QRectF(origin, QSizeF(box)), radius, radius);
+            return canvas;
+        };
+        QCOMPARE(maxDifference(render(true), render(false)), 0);
     }
 
     void idsRoundTripAndHostileIdsAreRefused()
