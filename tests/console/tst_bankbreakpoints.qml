@@ -35,10 +35,12 @@ Item {
             const total = findChild(stats, "statTotal")
             const trueFalse = findChild(stats, "statTrueFalse")
             fuzzyCompare(total.width, (data.w - (data.perRow - 1) * data.gap) / data.perRow, 0.01)
-            // The last card is on the second row only with two per row.
-            compare(trueFalse.y > 0, data.rows === 2)
+            // The last card is on the second row only with two per row (the grid settles
+            // once the cards have taken their new heights).
+            tryVerify(() => (trueFalse.y > 0) === (data.rows === 2))
             if (data.rows === 2)
-                compare(trueFalse.y, total.height + data.gap)
+                tryVerify(() => Math.abs(trueFalse.y - (total.height + data.gap)) < 0.01,
+                          1000, "second row starts below the first")
         }
 
         function test_toolbar_data() {
