@@ -34,6 +34,7 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QQmlEngine>
 #include <QThreadPool>
 #include <algorithm>
 #include <QTimer>
@@ -71,6 +72,22 @@ void objectRemoved(QObject *object)
     g_liveObjects.fetch_sub(1, std::memory_order_relaxed);
     if (g_nextRemove)
         g_nextRemove(object);
+}
+
+// The QML engine's context wrappers and other objects owned by its garbage collector
+// come and go with the collector's rhythm: collect before counting.
+void collectQmlGarbage()
+{
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        auto *quick = qobject_cast<QQuickWindow *>(window);
+        if (!quick)
+            continue;
+        const QList<QQuickItem *> roots = quick->contentItem()->childItems();
+        if (QQmlEngine *engine = roots.isEmpty() ? nullptr : qmlEngine(roots.constFirst())) {
+            engine->collectGarbage();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
 }
 
 void installObjectCounter()
@@ -304,10 +321,12 @@ QCoro::Task<int> Soak::run()
         if (m_cycle % m_every != 0 && m_cycle != m_cycles)
             continue;
         // Let deferred deletions, pictures being read and frames finish: the count is
-        // taken once it has held still for a quarter of a second (two seconds at most).
+        // taken once it has held still for a second (five seconds at most), which outlasts
+        // any page transition.
         QThreadPool::globalInstance()->waitForDone(1000);
+        collectQmlGarbage();
         qint64 seen = -1;
-        for (int still = 0, tries = 0; still < 5 && tries < 40; ++tries) {
+        for (int still = 0, tries = 0; still < 20 && tries < 100; ++tries) {
             co_await QCoro::sleepFor(50ms);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             const qint64 now = g_liveObjects.load();
