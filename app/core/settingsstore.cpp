@@ -34,9 +34,12 @@ SettingsStore::~SettingsStore()
 {
     if (m_thread) {
         sync();
-        QMetaObject::invokeMethod(m_worker, &QObject::deleteLater);
         m_thread->quit();
         m_thread->wait();
+        // The writer's thread has ended: nothing runs it any more. A deleteLater sent to it
+        // before quitting could be left in its queue, and the writer with its file with it.
+        delete m_worker;
+        m_worker = nullptr;
     }
 }
 

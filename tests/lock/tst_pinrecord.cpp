@@ -25,10 +25,12 @@ bool checkNow(const QString &text)
 void writeRecord(const QString &pin)
 {
     bool done = false;
-    auto task = [&]() -> QCoro::Task<> {
-        co_await PinRecord::write(pin);
-        done = true;
-    }();
+    // The coroutine keeps its parameters; a capturing lambda would be gone once it suspends.
+    const auto write = [](QString text, bool *finished) -> QCoro::Task<> {
+        co_await PinRecord::write(text);
+        *finished = true;
+    };
+    auto task = write(pin, &done);
     QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
 }
 
