@@ -4,11 +4,14 @@
 //   quizbank [--db FILE] import BOOK.xlsx   stores the questions of the workbook, prints how many
 //   quizbank [--db FILE] count              prints how many questions the bank holds
 //   quizbank [--db FILE] list               prints every question as one JSON object a line, in id order
+//   quizbank [--db FILE] export OUT.xlsx    writes the whole bank as a workbook the import reads
+//   quizbank template OUT.xlsx              writes the header and one example of each type
 //
 // Exit codes: 0 done; 1 the workbook could not be read or the bank not written;
 // 2 wrong usage; 3 the workbook holds no question; 4 the bank cannot be opened.
 
 #include "bank/questiondbservice.h"
+#include "bank/questionexport.h"
 #include "bank/questionimport.h"
 #include "jsonlines.h"
 
@@ -64,6 +67,16 @@ QCoro::Task<int> listQuestions()
     co_return done;
 }
 
+int reportExport(const ExportOutcome &outcome)
+{
+    if (!outcome.written) {
+        printLine(stderr, QStringLiteral("导出失败: ") + outcome.error);
+        return failed;
+    }
+    printLine(stdout, QString::number(outcome.count));
+    return done;
+}
+
 QCoro::Task<int> run(QString database, QString command, QStringList arguments)
 {
     auto opening = database.isEmpty() ? QuestionDbService::init() : QuestionDbService::openFile(database);
@@ -76,6 +89,10 @@ QCoro::Task<int> run(QString database, QString command, QStringList arguments)
         if (command == u"import") {
             auto importing = importWorkbook(arguments.constFirst());
             co_return co_await importing;
+        }
+        if (command == u"export") {
+            auto exporting = QuestionExport::exportBank(arguments.constFirst());
+            co_return reportExport(co_await exporting);
         }
         if (command == u"count") {
             auto counting = QuestionDbService().countQuestions();
@@ -102,20 +119,23 @@ int main(int argc, char *argv[])
         QStringLiteral("Question bank of quizmoor from the command line.\n\n"
                        "  import BOOK.xlsx  store the questions of the workbook's first sheet, print how many\n"
                        "  count             print how many questions the bank holds\n"
-                       "  list              print every question as one JSON object a line, in id order\n\n"
-                       "Exit codes: 0 done, 1 workbook unreadable or bank not written, 2 wrong usage,\n"
+                       "  list              print every question as one JSON object a line, in id order\n"
+                       "  export OUT.xlsx   write the whole bank as a workbook the import reads, print how many\n"
+                       "  template OUT.xlsx write the header row and one example question of each type\n\n"
+                       "Exit codes: 0 done, 1 workbook unreadable or not written, or bank not written, 2 wrong usage,\n"
                        "3 no question in the workbook, 4 bank cannot be opened."));
     parser.addHelpOption();
     const QCommandLineOption dbOption(
         QStringLiteral("db"), QStringLiteral("Use the bank in FILE instead of default.sqlite in the documents folder."),
         QStringLiteral("FILE"));
     parser.addOption(dbOption);
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("import, count or list"));
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("import, count, list, export or template"));
     parser.process(app);
 
     QStringList arguments = parser.positionalArguments();
     const QString command = arguments.isEmpty() ? QString() : arguments.takeFirst();
-    const bool valid = (command == u"import" && arguments.size() == 1) ||
+    const bool valid = ((command == u"import" || command == u"export" || command == u"template") &&
+                        arguments.size() == 1) ||
                        ((command == u"count" || command == u"list") && arguments.isEmpty());
     if (!valid) {
         printLine(stderr, parser.helpText());
@@ -125,6 +145,8 @@ int main(int argc, char *argv[])
         printLine(stderr, QStringLiteral("找不到文件: ") + arguments.constFirst());
         return failed;
     }
+    if (command == u"template") // needs no bank
+        return reportExport(QCoro::waitFor(QuestionExport::writeTemplate(arguments.constFirst())));
     const QString database = parser.isSet(dbOption) ? QFileInfo(parser.value(dbOption)).absoluteFilePath() : QString();
     const int code = QCoro::waitFor(run(database, command, arguments));
     std::fflush(stdout);

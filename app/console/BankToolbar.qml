@@ -1,18 +1,23 @@
 import QtQuick
 import Quizmoor
 
-// The bank's toolbar card: "题目列表" with the count badge, and "新增题目", "Excel 导入"
-// and "清空题库". One row from an inner width of 820; below, the title group, 16, then
-// the buttons wrapping (12 apart, 8 between rows). While an import runs its button is
-// off and a progress line shows the rows read so far.
-//   total, importing, rowsRead; signals add(), importExcel(), clearAll()
+// The bank's toolbar card: "题目列表" with the count badge, and "新增题目", "Excel 导入",
+// "导出题库", "下载模板" and "清空题库". One row from an inner width of 820 (wider when
+// the buttons need it); below, the title group, 16, then the buttons wrapping (12 apart,
+// 8 between rows). While an import runs its button is off and a progress line shows the
+// rows read so far; while an export or the template is written both are off.
+//   total, importing, rowsRead, exporting; signals add(), importExcel(), exportBank(),
+//   downloadTemplate(), clearAll()
 DsCard {
     id: toolbar
     property int total
     property bool importing
     property real rowsRead
+    property bool exporting
     signal add()
     signal importExcel()
+    signal exportBank()
+    signal downloadTemplate()
     signal clearAll()
 
     radius: 18
@@ -21,7 +26,8 @@ DsCard {
     Item {
         id: inner
         readonly property real innerWidth: toolbar.width - 40
-        readonly property bool oneRow: innerWidth >= 820
+        // From 820, and only where the title and all the buttons fit side by side.
+        readonly property bool oneRow: innerWidth >= Math.max(820, title.width + 24 + buttons.implicitWidth)
         implicitWidth: 820
         implicitHeight: 32 + (oneRow ? Math.max(title.height, buttons.height)
                                      : title.height + 16 + buttons.height)
@@ -49,7 +55,7 @@ DsCard {
         WrapRow {
             id: buttons
             objectName: "toolbarButtons"
-            width: inner.oneRow ? implicitWidth : inner.innerWidth
+            width: inner.oneRow ? implicitWidth : Math.max(0, inner.innerWidth)
             height: implicitHeight
             x: inner.oneRow ? 20 + inner.innerWidth - width : 20
             y: inner.oneRow ? 16 + (Math.max(title.height, height) - height) / 2 : title.y + title.height + 16
@@ -71,6 +77,24 @@ DsCard {
                 size: DsButtonSize.md
                 enabled: !toolbar.importing
                 onPressed: toolbar.importExcel()
+            }
+            DsButton {
+                objectName: "exportButton"
+                label: "导出题库"
+                icon: "file_download"
+                variant: DsButtonVariant.secondary
+                size: DsButtonSize.md
+                enabled: !toolbar.exporting
+                onPressed: toolbar.exportBank()
+            }
+            DsButton {
+                objectName: "templateButton"
+                label: "下载模板"
+                icon: "description"
+                variant: DsButtonVariant.secondary
+                size: DsButtonSize.md
+                enabled: !toolbar.exporting
+                onPressed: toolbar.downloadTemplate()
             }
             DsButton {
                 objectName: "clearButton"

@@ -17,6 +17,7 @@
 #include <optional>
 
 class FilePicker;
+class QDate;
 class HomeSync;
 class QTimer;
 
@@ -180,6 +181,7 @@ private:
     Q_PROPERTY(bool importing READ importing NOTIFY importingChanged)
     Q_PROPERTY(qint64 importRowsRead READ importRowsRead NOTIFY importRowsReadChanged)
     Q_PROPERTY(QuestionEditor *editor READ editor NOTIFY editorChanged)
+    Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
 
 public:
     // The bank, newest first (ids and kinds of all questions, texts of those in view).
@@ -224,15 +226,30 @@ public:
     // Reads the running import's row count into importRowsRead (a timer does it).
     void pollImportProgress();
 
+    // "导出题库": asks where (proposing "题库导出_<date>.xlsx") and writes the whole bank
+    // as a workbook the import reads; "下载模板": the header and one example of each type.
+    // The file appears only when complete; a failure says why. Off while one runs.
+    bool exporting() const { return m_exporting; }
+    Q_INVOKABLE void exportBank();
+    QCoro::Task<> exportBankTask();
+    Q_INVOKABLE void downloadTemplate();
+    QCoro::Task<> downloadTemplateTask();
+    // The name the export's save dialog proposes for a date.
+    static QString exportFileName(const QDate &date);
+
 signals:
     void questionListChanged();
     void loadingChanged();
     void importingChanged();
     void importRowsReadChanged();
     void editorChanged();
+    void exportingChanged();
 
 private:
     void setUpBank();
+    // The save dialog for a workbook; empty when cancelled. ".xlsx" is added when missing.
+    QCoro::Task<QString> pickSavePath(QString title, QString suggestedName);
+    void setExporting(bool value);
     QCoro::Task<> deleteAllTask();
     QCoro::Task<> deleteQuestionTask(qint64 id);
     QCoro::Task<> deleteOneTask(qint64 id);
@@ -244,6 +261,7 @@ private:
     QTimer *m_importPoll = nullptr;
     qint64 m_importRowsRead = 0;
     int m_pendingLoads = 0;
+    bool m_exporting = false;
 
     // ---- Quiz rules and start-up tab (settinglogic_quiz.cpp) -----------------------------
 public:

@@ -3,12 +3,16 @@
 #include "questioneditor.h"
 #include "questionlistmodel.h"
 #include "../bank/questiondbservice.h"
+#include "../bank/questionexport.h"
 #include "../bank/questionimport.h"
 #include "../core/async.h"
 #include "../core/filepicker.h"
 #include "../core/homesync.h"
 #include "../core/logger.h"
 
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
 #include <QTimer>
 
 namespace {
@@ -352,6 +356,104 @@ QCoro::Task<> SettingLogic::runImport(QString path, std::function<HomeSync *()> 
                                                                          : SnackTone::danger);
     if (stored)
         co_await pushBankSize(home);
+}
+
+// ---- Export and template ---------------------------------------------------------------
+
+QString SettingLogic::exportFileName(const QDate &date)
+{
+    return QStringLiteral("题库导出_") + date.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".xlsx");
+}
+
+void SettingLogic::setExporting(bool value)
+{
+    if (m_exporting == value)
+        return;
+    m_exporting = value;
+    emit exportingChanged();
+}
+
+QCoro::Task<QString> SettingLogic::pickSavePath(QString title, QString suggestedName)
+{
+    std::shared_ptr<FilePicker> picker = filePicker();
+    if (!picker)
+        co_return QString();
+    FilePicker::Request request{title, {fileFilter}, false, QString()};
+    request.save = true;
+    request.suggestedName = suggestedName;
+    auto picking = picker->pick(request);
+    const QStringList paths = co_await picking;
+    if (paths.isEmpty() || paths.first().isEmpty())
+        co_return QString();
+    QString path = paths.first();
+    if (QFileInfo(path).suffix().compare(QStringLiteral("xlsx"), Qt::CaseInsensitive) != 0)
+        path += QStringLiteral(".xlsx");
+    co_return path;
+}
+
+void SettingLogic::exportBank()
+{
+    if (m_exporting)
+        return;
+    launchDetached(exportBankTask());
+}
+
+QCoro::Task<> SettingLogic::exportBankTask()
+{
+    QPointer<SettingLogic> self(this);
+    setExporting(true);
+    auto picking = pickSavePath(QStringLiteral("导出题库"), exportFileName(QDate::currentDate()));
+    const QString path = co_await picking;
+    if (path.isEmpty()) {
+        if (self)
+            setExporting(false);
+        co_return;
+    }
+    // The export runs on when the console is left; its notice needs no console.
+    auto exporting = QuestionExport::exportBank(path);
+    const ExportOutcome outcome = co_await exporting;
+    if (self)
+        setExporting(false);
+    if (!outcome.written) {
+        Logger::error(QStringLiteral("导出题库失败: ") + outcome.error);
+        publishSnack(QStringLiteral("导出失败"), outcome.error, SnackTone::danger);
+        co_return;
+    }
+    publishSnack(QStringLiteral("导出成功"),
+                 QStringLiteral("已导出 ") + QString::number(outcome.count) + QStringLiteral(" 道题目到 ") +
+                     QFileInfo(path).fileName(),
+                 SnackTone::success);
+}
+
+void SettingLogic::downloadTemplate()
+{
+    if (m_exporting)
+        return;
+    launchDetached(downloadTemplateTask());
+}
+
+QCoro::Task<> SettingLogic::downloadTemplateTask()
+{
+    QPointer<SettingLogic> self(this);
+    setExporting(true);
+    auto picking = pickSavePath(QStringLiteral("下载导入模板"), QStringLiteral("题库导入模板.xlsx"));
+    const QString path = co_await picking;
+    if (path.isEmpty()) {
+        if (self)
+            setExporting(false);
+        co_return;
+    }
+    auto writing = QuestionExport::writeTemplate(path);
+    const ExportOutcome outcome = co_await writing;
+    if (self)
+        setExporting(false);
+    if (!outcome.written) {
+        Logger::error(QStringLiteral("保存导入模板失败: ") + outcome.error);
+        publishSnack(QStringLiteral("保存失败"), outcome.error, SnackTone::danger);
+        co_return;
+    }
+    publishSnack(QStringLiteral("模板已保存"),
+                 QFileInfo(path).fileName() + QStringLiteral("：照示例填写后用「Excel 导入」导入"), SnackTone::success);
 }
 
 #include "settinglogic_bank.moc"

@@ -105,6 +105,31 @@ private slots:
         QVERIFY(objects[1][u"explanation"].isString());
     }
 
+    void templateExportAndBackAgain()
+    {
+        const QString templ = m_dir.filePath(QStringLiteral("模板.xlsx"));
+        const Run written = quizbank({QStringLiteral("template"), templ});
+        QCOMPARE(written.exitCode, 0);
+        const QString first = m_dir.filePath(QStringLiteral("first.sqlite"));
+        QCOMPARE(quizbank({QStringLiteral("--db"), first, QStringLiteral("import"), templ}).out, QStringLiteral("3\n"));
+
+        const QString exported = m_dir.filePath(QStringLiteral("题库导出.xlsx"));
+        const Run exporting = quizbank({QStringLiteral("--db"), first, QStringLiteral("export"), exported});
+        QCOMPARE(exporting.exitCode, 0);
+        QCOMPARE(exporting.out, QStringLiteral("3\n"));
+        const QString second = m_dir.filePath(QStringLiteral("second.sqlite"));
+        QCOMPARE(quizbank({QStringLiteral("--db"), second, QStringLiteral("import"), exported}).out,
+                 QStringLiteral("3\n"));
+        // Both banks list the same questions (under the same ids: both started empty).
+        QCOMPARE(quizbank({QStringLiteral("--db"), second, QStringLiteral("list")}).out,
+                 quizbank({QStringLiteral("--db"), first, QStringLiteral("list")}).out);
+
+        const Run nowhere = quizbank({QStringLiteral("--db"), first, QStringLiteral("export"),
+                                      m_dir.filePath(QStringLiteral("missing/out.xlsx"))});
+        QCOMPARE(nowhere.exitCode, 1);
+        QVERIFY(nowhere.err.startsWith(QStringLiteral("导出失败")));
+    }
+
     void failuresExitNonZero()
     {
         const QString database = m_dir.filePath(QStringLiteral("failures.sqlite"));
