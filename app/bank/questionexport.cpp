@@ -56,7 +56,7 @@ void writeTo(const QString &file, const QList<Question> &questions)
             if (!closed)
                 workbook_close(workbook); // frees it; the partial file is removed by the caller
         }
-    } closer{workbook};
+    } closer{workbook, false};
 
     lxw_worksheet *sheet = workbook_add_worksheet(workbook, "题库");
     if (!sheet)

@@ -38,6 +38,9 @@ Item {
                 importing: tab.logic ? tab.logic.importing : false
                 rowsRead: tab.logic ? tab.logic.importRowsRead : 0
                 exporting: tab.logic ? tab.logic.exporting : false
+                hardestFirst: tab.logic ? tab.logic.hardestFirst : false
+                onOrderChosen: hardest => tab.logic.hardestFirst = hardest
+                onResetCounts: tab.logic.resetAnswerCounts()
                 onAdd: tab.logic.showAddDialog()
                 onImportExcel: tab.logic.importExcel()
                 onExportBank: tab.logic.exportBank()

@@ -120,15 +120,13 @@ private slots:
         QCOMPARE(kindOf(questions[0].type), QuestionKind::single);
         QCOMPARE(kindOf(questions[1].type), QuestionKind::multiple);
         QCOMPARE(kindOf(questions[2].type), QuestionKind::trueFalse);
-        QCOMPARE(questions, [&] {
-            QList<Question> expected = QuestionExport::templateQuestions();
-            for (qsizetype i = 0; i < expected.size(); ++i) {
-                expected[i].id = questions[i].id;
-                expected[i].optionC = expected[i].optionC.value_or(QString());
-                expected[i].optionD = expected[i].optionD.value_or(QString());
-            }
-            return expected;
-        }());
+        QList<Question> expected = QuestionExport::templateQuestions();
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            expected[i].id = questions[i].id;
+            expected[i].optionC = expected[i].optionC.value_or(QString());
+            expected[i].optionD = expected[i].optionD.value_or(QString());
+        }
+        QCOMPARE(questions, expected);
     }
 
     void failedWriteLeavesNoFileAndKeepsTheOldOne()

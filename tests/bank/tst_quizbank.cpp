@@ -130,6 +130,36 @@ private slots:
         QVERIFY(nowhere.err.startsWith(QStringLiteral("导出失败")));
     }
 
+    void reportAsJsonLines()
+    {
+        const QVariant none;
+        const QString path = book(QStringLiteral("report.xlsx"),
+                                  {{QStringLiteral("序号")},
+                                   {1, QStringLiteral("判断题"), QStringLiteral("对错"), QStringLiteral("正确"),
+                                    QStringLiteral("错误"), none, none, QStringLiteral("对")},
+                                   {2, none, none, QStringLiteral("没有题目")}});
+        const QString database = m_dir.filePath(QStringLiteral("report.sqlite"));
+        const Run run = quizbank({QStringLiteral("--db"), database, QStringLiteral("import"), QStringLiteral("--report"), path});
+        QCOMPARE(run.exitCode, 0);
+        const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 3);
+        const QJsonObject summary = QJsonDocument::fromJson(lines[0].toUtf8()).object();
+        QCOMPARE(summary[u"imported"].toInt(), 1);
+        QCOMPARE(summary[u"trueFalseAnswer"].toInt(), 1);
+        QCOMPARE(summary[u"noContent"].toInt(), 1);
+        QCOMPARE(summary[u"duplicate"].toInt(), 0);
+        const QJsonObject first = QJsonDocument::fromJson(lines[1].toUtf8()).object();
+        QCOMPARE(first[u"row"].toInt(), 2);
+        QCOMPARE(first[u"reason"].toString(), QStringLiteral("trueFalseAnswer"));
+        QCOMPARE(first[u"skipped"].toBool(), false);
+        QVERIFY(first[u"message"].toString().contains(QStringLiteral("对")));
+        const QJsonObject second = QJsonDocument::fromJson(lines[2].toUtf8()).object();
+        QCOMPARE(second[u"row"].toInt(), 3);
+        QCOMPARE(second[u"skipped"].toBool(), true);
+        // --report belongs to import only.
+        QCOMPARE(quizbank({QStringLiteral("--db"), database, QStringLiteral("count"), QStringLiteral("--report")}).exitCode, 2);
+    }
+
     void failuresExitNonZero()
     {
         const QString database = m_dir.filePath(QStringLiteral("failures.sqlite"));
