@@ -118,6 +118,7 @@ QSGNode *DsShadowLayer::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
     if (!node)
         node = new ShadowNode;
     const QString key = patch.key.id();
+    bool newTexture = false;
     if (!node->texture || node->key != key) {
         // Not seen yet (an entrance about to start, say): let a worker make the image and
         // draw it once the layer shows, instead of holding up this frame for it.
@@ -129,20 +130,32 @@ QSGNode *DsShadowLayer::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
         }
         node->texture.reset(window()->createTextureFromImage(image(patch.key)));
         node->key = key;
-    }
-    while (QSGNode *child = node->firstChild()) {
-        node->removeChildNode(child);
-        delete child;
+        newTexture = true;
     }
     const QList<Piece> list = pieces(patch, width(), height(), m_offsetX, m_offsetY, m_hollow);
-    for (const Piece &piece : list) {
-        QSGImageNode *image = window()->createImageNode();
-        image->setTexture(node->texture.get());
-        image->setOwnsTexture(false);
-        image->setFiltering(QSGTexture::Linear);
-        image->setSourceRect(piece.source);
-        image->setRect(piece.target);
-        node->appendChildNode(image);
+    // The pieces already in the tree are kept and given their new rectangles: the software
+    // renderer places nodes added under a node it already shows by a stale transform, so
+    // adding and removing pieces on every change would leave shadows drawn elsewhere.
+    if (node->childCount() != list.size()) {
+        auto *fresh = new ShadowNode;
+        fresh->key = node->key;
+        fresh->texture = std::move(node->texture);
+        delete node;
+        node = fresh;
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            QSGImageNode *image = window()->createImageNode();
+            image->setOwnsTexture(false);
+            image->setFiltering(QSGTexture::Linear);
+            node->appendChildNode(image);
+        }
+    }
+    qsizetype i = 0;
+    for (QSGNode *child = node->firstChild(); child; child = child->nextSibling(), ++i) {
+        auto *image = static_cast<QSGImageNode *>(child);
+        if (newTexture || image->texture() != node->texture.get())
+            image->setTexture(node->texture.get());
+        image->setSourceRect(list[i].source);
+        image->setRect(list[i].target);
     }
     m_pieceCount = int(list.size());
     return node;

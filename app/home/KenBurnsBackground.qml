@@ -5,8 +5,9 @@ import Quizmoor
 // the picture, see Backdrop), scaled to cover the window, glides between 1.0 and 1.08 and
 // back around its centre, 22 s each way. A new path swaps the picture without restarting
 // the motion. A picture that cannot be read leaves only the window's dark colour with
-// the gradient. The scale changes in steps that move the edges by one pixel (the centre
-// stays put), so the full-window repaint happens about four times a second, not sixty.
+// the gradient. The scale changes in steps that move the edges by two pixels (a point
+// halfway out by one; the centre stays put), so the full-window repaint, the costliest
+// thing the idle home screen draws, happens about twice a second, not sixty.
 Item {
     id: root
     // A packaged asset ("assets/...") or a file path.
@@ -22,7 +23,7 @@ Item {
         from: 1.0
         to: 1.08
         durationMs: 22000
-        quantum: 2 / Math.max(1, root.width)
+        quantum: 4 / Math.max(1, root.width)
         running: root.animating && root.visible
     }
 

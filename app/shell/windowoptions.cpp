@@ -64,12 +64,8 @@ private:
     bool m_shown = false;
 };
 
-} // namespace
-
-void WindowOptions::place(QQuickWindow *window)
+void fitToScreen(QQuickWindow *window)
 {
-    window->setFlags(Qt::Window | Qt::FramelessWindowHint);
-    window->setColor(Qt::transparent);
     if (QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         window->setPosition(area.center() - QPoint(window->width() / 2, window->height() / 2));
@@ -79,8 +75,20 @@ void WindowOptions::place(QQuickWindow *window)
     }
 }
 
+} // namespace
+
+void WindowOptions::place(QQuickWindow *window)
+{
+    window->setFlags(Qt::Window | Qt::FramelessWindowHint);
+    window->setColor(Qt::transparent);
+    fitToScreen(window);
+}
+
 void WindowOptions::show(QQuickWindow *window)
 {
+    // Once more as it is shown: a bare X server places a window by the geometry it has
+    // when it is mapped, and the one given before its platform window existed is lost.
+    fitToScreen(window);
     window->showFullScreen();
     window->requestActivate();
 }

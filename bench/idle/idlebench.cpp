@@ -199,8 +199,8 @@ int main(int argc, char *argv[])
     print("quizmoor, home, OpenGL forced", openGLRuns);
     print("quizmoor, screen saver", saverRuns);
     print("reference scene", referenceRuns);
-    std::printf("  ratio home / reference:    %6.3f (target <= 0.25)\n", homeScreen.process / reference.process);
-    std::printf("  ratio saver / reference:   %6.3f\n", saver.process / reference.process);
+    std::printf("  ratio home / reference:    %6.3f (target <= 0.15)\n", homeScreen.process / reference.process);
+    std::printf("  ratio saver / reference:   %6.3f (target <= 0.12)\n", saver.process / reference.process);
     std::printf("  default backend / software: %5.2f (target <= 1)\n", byDefault.process / homeScreen.process);
     std::printf("  load average at the end %.2f\n", loadAverage());
     return 0;
