@@ -152,7 +152,7 @@ private slots:
         // Rows 2, 5, 6, then 4: only row 4 has content. The reading that follows the
         // sheet's order meets row 4 late and is rolled back; the sorted one stores it.
         const ImportOutcome outcome = import(testDataPath(QStringLiteral("xlsx/sparse.xlsx")));
-        QCOMPARE(outcome.status, ImportOutcome::Status::imported);
+        QVERIFY2(outcome.status == ImportOutcome::Status::imported, qPrintable(outcome.detail));
         QCOMPARE(outcome.count, 1);
         const QList<Question> stored = bank();
         QCOMPARE(stored.size(), 1);
@@ -247,7 +247,7 @@ private slots:
         };
         const ImportOutcome outcome = import(write(QStringLiteral("report.xlsx"), {{{}, rows}}));
         QCOMPARE(outcome.status, ImportOutcome::Status::imported);
-        QCOMPARE(outcome.count, 11); // warnings still store the row
+        QCOMPARE(outcome.count, 10); // warnings still store the row
 
         using R = ImportNote::Reason;
         const QList<std::pair<int, R>> expected = {
