@@ -70,8 +70,6 @@ public:
         std::function<HomeSync *()> homeController;
         std::function<void()> leaveRoute;
         std::function<void()> closeWindow;
-        // Start with the system: switches it and answers whether the system now matches.
-        std::function<QCoro::Task<bool>(bool enabled)> setStartOnBoot;
     };
 
     static constexpr int tabCount = 6;
@@ -306,8 +304,9 @@ public:
     void syncSplashConfig();
     // "同步配置到客户端": everything is saved already; says so.
     Q_INVOKABLE void onSyncConfig();
-    // The switch moves at once; it moves back ("设置失败") when the system cannot be
-    // changed. The setting is saved only after the change succeeded. Completes later.
+    // The switch moves at once; it moves back ("设置失败") when AutoStartService cannot
+    // change the system. The setting is saved only after the change succeeded. Completes
+    // later.
     Q_INVOKABLE void toggleStartOnBoot(bool value);
     QCoro::Task<> toggleStartOnBootTask(bool value);
 

@@ -129,12 +129,10 @@ QCoro::Task<> SettingLogic::toggleStartOnBootTask(bool value)
     const bool old = m_isStartOnBoot;
     setIsStartOnBoot(value); // the switch moves before the system is changed
 
-    std::function<QCoro::Task<bool>(bool)> change = m_seams.setStartOnBoot;
-    if (!change)
-        change = &AutoStartService::ensureApplied;
+    // The service's own backend is the seam (tests give it one in memory).
     bool changed = false;
     try {
-        auto changing = change(value);
+        auto changing = AutoStartService::setEnabled(value);
         changed = co_await changing;
     } catch (const std::exception &) {
         changed = false;

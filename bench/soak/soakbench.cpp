@@ -7,8 +7,9 @@
 // Every `every` cycles it prints the resident memory (after returning freed heap to the
 // system, so that only what is still held counts) and the number of live QObjects.
 //   soakbench [cycles] [every]     (default 1000 and 100)
-// Exits 1 when resident memory grows by 5 MB or more, or the live objects grow at all,
-// between the first report and the last.
+// Exits 1 when resident memory grows by 5 MB or more between the first report and the
+// last, or when the median live-object count of the later half of the reports is above
+// the median of the earlier half.
 
 #include "bank/questiondbservice.h"
 #include "core/async.h"
@@ -33,6 +34,9 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QQmlEngine>
+#include <QThreadPool>
+#include <algorithm>
 #include <QTimer>
 #include <atomic>
 #include <cstdio>
@@ -68,6 +72,22 @@ void objectRemoved(QObject *object)
     g_liveObjects.fetch_sub(1, std::memory_order_relaxed);
     if (g_nextRemove)
         g_nextRemove(object);
+}
+
+// The QML engine's context wrappers and other objects owned by its garbage collector
+// come and go with the collector's rhythm: collect before counting.
+void collectQmlGarbage()
+{
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        auto *quick = qobject_cast<QQuickWindow *>(window);
+        if (!quick)
+            continue;
+        const QList<QQuickItem *> roots = quick->contentItem()->childItems();
+        if (QQmlEngine *engine = roots.isEmpty() ? nullptr : qmlEngine(roots.constFirst())) {
+            engine->collectGarbage();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
 }
 
 void installObjectCounter()
@@ -285,10 +305,14 @@ QCoro::Task<int> Soak::run()
     // The idle countdown is fired by hand: make its own clock practically never run out.
     m_home->setMillisecondsPerSecond(3600 * 1000);
     m_home->registerActivity();
+    // Pool threads that expire and come back would make the object count swing by
+    // itself: keep the ones started.
+    QThreadPool::globalInstance()->setExpiryTimeout(-1);
 
     std::fprintf(g_report, "%8s %14s %14s %12s\n", "cycle", "resident MiB", "live QObjects", "s / cycle");
     long firstRss = 0, lastRss = 0;
     qint64 firstObjects = 0, lastObjects = 0;
+    QList<qint64> counts; // live objects at each report
     QElapsedTimer lap;
     lap.start();
     for (m_cycle = 1; m_cycle <= m_cycles; ++m_cycle) {
@@ -296,7 +320,19 @@ QCoro::Task<int> Soak::run()
             co_return 1;
         if (m_cycle % m_every != 0 && m_cycle != m_cycles)
             continue;
-        co_await QCoro::sleepFor(50ms); // let deferred deletions and frames finish
+        // Let deferred deletions, pictures being read and frames finish: the count is
+        // taken once it has held still for a second (five seconds at most), which outlasts
+        // any page transition.
+        QThreadPool::globalInstance()->waitForDone(1000);
+        collectQmlGarbage();
+        qint64 seen = -1;
+        for (int still = 0, tries = 0; still < 20 && tries < 100; ++tries) {
+            co_await QCoro::sleepFor(50ms);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            const qint64 now = g_liveObjects.load();
+            still = now == seen ? still + 1 : 0;
+            seen = now;
+        }
         const long rss = residentKiB();
         const qint64 objects = g_liveObjects.load();
         std::fprintf(g_report, "%8d %14.1f %14lld %12.3f\n", m_cycle, rss / 1024.0, objects,
@@ -308,12 +344,24 @@ QCoro::Task<int> Soak::run()
         }
         lastRss = rss;
         lastObjects = objects;
+        counts.append(objects);
     }
     const double growthMb = (lastRss - firstRss) * 1024.0 / 1e6;
-    const qint64 objectGrowth = lastObjects - firstObjects;
-    std::fprintf(g_report, "growth from the first report to the last: resident %+.2f MB (target < 5 MB), live QObjects %+lld "
-                "(target 0)\n",
-                growthMb, objectGrowth);
+    // The count at one moment may be off by a few dozen (a page or a picture still on its
+    // way in or out): a leak shows as a rising middle, so the median count of the later half
+    // of the reports is held against the median of the earlier half.
+    const auto median = [](QList<qint64> values) {
+        std::sort(values.begin(), values.end());
+        return values.isEmpty() ? qint64(0) : values.at(values.size() / 2);
+    };
+    const qsizetype half = counts.size() / 2;
+    const qint64 earlierMedian = half > 0 ? median(counts.first(half)) : firstObjects;
+    const qint64 laterMedian = half > 0 ? median(counts.sliced(half)) : lastObjects;
+    const qint64 objectGrowth = laterMedian - earlierMedian;
+    std::fprintf(g_report,
+                 "growth from the first report to the last: resident %+.2f MB (target < 5 MB), live QObjects %+lld; "
+                 "median live QObjects, later half against earlier half: %lld against %lld, %+lld (target 0)\n",
+                 growthMb, lastObjects - firstObjects, laterMedian, earlierMedian, objectGrowth);
     co_return growthMb < 5.0 && objectGrowth <= 0 ? 0 : 1;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
 // Fakes and helpers for the console's tests: a console controller built with fake seams
-// (file picker, home controller, start with the system, leaving, closing the window), a
-// home controller that records what it is told, and spies on the notices and
-// confirmations it publishes.
+// (file picker, home controller, leaving, closing the window; start with the system
+// through the service's real worker over a gated backend), a home controller that records
+// what it is told, and spies on the notices and confirmations it publishes.
 
 #include "console/settinglogic.h"
 #include "core/controller.h"
@@ -12,10 +12,12 @@
 #include "core/homesync.h"
 #include "core/notices.h"
 
-#include <QCoro/QCoroFuture>
-#include <QPromise>
+#include "services/autostartservice.h"
+
+#include <QMutex>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWaitCondition>
 #include <memory>
 
 // A file picker that answers with the paths it was given (empty: cancelled) and
@@ -114,37 +116,80 @@ inline void answerAllConfirmations(bool confirmed)
         Notices::instance()->answer(id, confirmed);
 }
 
-// Start with the system, answering at once or when the test says so; records the calls.
-class FakeAutoStart
+// A start-with-the-system backend behind the real AutoStartService: it answers at once, or
+// holds the service's worker until the test answers, so a test decides when the system's
+// answer arrives. Records the calls. Its calls run on the service's worker thread.
+class FakeAutoStart : public AutoStartBackend
 {
 public:
-    QList<bool> calls;
-    bool answerAtOnce = true;
-    bool answer = true;
+    ~FakeAutoStart() override { release(); }
 
-    QCoro::Task<bool> setEnabled(bool enabled)
+    void setAnswerAtOnce(bool atOnce, bool answer = true)
     {
-        calls.append(enabled);
-        if (answerAtOnce)
-            co_return answer;
-        auto promise = std::make_shared<QPromise<bool>>();
-        promise->start();
-        m_pending.append(promise);
-        auto future = promise->future();
-        const bool result = co_await future;
-        co_return result;
+        QMutexLocker lock(&m_mutex);
+        m_atOnce = atOnce;
+        m_answer = answer;
     }
-    qsizetype pendingCount() const { return m_pending.size(); }
-    // Answers the oldest pending call.
-    void answerNext(bool result)
+    QList<bool> calls() const
     {
-        const auto promise = m_pending.takeFirst();
-        promise->addResult(result);
-        promise->finish();
+        QMutexLocker lock(&m_mutex);
+        return m_calls;
+    }
+    int pendingCount() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_waiting;
+    }
+    // Waits until a call is held, then answers it.
+    bool answerNext(bool result, int timeoutMs = 5000)
+    {
+        if (!QTest::qWaitFor([this] { return pendingCount() > 0; }, timeoutMs))
+            return false;
+        QMutexLocker lock(&m_mutex);
+        m_answers.append(result);
+        m_changed.wakeAll();
+        return true;
+    }
+    // Lets every held call go with false (never leaves the worker blocked).
+    void release()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_released = true;
+        m_changed.wakeAll();
+    }
+
+    bool isEnabled() override
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_enabled;
+    }
+    bool setEnabled(bool enabled) override
+    {
+        QMutexLocker lock(&m_mutex);
+        m_calls.append(enabled);
+        bool result = m_answer;
+        if (!m_atOnce) {
+            ++m_waiting;
+            while (m_answers.isEmpty() && !m_released)
+                m_changed.wait(&m_mutex);
+            --m_waiting;
+            result = m_answers.isEmpty() ? false : m_answers.takeFirst();
+        }
+        if (result)
+            m_enabled = enabled;
+        return result;
     }
 
 private:
-    QList<std::shared_ptr<QPromise<bool>>> m_pending;
+    mutable QMutex m_mutex;
+    QWaitCondition m_changed;
+    QList<bool> m_calls;
+    QList<bool> m_answers;
+    bool m_atOnce = true;
+    bool m_answer = true;
+    bool m_enabled = true;
+    bool m_released = false;
+    int m_waiting = 0;
 };
 
 // A console controller with fake seams, initialised as its route would.
@@ -155,23 +200,32 @@ public:
 
     std::shared_ptr<FakePicker> picker = std::make_shared<FakePicker>();
     FakeHome home;
-    FakeAutoStart autoStart;
+    std::shared_ptr<FakeAutoStart> autoStart = std::make_shared<FakeAutoStart>();
     int routeLeaves = 0;
     int windowCloses = 0;
     std::unique_ptr<SettingLogic> logic;
 
     explicit ConsoleFixture(HomeChoice choice = ownHome, bool init = true)
     {
+        AutoStartService::setBackend(autoStart);
+        AutoStartService::setConsoleSink([](const QString &) {});
         SettingLogic::Seams seams;
         seams.filePicker = picker;
         if (choice == ownHome)
             seams.homeController = [this]() -> HomeSync * { return &home; };
         seams.leaveRoute = [this] { ++routeLeaves; };
         seams.closeWindow = [this] { ++windowCloses; };
-        seams.setStartOnBoot = [this](bool enabled) { return autoStart.setEnabled(enabled); };
         logic = std::make_unique<SettingLogic>(std::move(seams));
         if (init)
             logic->onInit();
+    }
+
+    ~ConsoleFixture()
+    {
+        logic.reset();
+        autoStart->release();
+        AutoStartService::setBackend(nullptr);
+        AutoStartService::setConsoleSink(nullptr);
     }
 
     // Waits until no bank load is running (onInit starts one).

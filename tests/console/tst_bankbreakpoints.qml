@@ -2,8 +2,10 @@ import QtQuick
 import QtTest
 import Quizmoor
 
-// The bank tab's width breakpoints: statistics four to a row from 760 (two below), the
-// toolbar in one row from an inner width of 820 (the card's width less 40).
+// The bank tab's breakpoints: statistics four to a row from 760 (two below), the toolbar
+// in one row from an inner width of 820 (the card's width less 40), and from 420 high a
+// fixed statistics row and toolbar above a list that scrolls alone (lower, one list
+// scrolls everything).
 Item {
     id: root
     width: 1200
@@ -17,6 +19,14 @@ Item {
         id: toolbar
         y: 300
         width: 860
+    }
+
+    BankTab {
+        id: bankTab
+        x: 0
+        y: 400
+        width: 1000
+        height: 420
     }
 
     TestCase {
@@ -62,6 +72,28 @@ Item {
                 compare(buttons.x, 20)
                 verify(buttons.y >= 16 + badge.height + 16)
             }
+        }
+
+        function test_scrollingByHeight_data() {
+            return [
+                { tag: "419", h: 419, fixed: false },
+                { tag: "420", h: 420, fixed: true }
+            ]
+        }
+        function test_scrollingByHeight(data) {
+            bankTab.height = data.h
+            const fixedHeader = findChild(bankTab, "fixedHeader")
+            const list = findChild(bankTab, "questionList")
+            compare(fixedHeader.active, data.fixed)
+            // Lower than 420 the statistics and toolbar are the list's header and scroll
+            // with it; the empty state follows them inside the same list.
+            compare(list.headerItem !== null, !data.fixed)
+            compare(list.footerItem !== null, !data.fixed)
+            compare(findChild(bankTab, "emptyArea").active, data.fixed)
+            if (data.fixed)
+                verify(list.y >= fixedHeader.y + fixedHeader.height)
+            else
+                compare(list.y, 0)
         }
     }
 }

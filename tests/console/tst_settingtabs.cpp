@@ -7,13 +7,16 @@
 
 #include "bank/questiondbservice.h"
 #include "console/picturecopies.h"
+#include "console/picturethumbs.h"
 #include "console/settinglogic.h"
 #include "core/controllerregistry.h"
 #include "core/settingkeys.h"
 #include "core/sputil.h"
+#include "design/backdropimages.h"
 #include "lock/pinrecord.h"
 #include "testhome.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -45,6 +48,34 @@ QByteArray readFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A PNG that declares width × height (8-bit RGBA) but carries a single row: decoding it
+// at full size would need width × height × 4 bytes.
+QByteArray pngDeclaring(quint32 width, quint32 height)
+{
+    const auto crc32 = [](const QByteArray &bytes) {
+        quint32 crc = 0xFFFFFFFFu;
+        for (const char c : bytes) {
+            crc ^= quint8(c);
+            for (int k = 0; k < 8; ++k)
+                crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+        return ~crc;
+    };
+    const auto be32 = [](quint32 v) {
+        const char bytes[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+        return QByteArray(bytes, 4);
+    };
+    const auto chunk = [&](const QByteArray &type, const QByteArray &data) {
+        return be32(quint32(data.size())) + type + data + be32(crc32(type + data));
+    };
+    QByteArray header = be32(width) + be32(height);
+    header += QByteArray("\x08\x06\x00\x00\x00", 5);
+    const QByteArray row(1 + 4 * qsizetype(width), '\0');
+    const QByteArray zlibStream = qCompress(row).mid(4); // without Qt's length prefix
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", zlibStream)
+        + chunk("IEND", QByteArray());
 }
 
 bool waitForSnacks(const SnackSpy &snacks, qsizetype count)
@@ -212,13 +243,13 @@ private slots:
     {
         ConsoleFixture f;
         SettingLogic &l = *f.logic;
-        f.autoStart.answerAtOnce = false;
+        f.autoStart->setAnswerAtOnce(false);
         SnackSpy snacks;
 
         l.toggleStartOnBoot(false);
         QCOMPARE(l.isStartOnBoot(), false); // before the system answered
-        QCOMPARE(f.autoStart.calls, QList<bool>{false});
-        f.autoStart.answerNext(false);
+        QVERIFY(f.autoStart->answerNext(false));
+        QCOMPARE(f.autoStart->calls(), QList<bool>{false});
         QVERIFY(waitForSnacks(snacks, 1));
         QCOMPARE(l.isStartOnBoot(), true);
         QCOMPARE(snacks.lastTitle(), QStringLiteral("设置失败"));
@@ -227,38 +258,43 @@ private slots:
         QVERIFY(!SpUtil::getIsStartOnBoot()); // nothing saved
 
         l.toggleStartOnBoot(false);
+        QVERIFY(QTest::qWaitFor([&] { return f.autoStart->pendingCount() == 1; }, 5000));
         QVERIFY(!SpUtil::getIsStartOnBoot()); // saved only after success
-        f.autoStart.answerNext(true);
+        QVERIFY(f.autoStart->answerNext(true));
         QVERIFY(waitForSnacks(snacks, 2));
         QCOMPARE(snacks.lastTitle(), QStringLiteral("已关闭"));
+        QCOMPARE(snacks.lastMessage(), QStringLiteral("重启设备后不再自动启动"));
         QCOMPARE(snacks.lastBackground(), QColor(0x16191F));
         QCOMPARE(SpUtil::getIsStartOnBoot(), false);
         QCOMPARE(l.isStartOnBoot(), false);
 
         l.toggleStartOnBoot(true);
-        f.autoStart.answerNext(true);
+        QVERIFY(f.autoStart->answerNext(true));
         QVERIFY(waitForSnacks(snacks, 3));
         QCOMPARE(snacks.lastTitle(), QStringLiteral("已开启"));
         QCOMPARE(snacks.lastMessage(), QStringLiteral("重启设备后将自动启动答题系统"));
         QCOMPARE(snacks.lastBackground(), QColor(0x12A150));
         QCOMPARE(SpUtil::getIsStartOnBoot(), true);
+        // The service was asked to switch, not merely to re-apply.
+        QCOMPARE(f.autoStart->calls(), (QList<bool>{false, false, true}));
 
         // The same value again does nothing.
         l.toggleStartOnBoot(true);
-        QCOMPARE(f.autoStart.calls.size(), 3);
-        QCOMPARE(f.autoStart.pendingCount(), 0);
+        QTest::qWait(20);
+        QCOMPARE(f.autoStart->calls().size(), 3);
+        QCOMPARE(f.autoStart->pendingCount(), 0);
     }
 
     void startOnBootAnswerAfterTheConsoleWasLeft()
     {
         SnackSpy snacks;
-        auto f = std::make_unique<ConsoleFixture>();
-        f->autoStart.answerAtOnce = false;
-        f->logic->toggleStartOnBoot(false);
-        FakeAutoStart &autoStart = f->autoStart;
-        f->logic->onClose();
-        f->logic.reset();
-        autoStart.answerNext(true);
+        ConsoleFixture f;
+        f.autoStart->setAnswerAtOnce(false);
+        f.logic->toggleStartOnBoot(false);
+        QVERIFY(QTest::qWaitFor([&] { return f.autoStart->pendingCount() == 1; }, 5000));
+        f.logic->onClose();
+        f.logic.reset();
+        QVERIFY(f.autoStart->answerNext(true));
         QVERIFY(waitForSnacks(snacks, 1));
         QCOMPARE(snacks.lastTitle(), QStringLiteral("已关闭"));
         QCOMPARE(SpUtil::getIsStartOnBoot(), false);
@@ -415,6 +451,47 @@ private slots:
         QVERIFY(stamp.toLongLong() > t);
         QCOMPARE(QFileInfo(third.copies[1]).fileName(), "saver_" + stamp + "_1.jpg");
         QCOMPARE(readFile(older), "older");
+    }
+
+    // Pictures as operators pick them: whatever cannot be shown gives no image (the tile,
+    // the home screen and the saver then show their fallback), and nothing is decoded at a
+    // size that could exhaust memory.
+    void badPicturesGiveNothingGoodOnesShow_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("shows");
+        QImage small(64, 36, QImage::Format_RGB32);
+        small.fill(QColor(0x2E64F0));
+        QByteArray png;
+        {
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            small.save(&buffer, "PNG");
+        }
+        QTest::newRow("not a picture") << "notes.jpg" << QByteArray("not a picture") << false;
+        QTest::newRow("0 bytes") << "empty.png" << QByteArray() << false;
+        QTest::newRow("20000 x 20000") << "huge.png" << pngDeclaring(20000, 20000) << false;
+        QTest::newRow("vanished") << "" << QByteArray() << false;
+        QTest::newRow("Chinese name with spaces") << "我的 图片 1.png" << png << true;
+    }
+
+    void badPicturesGiveNothingGoodOnesShow()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(bool, shows);
+        const QString path = name.isEmpty() ? m_sources.filePath(QStringLiteral("gone 已删除.jpg")) : source(name, content);
+        const QImage thumb = PictureThumbProvider::render(path, QSize(160, 90), 9);
+        const QImage saver = BackdropProvider::render(QStringLiteral("saver"), path, QSize(320, 180));
+        const QImage whole = BackdropProvider::render(QStringLiteral("home"), path, QSize()); // no size asked
+        QCOMPARE(!thumb.isNull(), shows);
+        QCOMPARE(!saver.isNull(), shows);
+        QCOMPARE(!whole.isNull(), shows);
+        if (shows) {
+            QCOMPARE(thumb.size(), QSize(160, 90));
+            QCOMPARE(saver.size(), QSize(320, 180));
+        }
     }
 
     // ---- Screen saver ------------------------------------------------------------------

@@ -144,7 +144,7 @@ private slots:
     void startOnBootSwitchAndItsDescription()
     {
         showTab(1);
-        m_console->autoStart.answer = false;
+        m_console->autoStart->setAnswerAtOnce(true, false);
         SnackSpy snacks;
         QQuickItem *toggle = find("auto_start_toggle");
         QVERIFY(toggle);
@@ -152,7 +152,7 @@ private slots:
         QTRY_COMPARE(snacks.count(), 1);
         QCOMPARE(snacks.lastTitle(), QStringLiteral("设置失败"));
         QCOMPARE(toggle->property("value").toBool(), true);
-        QCOMPARE(m_console->autoStart.calls, QList<bool>{false});
+        QCOMPARE(m_console->autoStart->calls(), QList<bool>{false});
     }
 
     void savePinButtonKeepsTheFieldsOnFailure()
