@@ -2,19 +2,25 @@
 // kiosks from scripts. The same import and database code as the program.
 //
 //   quizbank [--db FILE] import BOOK.xlsx   stores the questions of the workbook, prints how many
+//            [--report]                     ... or, instead, the import report as JSON lines
 //   quizbank [--db FILE] count              prints how many questions the bank holds
 //   quizbank [--db FILE] list               prints every question as one JSON object a line, in id order
+//   quizbank [--db FILE] export OUT.xlsx    writes the whole bank as a workbook the import reads
+//   quizbank template OUT.xlsx              writes the header and one example of each type
 //
 // Exit codes: 0 done; 1 the workbook could not be read or the bank not written;
 // 2 wrong usage; 3 the workbook holds no question; 4 the bank cannot be opened.
 
 #include "bank/questiondbservice.h"
+#include "bank/questionexport.h"
 #include "bank/questionimport.h"
 #include "jsonlines.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <cstdio>
 
 namespace {
@@ -27,13 +33,34 @@ void printLine(FILE *stream, const QString &text)
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
 }
 
-QCoro::Task<int> importWorkbook(const QString &path)
+// The import report as JSON lines: one summary object (questions stored and the count of
+// each reason), then one object per noted row in row order.
+void printReport(const ImportOutcome &outcome)
+{
+    QJsonObject summary{{QStringLiteral("imported"), outcome.count}};
+    for (int r = 0; r < ImportNote::reasonCount; ++r)
+        summary.insert(ImportNote::key(ImportNote::Reason(r)), outcome.report.counts[r]);
+    QByteArray out = QJsonDocument(summary).toJson(QJsonDocument::Compact) + '\n';
+    for (const ImportNote &note : outcome.report.notes) {
+        const QJsonObject line{{QStringLiteral("row"), note.row},
+                               {QStringLiteral("reason"), ImportNote::key(note.reason)},
+                               {QStringLiteral("skipped"), note.skipped()},
+                               {QStringLiteral("message"), note.text}};
+        out += QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
+    }
+    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+}
+
+QCoro::Task<int> importWorkbook(const QString &path, bool report)
 {
     auto importing = QuestionImport::importWorkbook(path);
     const ImportOutcome outcome = co_await importing;
+    if (report && outcome.status != ImportOutcome::Status::couldNotParse)
+        printReport(outcome);
     switch (outcome.status) {
     case ImportOutcome::Status::imported:
-        printLine(stdout, QString::number(outcome.count));
+        if (!report)
+            printLine(stdout, QString::number(outcome.count));
         co_return done;
     case ImportOutcome::Status::noValidRows:
         printLine(stderr, outcome.message());
@@ -64,7 +91,17 @@ QCoro::Task<int> listQuestions()
     co_return done;
 }
 
-QCoro::Task<int> run(QString database, QString command, QStringList arguments)
+int reportExport(const ExportOutcome &outcome)
+{
+    if (!outcome.written) {
+        printLine(stderr, QStringLiteral("导出失败: ") + outcome.error);
+        return failed;
+    }
+    printLine(stdout, QString::number(outcome.count));
+    return done;
+}
+
+QCoro::Task<int> run(QString database, QString command, QStringList arguments, bool report)
 {
     auto opening = database.isEmpty() ? QuestionDbService::init() : QuestionDbService::openFile(database);
     const QString failure = co_await opening;
@@ -74,8 +111,12 @@ QCoro::Task<int> run(QString database, QString command, QStringList arguments)
     }
     try {
         if (command == u"import") {
-            auto importing = importWorkbook(arguments.constFirst());
+            auto importing = importWorkbook(arguments.constFirst(), report);
             co_return co_await importing;
+        }
+        if (command == u"export") {
+            auto exporting = QuestionExport::exportBank(arguments.constFirst());
+            co_return reportExport(co_await exporting);
         }
         if (command == u"count") {
             auto counting = QuestionDbService().countQuestions();
@@ -102,22 +143,30 @@ int main(int argc, char *argv[])
         QStringLiteral("Question bank of quizmoor from the command line.\n\n"
                        "  import BOOK.xlsx  store the questions of the workbook's first sheet, print how many\n"
                        "  count             print how many questions the bank holds\n"
-                       "  list              print every question as one JSON object a line, in id order\n\n"
-                       "Exit codes: 0 done, 1 workbook unreadable or bank not written, 2 wrong usage,\n"
+                       "  list              print every question as one JSON object a line, in id order\n"
+                       "  export OUT.xlsx   write the whole bank as a workbook the import reads, print how many\n"
+                       "  template OUT.xlsx write the header row and one example question of each type\n\n"
+                       "Exit codes: 0 done, 1 workbook unreadable or not written, or bank not written, 2 wrong usage,\n"
                        "3 no question in the workbook, 4 bank cannot be opened."));
     parser.addHelpOption();
     const QCommandLineOption dbOption(
         QStringLiteral("db"), QStringLiteral("Use the bank in FILE instead of default.sqlite in the documents folder."),
         QStringLiteral("FILE"));
     parser.addOption(dbOption);
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("import, count or list"));
+    const QCommandLineOption reportOption(
+        QStringLiteral("report"),
+        QStringLiteral("import: print the import report as JSON lines (a summary, then one line per row that was "
+                       "skipped or stored with a warning) instead of the count."));
+    parser.addOption(reportOption);
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("import, count, list, export or template"));
     parser.process(app);
 
     QStringList arguments = parser.positionalArguments();
     const QString command = arguments.isEmpty() ? QString() : arguments.takeFirst();
-    const bool valid = (command == u"import" && arguments.size() == 1) ||
+    const bool valid = ((command == u"import" || command == u"export" || command == u"template") &&
+                        arguments.size() == 1) ||
                        ((command == u"count" || command == u"list") && arguments.isEmpty());
-    if (!valid) {
+    if (!valid || (parser.isSet(reportOption) && command != u"import")) {
         printLine(stderr, parser.helpText());
         return usage;
     }
@@ -125,8 +174,10 @@ int main(int argc, char *argv[])
         printLine(stderr, QStringLiteral("找不到文件: ") + arguments.constFirst());
         return failed;
     }
+    if (command == u"template") // needs no bank
+        return reportExport(QCoro::waitFor(QuestionExport::writeTemplate(arguments.constFirst())));
     const QString database = parser.isSet(dbOption) ? QFileInfo(parser.value(dbOption)).absoluteFilePath() : QString();
-    const int code = QCoro::waitFor(run(database, command, arguments));
+    const int code = QCoro::waitFor(run(database, command, arguments, parser.isSet(reportOption)));
     std::fflush(stdout);
     return code;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHashFunctions>
 #include <QString>
 #include <limits>
 #include <optional>
@@ -23,6 +24,33 @@ struct Question
 
     bool operator==(const Question &) const = default;
 };
+
+// How often visitors answered a question, and how often rightly. Nothing else of a
+// visit is kept.
+struct AnswerCounts
+{
+    qint64 shown = 0;
+    qint64 correct = 0;
+
+    bool operator==(const AnswerCounts &) const = default;
+};
+
+// One answered question of a quiz run, for its counts.
+struct AnsweredQuestion
+{
+    qint64 id = 0;
+    bool correct = false;
+};
+
+// A hash of what makes two questions the same to a visitor: type, content and the four
+// options (none and empty alike).
+inline size_t identityHash(const Question &q)
+{
+    const QChar separator(0x1f);
+    return qHash(QString(q.type + separator + q.content + separator + q.optionA + separator + q.optionB + separator +
+                         q.optionC.value_or(QString()) + separator + q.optionD.value_or(QString())),
+                 size_t(0x5175697a6d6f6f72));
+}
 
 namespace QuestionType {
 inline const QString single = QStringLiteral("单选题");

@@ -25,6 +25,10 @@ enum StatementId {
     DeleteOne,
     SelectIndex,
     DataVersion,
+    SelectIdentities,
+    SelectCounts,
+    AddAnswer,
+    DeleteCounts,
     StatementCount
 };
 
@@ -40,6 +44,12 @@ constexpr const char *statementSql[StatementCount] = {
     "DELETE FROM Question WHERE id = ?1",
     "SELECT id, type FROM Question ORDER BY id",
     "PRAGMA data_version",
+    "SELECT type, content, optionA, optionB, optionC, optionD FROM Question",
+    "SELECT questionId, shown, correct FROM QuestionStats",
+    "INSERT INTO QuestionStats (questionId, shown, correct) SELECT ?1, 1, ?2"
+    " WHERE EXISTS (SELECT 1 FROM Question WHERE id = ?1)"
+    " ON CONFLICT (questionId) DO UPDATE SET shown = shown + 1, correct = correct + excluded.correct",
+    "DELETE FROM QuestionStats WHERE questionId = ?1",
 };
 
 // A required text column: NULL (or a missing value) reads as the empty text. A bank
@@ -337,11 +347,13 @@ qsizetype QuestionDb::save(QuestionQueue &queue)
 void QuestionDb::remove(qint64 id)
 {
     SqliteTransaction tx(m_db, "BEGIN IMMEDIATE", [this](const QString &what) { fail(what); });
-    sqlite3_stmt *stmt = statement(DeleteOne).get();
-    ResetOnExit reset{stmt};
-    sqlite3_bind_int64(stmt, 1, id);
-    if (sqlite3_step(stmt) != SQLITE_DONE)
-        fail(QStringLiteral("无法删除题目"));
+    for (const int which : {int(DeleteOne), int(DeleteCounts)}) {
+        sqlite3_stmt *stmt = statement(which).get();
+        ResetOnExit reset{stmt};
+        sqlite3_bind_int64(stmt, 1, id);
+        if (sqlite3_step(stmt) != SQLITE_DONE)
+            fail(QStringLiteral("无法删除题目"));
+    }
     tx.commit();
     const auto it = std::lower_bound(m_index.ids.begin(), m_index.ids.end(), id);
     if (m_index.valid && it != m_index.ids.end() && *it == id) {
@@ -354,11 +366,70 @@ void QuestionDb::removeAll()
 {
     SqliteTransaction tx(m_db, "BEGIN IMMEDIATE", [this](const QString &what) { fail(what); });
     exec("DELETE FROM Question");
+    exec("DELETE FROM QuestionStats");
     tx.commit();
     if (m_index.valid) {
         m_index.ids.clear();
         m_index.kinds.clear();
     }
+}
+
+QHash<qint64, AnswerCounts> QuestionDb::readCounts()
+{
+    sqlite3_stmt *stmt = statement(SelectCounts).get();
+    ResetOnExit reset{stmt};
+    QHash<qint64, AnswerCounts> counts;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const AnswerCounts c{sqlite3_column_int64(stmt, 1), sqlite3_column_int64(stmt, 2)};
+        if (c.shown > 0)
+            counts.insert(sqlite3_column_int64(stmt, 0), c);
+    }
+    if (rc != SQLITE_DONE)
+        fail(QStringLiteral("无法读取作答统计"));
+    return counts;
+}
+
+void QuestionDb::addAnswers(const QList<AnsweredQuestion> &answers)
+{
+    SqliteTransaction tx(m_db, "BEGIN IMMEDIATE", [this](const QString &what) { fail(what); });
+    sqlite3_stmt *stmt = statement(AddAnswer).get();
+    for (const AnsweredQuestion &answer : answers) {
+        ResetOnExit reset{stmt};
+        sqlite3_bind_int64(stmt, 1, answer.id);
+        sqlite3_bind_int(stmt, 2, answer.correct ? 1 : 0);
+        if (sqlite3_step(stmt) != SQLITE_DONE)
+            fail(QStringLiteral("无法保存作答统计"));
+    }
+    tx.commit();
+}
+
+void QuestionDb::resetCounts()
+{
+    SqliteTransaction tx(m_db, "BEGIN IMMEDIATE", [this](const QString &what) { fail(what); });
+    exec("DELETE FROM QuestionStats");
+    tx.commit();
+}
+
+QSet<size_t> QuestionDb::identityHashes()
+{
+    sqlite3_stmt *stmt = statement(SelectIdentities).get();
+    ResetOnExit reset{stmt};
+    QSet<size_t> hashes;
+    Question q;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        q.type = requiredText(stmt, 0, m_utf16);
+        q.content = requiredText(stmt, 1, m_utf16);
+        q.optionA = requiredText(stmt, 2, m_utf16);
+        q.optionB = requiredText(stmt, 3, m_utf16);
+        q.optionC = requiredText(stmt, 4, m_utf16);
+        q.optionD = requiredText(stmt, 5, m_utf16);
+        hashes.insert(identityHash(q));
+    }
+    if (rc != SQLITE_DONE)
+        fail(QStringLiteral("无法读取题目"));
+    return hashes;
 }
 
 qint64 QuestionDb::count()

@@ -3,7 +3,9 @@
 #include "question.h"
 #include "questionqueue.h"
 
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -44,6 +46,16 @@ public:
     void remove(qint64 id);
     void removeAll();
     qint64 count();
+    // The answer counts of every question that has any, by id.
+    QHash<qint64, AnswerCounts> readCounts();
+    // One transaction: each answered question's shown count goes up by one, and its
+    // correct count when answered rightly. Questions deleted meanwhile are passed over.
+    void addAnswers(const QList<AnsweredQuestion> &answers);
+    // Every count back to zero.
+    void resetCounts();
+
+    // identityHash() of every question, read without building whole records.
+    QSet<size_t> identityHashes();
     QList<Question> select(qint64 limit, bool random);
 
     // The application id stamped into every bank file this program creates.
@@ -85,5 +97,5 @@ private:
     // The next new id in the current write transaction, once looked up.
     std::optional<qint64> m_nextId;
     bool m_idsExhausted = false;
-    std::unique_ptr<Statement> m_statements[12]; // one per statement of the .cpp
+    std::unique_ptr<Statement> m_statements[16]; // one per statement of the .cpp
 };

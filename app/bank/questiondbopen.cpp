@@ -22,6 +22,14 @@ constexpr const char *createTableSql = "CREATE TABLE IF NOT EXISTS Question ("
                                        " optionA TEXT, optionB TEXT, optionC TEXT, optionD TEXT,"
                                        " seqNumber TEXT, type TEXT)";
 
+// The answer counts, one row per question that visitors have answered: a table of its
+// own, added to a bank file that lacks it, so that banks written before it open as they
+// were.
+constexpr const char *createStatsSql = "CREATE TABLE IF NOT EXISTS QuestionStats ("
+                                       " questionId INTEGER PRIMARY KEY,"
+                                       " shown INTEGER NOT NULL DEFAULT 0,"
+                                       " correct INTEGER NOT NULL DEFAULT 0)";
+
 const QStringList textColumns = {
     QStringLiteral("content"), QStringLiteral("correctAnswer"), QStringLiteral("explanation"),
     QStringLiteral("optionA"), QStringLiteral("optionB"),       QStringLiteral("optionC"),
@@ -67,6 +75,7 @@ void QuestionDb::prepareSchema()
     // without a byte written.
     int appId = 0;
     int foreignTables = 0;
+    bool hasStats = false;
     QSet<QString> columns;
     bool idIsKey = false;
     {
@@ -93,9 +102,12 @@ void QuestionDb::prepareSchema()
         if (step())
             appId = sqlite3_column_int(stmt, 0);
         query("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"
-              " AND name <> 'Question'");
+              " AND name NOT IN ('Question', 'QuestionStats')");
         if (step())
             foreignTables = sqlite3_column_int(stmt, 0);
+        query("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'QuestionStats'");
+        if (step())
+            hasStats = sqlite3_column_int(stmt, 0) > 0;
         query("SELECT name, pk FROM pragma_table_info('Question')");
         while (step()) {
             const QString name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
@@ -136,8 +148,13 @@ void QuestionDb::prepareSchema()
     if (!hasTable || appId == 0) {
         SqliteTransaction create(m_db, "BEGIN IMMEDIATE", [this](const QString &what) { fail(what); });
         exec(createTableSql);
+        exec(createStatsSql);
         exec(QByteArray("PRAGMA application_id = " + QByteArray::number(applicationId)).constData());
         create.commit();
+    } else if (!hasStats) {
+        SqliteTransaction add(m_db, "BEGIN IMMEDIATE", [this](const QString &what) { fail(what); });
+        exec(createStatsSql);
+        add.commit();
     }
     sqlite3_stmt *encoding = nullptr;
     if (sqlite3_prepare_v2(m_db, "PRAGMA encoding", -1, &encoding, nullptr) == SQLITE_OK &&

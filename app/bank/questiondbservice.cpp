@@ -69,6 +69,7 @@ QCoro::Task<BankView> QuestionDbService::getBankView(QList<qint64> ids) const
         db.readSnapshot([&] {
             db.readIndex(view.ids, view.kinds);
             view.questions = db.readByIds(ids);
+            view.counts = db.readCounts();
         });
         return view;
     });
@@ -125,6 +126,40 @@ QCoro::Task<> QuestionDbService::deleteAllQuestions() const
     auto outcome = co_await future;
     future = {};
     outcome.take();
+}
+
+QCoro::Task<> QuestionDbService::recordAnswers(QList<AnsweredQuestion> answers) const
+{
+    auto future = DbWorker::run([answers = std::move(answers)](DbWorker::Slot &slot) {
+        slot.require().addAnswers(answers);
+    });
+    auto outcome = co_await future;
+    future = {};
+    outcome.take();
+}
+
+QCoro::Task<> QuestionDbService::resetAnswerCounts() const
+{
+    auto future = DbWorker::run([](DbWorker::Slot &slot) { slot.require().resetCounts(); });
+    auto outcome = co_await future;
+    future = {};
+    outcome.take();
+}
+
+QCoro::Task<QHash<qint64, AnswerCounts>> QuestionDbService::getAnswerCounts() const
+{
+    auto future = DbWorker::run([](DbWorker::Slot &slot) { return slot.require().readCounts(); });
+    auto outcome = co_await future;
+    future = {};
+    co_return outcome.take();
+}
+
+QCoro::Task<QSet<size_t>> QuestionDbService::identityHashes() const
+{
+    auto future = DbWorker::run([](DbWorker::Slot &slot) { return slot.require().identityHashes(); });
+    auto outcome = co_await future;
+    future = {};
+    co_return outcome.take();
 }
 
 QCoro::Task<qint64> QuestionDbService::countQuestions() const

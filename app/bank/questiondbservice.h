@@ -5,7 +5,9 @@
 #include "questionqueue.h"
 
 #include <QCoro/QCoroTask>
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <memory>
 
@@ -16,6 +18,7 @@ struct BankView
     QList<qint64> ids;
     QList<QuestionKind> kinds;
     QList<Question> questions;
+    QHash<qint64, AnswerCounts> counts; // of the questions that have any
 };
 
 // Service objects over the one question database the process opens at start-up. They
@@ -52,6 +55,16 @@ public:
     QCoro::Task<qsizetype> saveQuestionStream(std::shared_ptr<QuestionQueue> queue) const;
     QCoro::Task<> deleteQuestion(qint64 id) const;
     QCoro::Task<> deleteAllQuestions() const;
+
+    // Adds one quiz run's answered questions to their counts, in one transaction.
+    QCoro::Task<> recordAnswers(QList<AnsweredQuestion> answers) const;
+    // Every question's counts back to zero.
+    QCoro::Task<> resetAnswerCounts() const;
+    // The counts of every question that has any.
+    QCoro::Task<QHash<qint64, AnswerCounts>> getAnswerCounts() const;
+
+    // identityHash() of every question in the bank.
+    QCoro::Task<QSet<size_t>> identityHashes() const;
 
     // How many questions the bank holds, without reading them.
     QCoro::Task<qint64> countQuestions() const;

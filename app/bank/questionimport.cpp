@@ -1,5 +1,6 @@
 #include "questionimport.h"
 
+#include "answer.h"
 #include "questiondbservice.h"
 #include "xlsx/xlsxreader.h"
 
@@ -31,6 +32,115 @@ QString ImportOutcome::message() const
         break;
     }
     return QStringLiteral("文件解析失败，请确保是标准的 .xlsx 文件");
+}
+
+QString ImportNote::key(Reason reason)
+{
+    switch (reason) {
+    case Reason::noContent:
+        return QStringLiteral("noContent");
+    case Reason::unknownType:
+        return QStringLiteral("unknownType");
+    case Reason::trueFalseAnswer:
+        return QStringLiteral("trueFalseAnswer");
+    case Reason::answerWithoutOption:
+        return QStringLiteral("answerWithoutOption");
+    case Reason::duplicate:
+        break;
+    }
+    return QStringLiteral("duplicate");
+}
+
+QString ImportNote::label(Reason reason)
+{
+    switch (reason) {
+    case Reason::noContent:
+        return QStringLiteral("题目内容为空，已跳过");
+    case Reason::unknownType:
+        return QStringLiteral("题型无法识别");
+    case Reason::trueFalseAnswer:
+        return QStringLiteral("判断题答案不是 A/B");
+    case Reason::answerWithoutOption:
+        return QStringLiteral("答案没有对应的选项");
+    case Reason::duplicate:
+        break;
+    }
+    return QStringLiteral("重复的题目");
+}
+
+void ImportReport::add(ImportNote note)
+{
+    ++counts[int(note.reason)];
+    notes.append(std::move(note));
+}
+
+QuestionImport::RowChecker::RowChecker(QSet<size_t> bank)
+    : m_bank(std::move(bank))
+{
+}
+
+void QuestionImport::RowChecker::check(const Question &q, int row, ImportReport &report)
+{
+    using Reason = ImportNote::Reason;
+    auto note = [&](Reason reason, QString text) { report.add({row, reason, std::move(text)}); };
+    const QString answer = normalizeAnswer(q.type, q.correctAnswer);
+    auto optionText = [&q](QChar letter) {
+        switch (letter.unicode()) {
+        case 'A':
+            return q.optionA;
+        case 'B':
+            return q.optionB;
+        case 'C':
+            return q.optionC.value_or(QString());
+        default:
+            return q.optionD.value_or(QString());
+        }
+    };
+    // Each letter of the answer must name an option that has a text.
+    auto checkLetters = [&](const QStringList &letters) {
+        for (const QString &letter : letters) {
+            if (letter.size() != 1 || letter[0] < u'A' || letter[0] > u'D') {
+                note(Reason::answerWithoutOption,
+                     QStringLiteral("答案「") + q.correctAnswer + QStringLiteral("」不是选项字母 A 到 D"));
+                return;
+            }
+            if (optionText(letter[0]).isEmpty()) {
+                note(Reason::answerWithoutOption,
+                     QStringLiteral("答案中的 ") + letter + QStringLiteral(" 对应的选项为空"));
+                return;
+            }
+        }
+    };
+    switch (kindOf(q.type)) {
+    case QuestionKind::other:
+        note(Reason::unknownType, q.type.isEmpty() ? QStringLiteral("题型为空，应为单选题、多选题或判断题")
+                                                   : QString(QStringLiteral("题型「") + q.type +
+                                                             QStringLiteral("」不是单选题、多选题或判断题")));
+        break;
+    case QuestionKind::trueFalse:
+        if (answer != u"A" && answer != u"B")
+            note(Reason::trueFalseAnswer,
+                 QStringLiteral("判断题答案「") + q.correctAnswer + QStringLiteral("」不是 A（正确）或 B（错误）"));
+        else
+            checkLetters({answer});
+        break;
+    case QuestionKind::single:
+        checkLetters({answer});
+        break;
+    case QuestionKind::multiple:
+        checkLetters(answer.isEmpty() ? QStringList{answer} : answer.split(u';'));
+        break;
+    }
+    const size_t identity = identityHash(q);
+    if (m_bank.contains(identity)) {
+        note(Reason::duplicate, QStringLiteral("与题库中已有的题目重复"));
+    } else {
+        const auto earlier = m_rows.constFind(identity);
+        if (earlier != m_rows.cend())
+            note(Reason::duplicate, QStringLiteral("与第 ") + QString::number(*earlier) + QStringLiteral(" 行的题目重复"));
+        else
+            m_rows.insert(identity, row);
+    }
 }
 
 std::optional<Question> QuestionImport::questionFromRow(SheetRow &&row)
@@ -80,6 +190,7 @@ struct Decoded
     QString error;
     bool failed = false;
     bool unordered = false; // read again, rows sorted first
+    ImportReport report;
 };
 
 // The database stopped taking questions: the reading ends early.
@@ -87,18 +198,38 @@ struct StoppedByDatabase
 {
 };
 
-Decoded decode(const QString &path, XlsxReader::Order order, QuestionQueue &queue, ImportProgress *progress)
+// A row with something in it (not only white space).
+bool holdsAnything(const SheetRow &row)
+{
+    for (const QString &cell : row.cells) {
+        for (QChar c : cell) {
+            if (!c.isSpace())
+                return true;
+        }
+    }
+    return false;
+}
+
+Decoded decode(const QString &path, XlsxReader::Order order, QuestionQueue &queue, ImportProgress *progress,
+               const QSet<size_t> &bank)
 {
     Decoded decoded;
+    QuestionImport::RowChecker checker(bank);
     if (progress)
         progress->rowsRead.store(0, std::memory_order_relaxed);
     try {
         XlsxReader::readFirstSheet(path, QuestionImport::columns, XlsxReader::Xml::fast, order, [&](SheetRow &&row) {
             if (progress)
                 progress->rowsRead.fetch_add(1, std::memory_order_relaxed);
+            const int number = row.number;
+            const bool filled = number > 1 && holdsAnything(row);
             std::optional<Question> question = QuestionImport::questionFromRow(std::move(row));
-            if (!question)
+            if (!question) {
+                if (filled)
+                    decoded.report.add({number, ImportNote::Reason::noContent, QStringLiteral("跳过：题目内容为空")});
                 return;
+            }
+            checker.check(*question, number, decoded.report);
             ++decoded.count;
             if (!queue.add(std::move(*question)))
                 throw StoppedByDatabase{};
@@ -119,7 +250,8 @@ Decoded decode(const QString &path, XlsxReader::Order order, QuestionQueue &queu
 
 // One reading of the workbook into one write transaction.
 QCoro::Task<std::pair<Decoded, QString>> readAndStore(QString path, XlsxReader::Order order, qsizetype *stored,
-                                                      std::shared_ptr<ImportProgress> progress)
+                                                      std::shared_ptr<ImportProgress> progress,
+                                                      std::shared_ptr<const QSet<size_t>> bank)
 {
     auto queue = std::make_shared<QuestionQueue>();
     auto storing = QuestionDbService().saveQuestionStream(queue);
@@ -128,9 +260,9 @@ QCoro::Task<std::pair<Decoded, QString>> readAndStore(QString path, XlsxReader::
     // this reading, the reading must never wait for a free pool thread.
     QPromise<Decoded> promise;
     QFuture<Decoded> decoding = promise.future();
-    std::thread([promise = std::move(promise), path, order, queue, progress]() mutable {
+    std::thread([promise = std::move(promise), path, order, queue, progress, bank]() mutable {
         promise.start();
-        promise.addResult(decode(path, order, *queue, progress.get()));
+        promise.addResult(decode(path, order, *queue, progress.get(), *bank));
         promise.finish();
     }).detach();
     const Decoded decoded = co_await decoding;
@@ -154,19 +286,30 @@ QCoro::Task<ImportOutcome> QuestionImport::importWorkbook(const QString &path,
     // Rows go to the database as the sheet lists them. A sheet that lists them out of
     // order (rare, and not what spreadsheet programs write) is read again and sorted
     // first; the first reading's transaction is rolled back.
+    // What the bank holds already, to note copies of it.
+    auto bank = std::make_shared<QSet<size_t>>();
+    QString readError;
+    try {
+        auto hashing = QuestionDbService().identityHashes();
+        *bank = co_await hashing;
+    } catch (const DbError &e) {
+        readError = QString::fromUtf8(e.what());
+    }
+    if (!readError.isEmpty())
+        co_return ImportOutcome{Status::couldNotParse, 0, readError, {}};
     qsizetype stored = 0;
-    auto first = readAndStore(path, XlsxReader::Order::asWritten, &stored, progress);
+    auto first = readAndStore(path, XlsxReader::Order::asWritten, &stored, progress, bank);
     auto [decoded, storeError] = co_await first;
     if (decoded.unordered) {
-        auto second = readAndStore(path, XlsxReader::Order::byNumber, &stored, progress);
+        auto second = readAndStore(path, XlsxReader::Order::byNumber, &stored, progress, bank);
         std::tie(decoded, storeError) = co_await second;
     }
 
     if (decoded.failed)
-        co_return ImportOutcome{Status::couldNotParse, 0, decoded.error};
+        co_return ImportOutcome{Status::couldNotParse, 0, decoded.error, {}};
     if (decoded.count == 0)
-        co_return ImportOutcome{Status::noValidRows, 0, {}};
+        co_return ImportOutcome{Status::noValidRows, 0, {}, std::move(decoded.report)};
     if (!storeError.isEmpty())
-        co_return ImportOutcome{Status::couldNotParse, 0, storeError};
-    co_return ImportOutcome{Status::imported, stored, {}};
+        co_return ImportOutcome{Status::couldNotParse, 0, storeError, {}};
+    co_return ImportOutcome{Status::imported, stored, {}, std::move(decoded.report)};
 }

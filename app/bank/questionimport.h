@@ -4,11 +4,49 @@
 #include "xlsx/sheetparser.h"
 
 #include <QCoro/QCoroTask>
+#include <QHash>
+#include <QSet>
 #include <QList>
 #include <QString>
 #include <atomic>
 #include <memory>
 #include <optional>
+
+// A sheet row that was skipped, or stored with an answer no visitor can get right or as
+// a copy of another question.
+struct ImportNote
+{
+    enum class Reason {
+        noContent,           // skipped: column C is empty (rows with no cell at all are not noted)
+        unknownType,         // stored: the type is none of the three
+        trueFalseAnswer,     // stored: a true/false answer other than A/B after normalisation
+        answerWithoutOption, // stored: an answer letter naming an empty option, or no letter A to D
+        duplicate,           // stored: type, content and options as in the bank or an earlier row
+    };
+    static constexpr int reasonCount = 5;
+
+    int row = 0; // as the spreadsheet shows it (the header is row 1)
+    Reason reason = Reason::noContent;
+    // What an operator reads: "跳过：题目内容为空", "题型「单选」不是单选题、多选题或判断题", ...
+    QString text;
+
+    bool skipped() const { return reason == Reason::noContent; }
+    // A stable name for scripts ("noContent", "unknownType", ...).
+    static QString key(Reason reason);
+    // What the counts call them ("内容为空（已跳过）", "题型无法识别", ...).
+    static QString label(Reason reason);
+};
+
+// Every note of one import in row order, and the counts per reason.
+struct ImportReport
+{
+    QList<ImportNote> notes;
+    qsizetype counts[ImportNote::reasonCount] = {};
+
+    void add(ImportNote note);
+    qsizetype count(ImportNote::Reason reason) const { return counts[int(reason)]; }
+    bool isEmpty() const { return notes.isEmpty(); }
+};
 
 // How an import of a workbook ended.
 struct ImportOutcome
@@ -18,6 +56,7 @@ struct ImportOutcome
     Status status = Status::couldNotParse;
     qsizetype count = 0; // questions stored
     QString detail;      // why it could not be read or stored, for the log
+    ImportReport report; // what happened to the rows that were not plain questions
 
     // The notice shown for it: "导入成功" / "提示" / "导入失败" and its message.
     QString title() const;
@@ -41,6 +80,20 @@ public:
 
     // The question of a sheet row, or none for the header and rows without content.
     static std::optional<Question> questionFromRow(SheetRow &&row);
+
+    // Notes what is wrong with the questions of an import, row by row: answers that no
+    // visitor can get right, unknown types, and copies of questions already in the bank
+    // (handed in as identity hashes) or of earlier rows.
+    class RowChecker
+    {
+    public:
+        explicit RowChecker(QSet<size_t> bank = {});
+        void check(const Question &question, int row, ImportReport &report);
+
+    private:
+        QSet<size_t> m_bank;
+        QHash<size_t, int> m_rows; // identity hash -> first row
+    };
 
     // The whole import. The workbook is read on threads of its own, and its questions
     // go to the database thread while it is read, all in one write transaction: they

@@ -3,8 +3,8 @@ import Quizmoor
 
 // One question of the bank tab: a lifting card with a stripe in the type's tone, the
 // number chip, two lines of question text and the type badge; the options box (C and D
-// left out only for true/false); the footer with the answer, the explanation badge and
-// the edit and delete buttons. Until its texts have arrived it shows grey bars.
+// left out only for true/false); the footer with the answer, explanation and answer-count
+// badges and the edit and delete buttons. Until its texts have arrived it shows grey bars.
 //   the bank list's roles as required properties; signals edit(), remove()
 HoverLiftCard {
     id: card
@@ -21,6 +21,8 @@ HoverLiftCard {
     required property bool showOptionsCD
     required property string answerText
     required property bool hasExplanation
+    required property string countsText
+    required property string countsTone
     signal edit()
     signal remove()
 
@@ -155,6 +157,14 @@ HoverLiftCard {
                     label: card.hasExplanation ? "含解析" : "无解析"
                     tone: card.hasExplanation ? "accent" : "neutral"
                     icon: "lightbulb_outline"
+                    dense: false
+                }
+                // How visitors did on it: correct rate and how often answered.
+                DsBadge {
+                    objectName: "countsBadge"
+                    label: card.countsText
+                    tone: card.countsTone
+                    icon: "insights"
                     dense: false
                 }
             }

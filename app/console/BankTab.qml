@@ -37,8 +37,14 @@ Item {
                 total: tab.logic ? tab.logic.questionTotal : 0
                 importing: tab.logic ? tab.logic.importing : false
                 rowsRead: tab.logic ? tab.logic.importRowsRead : 0
+                exporting: tab.logic ? tab.logic.exporting : false
+                hardestFirst: tab.logic ? tab.logic.hardestFirst : false
+                onOrderChosen: hardest => tab.logic.hardestFirst = hardest
+                onResetCounts: tab.logic.resetAnswerCounts()
                 onAdd: tab.logic.showAddDialog()
                 onImportExcel: tab.logic.importExcel()
+                onExportBank: tab.logic.exportBank()
+                onDownloadTemplate: tab.logic.downloadTemplate()
                 onClearAll: tab.logic.deleteALLQuestion()
             }
             // 20 below the toolbar, before the cards (the list's own header only).

@@ -3,16 +3,25 @@ import Quizmoor
 
 // The bank's toolbar card: "题目列表" with the count badge, and "新增题目", "Excel 导入"
 // and "清空题库". One row from an inner width of 820; below, the title group, 16, then
-// the buttons wrapping (12 apart, 8 between rows). While an import runs its button is
-// off and a progress line shows the rows read so far.
-//   total, importing, rowsRead; signals add(), importExcel(), clearAll()
+// the buttons wrapping (12 apart, 8 between rows). Under them, 12 lower, a row of the
+// list's order ("最新添加" / "最难优先"), "清零统计", "导出题库" and "下载模板" (wrapping
+// the same way). While an import runs its button is off and a progress line shows the
+// rows read so far; while an export or the template is written both are off.
+//   total, importing, rowsRead, exporting, hardestFirst; signals add(), importExcel(),
+//   exportBank(), downloadTemplate(), clearAll(), orderChosen(bool hardest), resetCounts()
 DsCard {
     id: toolbar
     property int total
     property bool importing
     property real rowsRead
+    property bool exporting
+    property bool hardestFirst
+    signal orderChosen(bool hardest)
+    signal resetCounts()
     signal add()
     signal importExcel()
+    signal exportBank()
+    signal downloadTemplate()
     signal clearAll()
 
     radius: 18
@@ -23,8 +32,9 @@ DsCard {
         readonly property real innerWidth: toolbar.width - 40
         readonly property bool oneRow: innerWidth >= 820
         implicitWidth: 820
-        implicitHeight: 32 + (oneRow ? Math.max(title.height, buttons.height)
-                                     : title.height + 16 + buttons.height)
+        readonly property real buttonsBottom: oneRow ? 16 + Math.max(title.height, buttons.height)
+                                                     : buttons.y + buttons.height
+        implicitHeight: buttonsBottom + 12 + orderRow.height + 16
                         + (progress.visible ? 12 + progress.height : 0)
 
         Row {
@@ -82,13 +92,81 @@ DsCard {
             }
         }
 
+        // The list's order, the answer counts, export and template.
+        WrapRow {
+            id: orderRow
+            objectName: "orderRow"
+            x: 20
+            y: inner.buttonsBottom + 12
+            width: inner.innerWidth
+            height: implicitHeight
+            hSpacing: 12
+            vSpacing: 8
+            DsText {
+                height: 42
+                verticalAlignment: Text.AlignVCenter
+                text: "排序"
+                textStyle: "caption"
+                color: Ds.inkSecondary
+            }
+            DsSegmented {
+                objectName: "orderChoice"
+                items: [{ "label": "最新添加", "value": false }, { "label": "最难优先", "value": true }]
+                value: toolbar.hardestFirst
+                onChanged: value => toolbar.orderChosen(value)
+            }
+            Item {
+                implicitWidth: resetCounts.implicitWidth
+                implicitHeight: 42
+                DsButton {
+                    id: resetCounts
+                    objectName: "resetCountsButton"
+                    y: 3
+                    label: "清零统计"
+                    icon: "restart_alt"
+                    variant: DsButtonVariant.dangerGhost
+                    size: DsButtonSize.sm
+                    onPressed: toolbar.resetCounts()
+                }
+            }
+            Item {
+                implicitWidth: exportButton.implicitWidth
+                implicitHeight: 42
+                DsButton {
+                    id: exportButton
+                    objectName: "exportButton"
+                    y: 3
+                    label: "导出题库"
+                    icon: "file_download"
+                    variant: DsButtonVariant.secondary
+                    size: DsButtonSize.sm
+                    enabled: !toolbar.exporting
+                    onPressed: toolbar.exportBank()
+                }
+            }
+            Item {
+                implicitWidth: templateButton.implicitWidth
+                implicitHeight: 42
+                DsButton {
+                    id: templateButton
+                    objectName: "templateButton"
+                    y: 3
+                    label: "下载模板"
+                    icon: "description"
+                    variant: DsButtonVariant.secondary
+                    size: DsButtonSize.sm
+                    enabled: !toolbar.exporting
+                    onPressed: toolbar.downloadTemplate()
+                }
+            }
+        }
+
         Row {
             id: progress
             objectName: "importProgress"
             visible: toolbar.importing
             x: 20
-            y: (inner.oneRow ? 16 + Math.max(title.height, buttons.height)
-                             : buttons.y + buttons.height) + 12
+            y: orderRow.y + orderRow.height + 12
             spacing: 10
             DsSpinner {
                 anchors.verticalCenter: parent.verticalCenter

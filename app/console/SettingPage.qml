@@ -176,6 +176,16 @@ Item {
         }
     }
 
+    // The import report after an import that skipped rows or stored some with warnings.
+    Loader {
+        active: page.logic !== null && Object.keys(page.logic.importReport).length > 0
+        sourceComponent: ImportReportDialog {
+            report: page.logic.importReport
+            onDismiss: page.logic.closeImportReport()
+            Component.onCompleted: open()
+        }
+    }
+
     // The upgrade dialog follows the upgrade flow: it opens by itself when a check finds
     // an update.
     Loader {

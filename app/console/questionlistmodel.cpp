@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -42,6 +43,9 @@ QHash<int, QByteArray> QuestionListModel::roleNames() const
         {ShowOptionsCDRole, "showOptionsCD"},
         {AnswerTextRole, "answerText"},
         {HasExplanationRole, "hasExplanation"},
+        {HasCountsRole, "hasCounts"},
+        {CountsTextRole, "countsText"},
+        {CountsToneRole, "countsTone"},
     };
 }
 
@@ -60,6 +64,12 @@ QVariant QuestionListModel::data(const QModelIndex &index, int role) const
         return toneName(r.kind);
     case ShowOptionsCDRole:
         return r.kind != QuestionKind::trueFalse;
+    case HasCountsRole:
+        return m_answerCounts.contains(r.id);
+    case CountsTextRole:
+        return countsText(m_answerCounts.value(r.id));
+    case CountsToneRole:
+        return countsTone(m_answerCounts.value(r.id));
     default:
         break;
     }
@@ -118,6 +128,63 @@ QString QuestionListModel::answerText(const QString &answer, const QString &type
     return QStringLiteral("答案：") + shown;
 }
 
+QString QuestionListModel::countsText(const AnswerCounts &counts)
+{
+    if (counts.shown <= 0)
+        return QStringLiteral("未作答");
+    const qint64 percent = (counts.correct * 100 + counts.shown / 2) / counts.shown;
+    return QStringLiteral("正确率 %1% · 作答 %2 次").arg(percent).arg(counts.shown);
+}
+
+QString QuestionListModel::countsTone(const AnswerCounts &counts)
+{
+    if (counts.shown <= 0)
+        return QStringLiteral("neutral");
+    if (counts.correct * 5 >= counts.shown * 4)
+        return QStringLiteral("success"); // 80 % and more
+    if (counts.correct * 2 >= counts.shown)
+        return QStringLiteral("warning"); // 50 % and more
+    return QStringLiteral("danger");
+}
+
+void QuestionListModel::orderHardestFirst(QList<Row> &rows)
+{
+    // Rows come newest first; the stable sort keeps that among equals.
+    std::stable_sort(rows.begin(), rows.end(), [this](const Row &a, const Row &b) {
+        const AnswerCounts ca = m_answerCounts.value(a.id), cb = m_answerCounts.value(b.id);
+        if ((ca.shown > 0) != (cb.shown > 0))
+            return ca.shown > 0;
+        if (ca.shown == 0)
+            return false;
+        // ca.correct / ca.shown < cb.correct / cb.shown, without rounding.
+        const qint64 left = ca.correct * cb.shown, right = cb.correct * ca.shown;
+        if (left != right)
+            return left < right;
+        return ca.shown > cb.shown;
+    });
+    m_rowOfId.clear();
+    m_rowOfId.reserve(rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        m_rowOfId.insert(rows.at(i).id, int(i));
+}
+
+void QuestionListModel::setHardestFirst(bool value)
+{
+    if (value == m_hardestFirst)
+        return;
+    beginResetModel();
+    m_hardestFirst = value;
+    ++m_generation;
+    m_pendingPages.clear();
+    if (value) {
+        orderHardestFirst(m_rows);
+    } else {
+        m_rowOfId.clear();
+        std::sort(m_rows.begin(), m_rows.end(), [](const Row &a, const Row &b) { return a.id > b.id; });
+    }
+    endResetModel();
+}
+
 QString QuestionListModel::typeLabel(QuestionKind kind, const QString &type)
 {
     switch (kind) {
@@ -160,6 +227,8 @@ qint64 QuestionListModel::idAt(int row) const
 
 int QuestionListModel::rowOf(qint64 id) const
 {
+    if (m_hardestFirst)
+        return m_rowOfId.value(id, -1);
     // Ids descend down the list.
     const auto it = std::lower_bound(m_rows.cbegin(), m_rows.cend(), id,
                                      [](const Row &r, qint64 value) { return r.id > value; });
@@ -285,9 +354,11 @@ void QuestionListModel::emitRowChanged(int row)
     emit dataChanged(index(row), index(row));
 }
 
-void QuestionListModel::apply(const QList<qint64> &ids, const QList<QuestionKind> &kinds, QList<Question> fresh)
+void QuestionListModel::apply(const QList<qint64> &ids, const QList<QuestionKind> &kinds, QList<Question> fresh,
+                              QHash<qint64, AnswerCounts> counts)
 {
     ++m_generation;
+    QHash<qint64, AnswerCounts> oldCounts = std::exchange(m_answerCounts, std::move(counts));
     m_pendingPages.clear();
 
     QList<Row> next;
@@ -321,12 +392,8 @@ void QuestionListModel::apply(const QList<qint64> &ids, const QList<QuestionKind
         }
     }
 
-    // The texts held: drop the questions that are gone (ids descend in `next`).
-    auto inNext = [&next](qint64 id) {
-        const auto it = std::lower_bound(next.cbegin(), next.cend(), id,
-                                         [](const Row &r, qint64 value) { return r.id > value; });
-        return it != next.cend() && it->id == id;
-    };
+    // The texts held: drop the questions that are gone (`ids` ascend).
+    auto inNext = [&ids](qint64 id) { return std::binary_search(ids.cbegin(), ids.cend(), id); };
     for (auto it = m_cache.begin(); it != m_cache.end();) {
         if (inNext(it.key()))
             ++it;
@@ -334,7 +401,10 @@ void QuestionListModel::apply(const QList<qint64> &ids, const QList<QuestionKind
             it = m_cache.erase(it);
     }
 
-    if (runs > maxRuns || m_rows.isEmpty() || next.isEmpty()) {
+    if (m_hardestFirst || runs > maxRuns || m_rows.isEmpty() || next.isEmpty()) {
+        // Hardest first, the order itself may change with the counts: the list is reset.
+        if (m_hardestFirst)
+            orderHardestFirst(next);
         beginResetModel();
         m_rows = std::move(next);
         for (Question &q : fresh) {
@@ -388,5 +458,8 @@ void QuestionListModel::apply(const QList<qint64> &ids, const QList<QuestionKind
         if (differs)
             emitRowChanged(r);
     }
+    // Rows whose answer counts changed.
+    if (oldCounts != m_answerCounts && !m_rows.isEmpty())
+        emit dataChanged(index(0), index(int(m_rows.size()) - 1), {HasCountsRole, CountsTextRole, CountsToneRole});
     trimCache();
 }

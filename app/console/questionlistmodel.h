@@ -41,6 +41,9 @@ public:
         ShowOptionsCDRole,  // false only for true/false questions
         AnswerTextRole,     // answerText(correctAnswer, type)
         HasExplanationRole,
+        HasCountsRole,      // visitors have answered it
+        CountsTextRole,     // "正确率 75% · 作答 12 次" / "未作答"
+        CountsToneRole,     // DsBadgeTone name by the correct rate
     };
     Q_ENUM(Role)
 
@@ -56,9 +59,17 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    // Replaces the bank: ids and kinds in ascending id order, and fresh copies of
-    // questions read at the same time (normally those of cachedIds()).
-    void apply(const QList<qint64> &ids, const QList<QuestionKind> &kinds, QList<Question> fresh);
+    // Replaces the bank: ids and kinds in ascending id order, fresh copies of questions
+    // read at the same time (normally those of cachedIds()) and the answer counts.
+    void apply(const QList<qint64> &ids, const QList<QuestionKind> &kinds, QList<Question> fresh,
+               QHash<qint64, AnswerCounts> counts = {});
+    // The order: newest first (the default), or hardest first (the lowest correct rate
+    // first; questions nobody has answered last, newest first).
+    bool hardestFirst() const { return m_hardestFirst; }
+    void setHardestFirst(bool value);
+    AnswerCounts countsOf(qint64 id) const { return m_answerCounts.value(id); }
+    static QString countsText(const AnswerCounts &counts);
+    static QString countsTone(const AnswerCounts &counts);
     // The ids whose texts are held.
     QList<qint64> cachedIds() const;
 
@@ -96,6 +107,8 @@ private:
     void store(QList<Question> questions);
     void trimCache();
     void emitRowChanged(int row);
+    // Puts `rows` in the hardest-first order and indexes them by id.
+    void orderHardestFirst(QList<Row> &rows);
 
     Reader m_reader;
     QList<Row> m_rows;                     // newest first
@@ -104,4 +117,7 @@ private:
     mutable int m_lastAsked = 0;
     qint64 m_counts[4] = {0, 0, 0, 0};
     quint64 m_generation = 0;              // bumped by every apply
+    QHash<qint64, AnswerCounts> m_answerCounts;
+    bool m_hardestFirst = false;
+    QHash<qint64, int> m_rowOfId;          // hardest first only: rows are not in id order
 };

@@ -11,12 +11,15 @@
 #include <QPointer>
 #include <QStringList>
 #include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <memory>
 #include <optional>
 
 class FilePicker;
+struct ImportOutcome;
+class QDate;
 class HomeSync;
 class QTimer;
 
@@ -178,6 +181,9 @@ private:
     Q_PROPERTY(bool importing READ importing NOTIFY importingChanged)
     Q_PROPERTY(qint64 importRowsRead READ importRowsRead NOTIFY importRowsReadChanged)
     Q_PROPERTY(QuestionEditor *editor READ editor NOTIFY editorChanged)
+    Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
+    Q_PROPERTY(QVariantMap importReport READ importReport NOTIFY importReportChanged)
+    Q_PROPERTY(bool hardestFirst READ hardestFirst WRITE setHardestFirst NOTIFY hardestFirstChanged)
 
 public:
     // The bank, newest first (ids and kinds of all questions, texts of those in view).
@@ -222,15 +228,50 @@ public:
     // Reads the running import's row count into importRowsRead (a timer does it).
     void pollImportProgress();
 
+    // The list's order: newest first, or the lowest correct rate first.
+    bool hardestFirst() const;
+    void setHardestFirst(bool value);
+    // "清零统计": asks "清零作答统计？"; "确定" sets every question's counts to zero,
+    // reloads and says so.
+    Q_INVOKABLE void resetAnswerCounts();
+
+    // The report of the last import that skipped rows or stored some with warnings, until
+    // it is closed; empty otherwise. { title, subtitle, counts: [{label, count}], rows:
+    // [{row: "第 N 行", text, skipped}] (the first reportRowLimit), more: notes left out }.
+    static constexpr int reportRowLimit = 50;
+    QVariantMap importReport() const { return m_importReport; }
+    static QVariantMap reportView(const ImportOutcome &outcome);
+    void showImportReport(const ImportOutcome &outcome);
+    Q_INVOKABLE void closeImportReport();
+
+    // "导出题库": asks where (proposing "题库导出_<date>.xlsx") and writes the whole bank
+    // as a workbook the import reads; "下载模板": the header and one example of each type.
+    // The file appears only when complete; a failure says why. Off while one runs.
+    bool exporting() const { return m_exporting; }
+    Q_INVOKABLE void exportBank();
+    QCoro::Task<> exportBankTask();
+    Q_INVOKABLE void downloadTemplate();
+    QCoro::Task<> downloadTemplateTask();
+    // The name the export's save dialog proposes for a date.
+    static QString exportFileName(const QDate &date);
+
 signals:
     void questionListChanged();
     void loadingChanged();
     void importingChanged();
     void importRowsReadChanged();
     void editorChanged();
+    void exportingChanged();
+    void importReportChanged();
+    void hardestFirstChanged();
 
 private:
     void setUpBank();
+    // The save dialog for a workbook; empty when cancelled. ".xlsx" is added when missing.
+    QCoro::Task<QString> pickSavePath(QString title, QString suggestedName);
+    void setExporting(bool value);
+    void showPendingReport();
+    QCoro::Task<> resetAnswerCountsTask();
     QCoro::Task<> deleteAllTask();
     QCoro::Task<> deleteQuestionTask(qint64 id);
     QCoro::Task<> deleteOneTask(qint64 id);
@@ -242,6 +283,8 @@ private:
     QTimer *m_importPoll = nullptr;
     qint64 m_importRowsRead = 0;
     int m_pendingLoads = 0;
+    bool m_exporting = false;
+    QVariantMap m_importReport;
 
     // ---- Quiz rules and start-up tab (settinglogic_quiz.cpp) -----------------------------
 public:

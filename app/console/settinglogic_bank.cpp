@@ -3,12 +3,16 @@
 #include "questioneditor.h"
 #include "questionlistmodel.h"
 #include "../bank/questiondbservice.h"
+#include "../bank/questionexport.h"
 #include "../bank/questionimport.h"
 #include "../core/async.h"
 #include "../core/filepicker.h"
 #include "../core/homesync.h"
 #include "../core/logger.h"
 
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
 #include <QTimer>
 
 namespace {
@@ -33,12 +37,15 @@ public:
         m_progress = std::move(progress);
         emit changed();
     }
-    void finish(bool stored)
+    void finish(bool stored, std::optional<ImportOutcome> report)
     {
         m_progress.reset();
+        m_report = std::move(report);
         emit changed();
         emit finished(stored);
     }
+    // The report of the import that ended last, once: the console that shows it takes it.
+    std::optional<ImportOutcome> takeReport() { return std::exchange(m_report, std::nullopt); }
 
 signals:
     void changed();
@@ -47,6 +54,7 @@ signals:
 
 private:
     std::shared_ptr<ImportProgress> m_progress;
+    std::optional<ImportOutcome> m_report;
 };
 
 // The bank size for the home screen after a change made while no console listens.
@@ -59,6 +67,41 @@ QCoro::Task<> pushBankSize(std::function<HomeSync *()> home)
 }
 
 const QString fileFilter = QStringLiteral("Excel 工作簿 (*.xlsx)");
+
+// One workbook written where the administrator chooses: the export or the template.
+struct WorkbookSave
+{
+    QString dialogTitle;
+    QString suggestedName;
+    std::function<QCoro::Task<ExportOutcome>(QString path)> write;
+    QString failureTitle;
+    QString successTitle;
+    std::function<QString(const ExportOutcome &, const QString &fileName)> successMessage;
+};
+
+// Asks where, writes (on when the console is left: the notice needs no console) and
+// says how it went. `setBusy` turns the console's buttons off and on again.
+QCoro::Task<> saveWorkbook(std::function<QCoro::Task<QString>(QString, QString)> pick,
+                           std::function<void(bool)> setBusy, WorkbookSave job)
+{
+    setBusy(true);
+    auto picking = pick(job.dialogTitle, job.suggestedName);
+    const QString path = co_await picking;
+    if (path.isEmpty()) {
+        setBusy(false);
+        co_return;
+    }
+    auto writing = job.write(path);
+    const ExportOutcome outcome = co_await writing;
+    setBusy(false);
+    if (!outcome.written) {
+        Logger::error(job.failureTitle + QStringLiteral(": ") + outcome.error);
+        SettingLogic::publishSnack(job.failureTitle, outcome.error, SettingLogic::SnackTone::danger);
+        co_return;
+    }
+    SettingLogic::publishSnack(job.successTitle, job.successMessage(outcome, QFileInfo(path).fileName()),
+                               SettingLogic::SnackTone::success);
+}
 
 } // namespace
 
@@ -85,9 +128,66 @@ void SettingLogic::setUpBank()
     connect(&running, &RunningImport::finished, this, [this](bool stored) {
         if (stored)
             loadQuestions();
+        showPendingReport();
     });
     if (running.active())
         m_importPoll->start();
+    showPendingReport(); // an import that ended while no console was open
+}
+
+void SettingLogic::showPendingReport()
+{
+    if (const std::optional<ImportOutcome> outcome = RunningImport::instance().takeReport())
+        showImportReport(*outcome);
+}
+
+void SettingLogic::showImportReport(const ImportOutcome &outcome)
+{
+    m_importReport = reportView(outcome);
+    emit importReportChanged();
+}
+
+QVariantMap SettingLogic::reportView(const ImportOutcome &outcome)
+{
+    const ImportReport &report = outcome.report;
+    QVariantList counts;
+    qsizetype warnings = 0;
+    for (int r = 0; r < ImportNote::reasonCount; ++r) {
+        const auto reason = ImportNote::Reason(r);
+        if (report.count(reason) == 0)
+            continue;
+        if (reason != ImportNote::Reason::noContent)
+            warnings += report.count(reason);
+        counts << QVariantMap{{QStringLiteral("label"), ImportNote::label(reason)},
+                              {QStringLiteral("count"), report.count(reason)},
+                              {QStringLiteral("skipped"), reason == ImportNote::Reason::noContent}};
+    }
+    QVariantList rows;
+    for (qsizetype i = 0; i < report.notes.size() && i < reportRowLimit; ++i) {
+        const ImportNote &note = report.notes[i];
+        rows << QVariantMap{{QStringLiteral("row"), QStringLiteral("第 %1 行").arg(note.row)},
+                            {QStringLiteral("text"), note.text},
+                            {QStringLiteral("skipped"), note.skipped()}};
+    }
+    const qsizetype skipped = report.count(ImportNote::Reason::noContent);
+    QString subtitle = QStringLiteral("已导入 %1 道题目").arg(outcome.count);
+    if (skipped > 0)
+        subtitle += QStringLiteral("，跳过 %1 行").arg(skipped);
+    if (warnings > 0)
+        subtitle += QStringLiteral("，%1 处需要检查").arg(warnings);
+    return {{QStringLiteral("title"), QStringLiteral("导入报告")},
+            {QStringLiteral("subtitle"), subtitle},
+            {QStringLiteral("counts"), counts},
+            {QStringLiteral("rows"), rows},
+            {QStringLiteral("more"), qMax<qsizetype>(0, report.notes.size() - reportRowLimit)}};
+}
+
+void SettingLogic::closeImportReport()
+{
+    if (m_importReport.isEmpty())
+        return;
+    m_importReport.clear();
+    emit importReportChanged();
 }
 
 // ---- The list --------------------------------------------------------------------------
@@ -138,10 +238,48 @@ QCoro::Task<> SettingLogic::loadQuestionsTask()
     if (!self)
         co_return;
     const qint64 total = view.ids.size();
-    m_questionList->apply(view.ids, view.kinds, std::move(view.questions));
+    m_questionList->apply(view.ids, view.kinds, std::move(view.questions), std::move(view.counts));
     emit questionListChanged();
     if (HomeSync *home = homeController())
         home->syncConfig(std::nullopt, total, std::nullopt);
+}
+
+// ---- Answer counts ---------------------------------------------------------------------
+
+bool SettingLogic::hardestFirst() const
+{
+    return m_questionList->hardestFirst();
+}
+
+void SettingLogic::setHardestFirst(bool value)
+{
+    if (value == hardestFirst())
+        return;
+    m_questionList->setHardestFirst(value);
+    emit hardestFirstChanged();
+}
+
+void SettingLogic::resetAnswerCounts()
+{
+    QPointer<SettingLogic> self(this);
+    showConfirmDialog(
+        QStringLiteral("将把所有题目的作答次数和正确率清零，题目本身不受影响，操作无法恢复。"),
+        [self] {
+            if (self)
+                launchDetached(self->resetAnswerCountsTask());
+        },
+        QStringLiteral("清零作答统计？"));
+}
+
+QCoro::Task<> SettingLogic::resetAnswerCountsTask()
+{
+    QPointer<SettingLogic> self(this);
+    auto resetting = QuestionDbService().resetAnswerCounts();
+    co_await resetting;
+    if (!self)
+        co_return;
+    loadQuestions();
+    snack(QStringLiteral("提示"), QStringLiteral("作答统计已清零"), SnackTone::neutral);
 }
 
 // ---- Deleting --------------------------------------------------------------------------
@@ -323,7 +461,7 @@ QCoro::Task<> SettingLogic::importExcelTask()
         co_return;
     // Nothing below touches this controller: the import outlives a console that is left.
     auto home = homeLookup();
-    auto picking = picker->pick({QStringLiteral("选择 Excel 题库文件"), {fileFilter}, false, QString()});
+    auto picking = picker->pick({QStringLiteral("选择 Excel 题库文件"), {fileFilter}, false, QString(), false, QString()});
     const QStringList paths = co_await picking;
     if (paths.isEmpty() || RunningImport::instance().active())
         co_return;
@@ -340,18 +478,99 @@ QCoro::Task<> SettingLogic::runImport(QString path, std::function<HomeSync *()> 
         auto importing = QuestionImport::importWorkbook(path, progress);
         outcome = co_await importing;
     } catch (const std::exception &e) {
-        outcome = ImportOutcome{ImportOutcome::Status::couldNotParse, 0, QString::fromUtf8(e.what())};
+        outcome = ImportOutcome{ImportOutcome::Status::couldNotParse, 0, QString::fromUtf8(e.what()), {}};
     }
     const bool stored = outcome.status == ImportOutcome::Status::imported;
     if (!outcome.detail.isEmpty())
         Logger::info(QStringLiteral("Excel 导入失败: ") + outcome.detail);
-    running.finish(stored); // open consoles reload
+    // A report when rows were skipped or stored with warnings (and something was read).
+    std::optional<ImportOutcome> report;
+    if (outcome.status != ImportOutcome::Status::couldNotParse && !outcome.report.isEmpty())
+        report = outcome;
+    running.finish(stored, std::move(report)); // open consoles reload and show the report
     publishSnack(outcome.title(), outcome.message(),
                  stored                                                  ? SnackTone::success
                  : outcome.status == ImportOutcome::Status::noValidRows ? SnackTone::warning
                                                                          : SnackTone::danger);
     if (stored)
         co_await pushBankSize(home);
+}
+
+// ---- Export and template ---------------------------------------------------------------
+
+QString SettingLogic::exportFileName(const QDate &date)
+{
+    return QStringLiteral("题库导出_") + date.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".xlsx");
+}
+
+void SettingLogic::setExporting(bool value)
+{
+    if (m_exporting == value)
+        return;
+    m_exporting = value;
+    emit exportingChanged();
+}
+
+QCoro::Task<QString> SettingLogic::pickSavePath(QString title, QString suggestedName)
+{
+    std::shared_ptr<FilePicker> picker = filePicker();
+    if (!picker)
+        co_return QString();
+    FilePicker::Request request{title, {fileFilter}, false, QString(), true, suggestedName};
+    auto picking = picker->pick(request);
+    const QStringList paths = co_await picking;
+    if (paths.isEmpty() || paths.first().isEmpty())
+        co_return QString();
+    QString path = paths.first();
+    if (QFileInfo(path).suffix().compare(QStringLiteral("xlsx"), Qt::CaseInsensitive) != 0)
+        path += QStringLiteral(".xlsx");
+    co_return path;
+}
+
+void SettingLogic::exportBank()
+{
+    if (m_exporting)
+        return;
+    launchDetached(exportBankTask());
+}
+
+QCoro::Task<> SettingLogic::exportBankTask()
+{
+    QPointer<SettingLogic> self(this);
+    auto saving = saveWorkbook(
+        [this](QString title, QString name) { return pickSavePath(std::move(title), std::move(name)); },
+        [self](bool busy) {
+            if (self)
+                self->setExporting(busy);
+        },
+        {QStringLiteral("导出题库"), exportFileName(QDate::currentDate()), &QuestionExport::exportBank,
+         QStringLiteral("导出失败"), QStringLiteral("导出成功"), [](const ExportOutcome &outcome, const QString &file) {
+             return QStringLiteral("已导出 ") + QString::number(outcome.count) + QStringLiteral(" 道题目到 ") + file;
+         }});
+    co_await saving;
+}
+
+void SettingLogic::downloadTemplate()
+{
+    if (m_exporting)
+        return;
+    launchDetached(downloadTemplateTask());
+}
+
+QCoro::Task<> SettingLogic::downloadTemplateTask()
+{
+    QPointer<SettingLogic> self(this);
+    auto saving = saveWorkbook(
+        [this](QString title, QString name) { return pickSavePath(std::move(title), std::move(name)); },
+        [self](bool busy) {
+            if (self)
+                self->setExporting(busy);
+        },
+        {QStringLiteral("下载导入模板"), QStringLiteral("题库导入模板.xlsx"), &QuestionExport::writeTemplate,
+         QStringLiteral("保存失败"), QStringLiteral("模板已保存"), [](const ExportOutcome &, const QString &file) {
+             return file + QStringLiteral("：照示例填写后用「Excel 导入」导入");
+         }});
+    co_await saving;
 }
 
 #include "settinglogic_bank.moc"

@@ -44,6 +44,7 @@ list(APPEND APP_QML_FILES
   console/JudgmentButton.qml
   console/LetterChip.qml
   console/OptionField.qml
+  console/ImportReportDialog.qml
   console/QuestionEditorDialog.qml
   console/SectionTitle.qml
   console/TypeSelector.qml

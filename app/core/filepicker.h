@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <memory>
 
-// The platform's file-open dialog behind one small interface: the program uses Qt's
+// The platform's file-open and file-save dialogs behind one small interface: the program uses Qt's
 // dialog (set up by the shell), tests hand controllers a fake that returns chosen paths.
 class APP_EXPORT FilePicker
 {
@@ -18,6 +18,8 @@ public:
         QStringList nameFilters; // "Excel 工作簿 (*.xlsx)"
         bool multiple = false;
         QString startFolder;     // empty: the documents folder
+        bool save = false;       // a save dialog for one file, proposing suggestedName
+        QString suggestedName;
     };
 
     virtual ~FilePicker() = default;

@@ -8,6 +8,7 @@
 
 #include <QPointer>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -42,6 +43,18 @@ void QuizLogic::onInit()
 void QuizLogic::onClose()
 {
     cancelTimer();
+    recordAnswerCounts(); // an abandoned run counts what was answered
+}
+
+void QuizLogic::recordAnswerCounts()
+{
+    if (m_countsRecorded)
+        return;
+    m_countsRecorded = true;
+    if (m_answered.isEmpty())
+        return;
+    // Not waited for: the database thread writes while the screen goes on.
+    launchDetached(m_db.recordAnswers(std::exchange(m_answered, {})));
 }
 
 QCoro::Task<> QuizLogic::startQuiz()
@@ -118,6 +131,7 @@ void QuizLogic::checkAnswer()
     if (m_selectedOptions.isEmpty() || !q || m_isAnswered || m_isFinished)
         return;
     const bool correct = QuizAnswers::isCorrect(*q, m_selectedOptions);
+    m_answered.append({q->id, correct});
     if (correct) {
         ++m_score;
         emit scoreChanged();
@@ -151,6 +165,7 @@ void QuizLogic::finishQuiz()
     if (m_isFinished)
         return;
     m_isFinished = true;
+    recordAnswerCounts();
     emit isFinishedChanged();
 }
 

@@ -16,7 +16,9 @@
 
 // One quiz run: reads the quiz settings once, picks the questions, counts down, takes the
 // visitor's choices, grades them, keeps the score and ends the run. Created when "/quiz"
-// opens and disposed when it closes; nothing of a run is stored.
+// opens and disposed when it closes. Of a run only the answer counts are kept: when it
+// finishes or is abandoned, each answered question's shown count goes up by one (and its
+// correct count when answered rightly), in one write off the UI thread.
 class APP_EXPORT QuizLogic : public Controller
 {
     Q_OBJECT
@@ -134,6 +136,8 @@ private:
     void setAnswered(bool answered, bool correct);
     void setQuitDialogOpen(bool open);
     void cancelTimer();
+    // The run's one write of answer counts (at its end, or when it is abandoned).
+    void recordAnswerCounts();
 
     QuestionDbService m_db;
     QTimer m_timer;
@@ -149,4 +153,6 @@ private:
     bool m_isAnswered = false;
     bool m_isCorrect = false;
     bool m_quitDialogOpen = false;
+    QList<AnsweredQuestion> m_answered;
+    bool m_countsRecorded = false;
 };

@@ -2,6 +2,7 @@
 
 #include <QCoro/QCoroFuture>
 #include <QDir>
+#include <QFileInfo>
 #include <QPromise>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -84,8 +85,12 @@ QCoro::Task<QStringList> QuickFilePicker::pick(Request request)
     dialog->setProperty("parentWindow", QVariant::fromValue(static_cast<QWindow *>(m_window.data())));
     dialog->setProperty("title", request.title);
     dialog->setProperty("nameFilters", request.nameFilters);
-    dialog->setProperty("fileMode", request.multiple ? 1 : 0); // OpenFiles : OpenFile
+    dialog->setProperty("fileMode", request.save ? 2 : request.multiple ? 1 : 0); // SaveFile, OpenFiles, OpenFile
     dialog->setProperty("currentFolder", QUrl::fromLocalFile(folder));
+    if (request.save)
+        dialog->setProperty("defaultSuffix", QFileInfo(request.suggestedName).suffix());
+    if (request.save && !request.suggestedName.isEmpty())
+        dialog->setProperty("selectedFile", QUrl::fromLocalFile(QDir(folder).filePath(request.suggestedName)));
 
     auto *waiter = new DialogWaiter(dialog);
     QFuture<QStringList> chosen = waiter->future();

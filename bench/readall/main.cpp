@@ -3,6 +3,7 @@
 // completed on the database thread).
 // Usage: bench_readall [QUESTIONS=100000] [RUNS=7]
 
+#include "../common/cputime.h"
 #include "../common/prose.h"
 #include "bank/questiondbservice.h"
 
@@ -11,18 +12,6 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
-
-namespace {
-// CPU time of the whole process: unlike the wall clock, it does not count the time
-// other programs on a busy machine take from this one.
-qint64 processCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-} // namespace
 
 int main(int argc, char *argv[])
 {

@@ -1,4 +1,3 @@
-pkg_check_modules(XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter)
 
 # Workbooks written by libxlsxwriter and zip packages made by hand, for the reader tests.
 add_library(banktesting STATIC bank/workbooks.cpp bank/workbooks.h bank/banktesting.h)
@@ -11,7 +10,8 @@ quizmoor_add_test(tst_questiondb bank/tst_questiondb.cpp)
 quizmoor_add_test(tst_questiondbopen bank/tst_questiondbopen.cpp)
 quizmoor_add_test(tst_xlsxreader bank/tst_xlsxreader.cpp)
 quizmoor_add_test(tst_questionimport bank/tst_questionimport.cpp)
-foreach(test tst_questiondb tst_questiondbopen tst_xlsxreader tst_questionimport)
+quizmoor_add_test(tst_questionexport bank/tst_questionexport.cpp)
+foreach(test tst_questiondb tst_questiondbopen tst_xlsxreader tst_questionimport tst_questionexport)
   target_link_libraries(${test} PRIVATE banktesting)
 endforeach()
 

@@ -156,6 +156,33 @@ private slots:
         QCOMPARE(all(), fresh);
     }
 
+    void answerCountsAddUpAndGoWithTheirQuestion()
+    {
+        const QList<Question> bank = saved(
+            {makeQuestion(QStringLiteral("1")), makeQuestion(QStringLiteral("2")), makeQuestion(QStringLiteral("3"))});
+        auto counts = [this] { return *awaitTask(db.getAnswerCounts()).value; };
+        QVERIFY(counts().isEmpty());
+        QVERIFY(!awaitTask(db.recordAnswers({{bank[0].id, true}, {bank[1].id, false}})).failed());
+        QVERIFY(!awaitTask(db.recordAnswers({{bank[0].id, false}, {bank[1].id, false}, {999999, true}})).failed());
+        QCOMPARE(counts(), (QHash<qint64, AnswerCounts>{{bank[0].id, {2, 1}}, {bank[1].id, {2, 0}}}));
+        // The bank view carries them to the list.
+        QCOMPARE(awaitTask(db.getBankView({})).value->counts.value(bank[0].id), (AnswerCounts{2, 1}));
+
+        // Deleting a question deletes its counts; resetting keeps the questions.
+        QVERIFY(!awaitTask(db.deleteQuestion(bank[1].id)).failed());
+        QCOMPARE(counts().size(), 1);
+        QVERIFY(!awaitTask(db.recordAnswers({{bank[2].id, true}})).failed());
+        QVERIFY(!awaitTask(db.resetAnswerCounts()).failed());
+        QVERIFY(counts().isEmpty());
+        QCOMPARE(all().size(), 2); // the questions stay
+
+        QVERIFY(!awaitTask(db.recordAnswers({{bank[2].id, true}})).failed());
+        QVERIFY(!awaitTask(db.deleteAllQuestions()).failed());
+        const QList<Question> fresh = saved({makeQuestion(QStringLiteral("新"))});
+        QCOMPARE(fresh[0].id, 1); // an id used before starts from zero
+        QVERIFY(counts().isEmpty());
+    }
+
     void selectsOldestOrWhole_data()
     {
         QTest::addColumn<qint64>("limit");

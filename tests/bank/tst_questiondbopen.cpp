@@ -102,6 +102,32 @@ private slots:
         QuestionDbService::closeForTesting();
     }
 
+    void bankWithoutCountsGainsTheTable()
+    {
+        // A bank file as written before answer counts existed: the questions table only.
+        QTemporaryDir dir;
+        const QString path = QuestionDbService::databasePath(dir.path());
+        makeSqlite(path, "PRAGMA application_id = 1366969711;"
+                         "CREATE TABLE Question (id INTEGER PRIMARY KEY, content TEXT, correctAnswer TEXT,"
+                         " explanation TEXT, optionA TEXT, optionB TEXT, optionC TEXT, optionD TEXT,"
+                         " seqNumber TEXT, type TEXT);"
+                         "INSERT INTO Question VALUES (7, '旧题', 'A', NULL, '甲', '乙', NULL, NULL, '1', '单选题');");
+        QCOMPARE(QCoro::waitFor(QuestionDbService::init(dir.path())), QString());
+        const QList<Question> questions = *awaitTask(db.getAllQuestions()).value;
+        QCOMPARE(questions.size(), 1);
+        QCOMPARE(questions[0].id, 7);
+        QCOMPARE(questions[0].content, QStringLiteral("旧题"));
+        QVERIFY(awaitTask(db.getAnswerCounts()).value->isEmpty());
+        QVERIFY(!awaitTask(db.recordAnswers({{7, true}})).failed());
+        QCOMPARE(awaitTask(db.getAnswerCounts()).value->value(7), (AnswerCounts{1, 1}));
+        QuestionDbService::closeForTesting();
+
+        // Opened again, it is a bank of this program with its counts.
+        QCOMPARE(QCoro::waitFor(QuestionDbService::init(dir.path())), QString());
+        QCOMPARE(awaitTask(db.getAnswerCounts()).value->value(7), (AnswerCounts{1, 1}));
+        QuestionDbService::closeForTesting();
+    }
+
     void missingFolderIsCreated()
     {
         QTemporaryDir dir;

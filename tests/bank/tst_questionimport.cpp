@@ -152,7 +152,7 @@ private slots:
         // Rows 2, 5, 6, then 4: only row 4 has content. The reading that follows the
         // sheet's order meets row 4 late and is rolled back; the sorted one stores it.
         const ImportOutcome outcome = import(testDataPath(QStringLiteral("xlsx/sparse.xlsx")));
-        QCOMPARE(outcome.status, ImportOutcome::Status::imported);
+        QVERIFY2(outcome.status == ImportOutcome::Status::imported, qPrintable(outcome.detail));
         QCOMPARE(outcome.count, 1);
         const QList<Question> stored = bank();
         QCOMPARE(stored.size(), 1);
@@ -215,6 +215,64 @@ private slots:
             QCOMPARE(outcome.title(), QStringLiteral("提示"));
             QCOMPARE(outcome.message(), QStringLiteral("未在 Excel 中找到有效题目数据"));
         }
+    }
+
+    void reportNotesEachRowAndReason()
+    {
+        // One row per kind of note, with row numbers as a spreadsheet shows them (an empty
+        // row 4 and a row missing from the sheet are not noted).
+        QVERIFY(!awaitTask(db.saveQuestions({makeQuestion(QStringLiteral("库"))})).failed());
+        const Question inBank = makeQuestion(QStringLiteral("库"));
+        const QVariant none;
+        const QString s = QStringLiteral("单选题"), m = QStringLiteral("多选题"), t = QStringLiteral("判断题");
+        const QString a = QStringLiteral("甲"), b = QStringLiteral("乙"), c = QStringLiteral("丙"), d = QStringLiteral("丁");
+        const QList<QVariantList> rows = {
+            header,
+            {1, s, QStringLiteral("无误"), a, b, c, d, QStringLiteral("D")},                                  // 2
+            {2, s, QStringLiteral("  "), a, b},                                                             // 3 skipped
+            {},                                                                                             // 4 empty
+            {4, QStringLiteral("单选"), QStringLiteral("未知题型"), a, b, none, none, QStringLiteral("A")},   // 5
+            {5, t, QStringLiteral("判断用了对"), QStringLiteral("正确"), QStringLiteral("错误"), none, none,
+             QStringLiteral("对")},                                                                        // 6
+            {6, s, QStringLiteral("答案选项为空"), a, b, none, none, QStringLiteral("C")},                   // 7
+            {7, m, QStringLiteral("多选一项为空"), a, b, c, none, QStringLiteral("A；D")},                  // 8
+            {8, s, QStringLiteral("不是字母"), a, b, c, d, QStringLiteral("甲")},                           // 9
+            {inBank.seqNumber, inBank.type, inBank.content, inBank.optionA, inBank.optionB, *inBank.optionC,
+             none, QStringLiteral("B")},                                                                   // 10 in bank
+            {10, s, QStringLiteral("无误"), a, b, c, d, QStringLiteral("A")},                               // 11 = row 2
+            {11, t, QStringLiteral("判断正确"), QStringLiteral("对"), QStringLiteral("错"), none, none,
+             QStringLiteral("错误")},                                                                      // 12
+            {12, m, QStringLiteral("无误多选"), a, b, c, d, QStringLiteral("D,A")},                         // 13
+            {none, none, none, QStringLiteral("只有选项")},                                                // 14 skipped
+        };
+        const ImportOutcome outcome = import(write(QStringLiteral("report.xlsx"), {{{}, rows}}));
+        QCOMPARE(outcome.status, ImportOutcome::Status::imported);
+        QCOMPARE(outcome.count, 10); // warnings still store the row
+
+        using R = ImportNote::Reason;
+        const QList<std::pair<int, R>> expected = {
+            {3, R::noContent},          {5, R::unknownType},         {6, R::trueFalseAnswer},
+            {7, R::answerWithoutOption}, {8, R::answerWithoutOption}, {9, R::answerWithoutOption},
+            {10, R::duplicate},         {11, R::duplicate},          {14, R::noContent}};
+        QList<std::pair<int, R>> noted;
+        for (const ImportNote &note : outcome.report.notes) {
+            noted.append({note.row, note.reason});
+            QVERIFY(!note.text.isEmpty());
+        }
+        QCOMPARE(noted, expected);
+        QCOMPARE(outcome.report.count(R::noContent), 2);
+        QCOMPARE(outcome.report.count(R::answerWithoutOption), 3);
+        QCOMPARE(outcome.report.count(R::duplicate), 2);
+        QCOMPARE(outcome.report.notes[4].text, QStringLiteral("答案中的 D 对应的选项为空"));
+        QCOMPARE(outcome.report.notes[7].text, QStringLiteral("与第 2 行的题目重复"));
+        QCOMPARE(outcome.report.notes[6].text, QStringLiteral("与题库中已有的题目重复"));
+
+        // A clean workbook has an empty report.
+        const ImportOutcome clean = import(write(QStringLiteral("clean.xlsx"),
+                                                 {{{}, {header, {1, s, QStringLiteral("新题"), a, b, none, none,
+                                                                 QStringLiteral("B")}}}}));
+        QCOMPARE(clean.count, 1);
+        QVERIFY(clean.report.isEmpty());
     }
 
     void unreadableFilesStoreNothing_data()

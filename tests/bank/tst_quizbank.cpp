@@ -105,6 +105,61 @@ private slots:
         QVERIFY(objects[1][u"explanation"].isString());
     }
 
+    void templateExportAndBackAgain()
+    {
+        const QString templ = m_dir.filePath(QStringLiteral("模板.xlsx"));
+        const Run written = quizbank({QStringLiteral("template"), templ});
+        QCOMPARE(written.exitCode, 0);
+        const QString first = m_dir.filePath(QStringLiteral("first.sqlite"));
+        QCOMPARE(quizbank({QStringLiteral("--db"), first, QStringLiteral("import"), templ}).out, QStringLiteral("3\n"));
+
+        const QString exported = m_dir.filePath(QStringLiteral("题库导出.xlsx"));
+        const Run exporting = quizbank({QStringLiteral("--db"), first, QStringLiteral("export"), exported});
+        QCOMPARE(exporting.exitCode, 0);
+        QCOMPARE(exporting.out, QStringLiteral("3\n"));
+        const QString second = m_dir.filePath(QStringLiteral("second.sqlite"));
+        QCOMPARE(quizbank({QStringLiteral("--db"), second, QStringLiteral("import"), exported}).out,
+                 QStringLiteral("3\n"));
+        // Both banks list the same questions (under the same ids: both started empty).
+        QCOMPARE(quizbank({QStringLiteral("--db"), second, QStringLiteral("list")}).out,
+                 quizbank({QStringLiteral("--db"), first, QStringLiteral("list")}).out);
+
+        const Run nowhere = quizbank({QStringLiteral("--db"), first, QStringLiteral("export"),
+                                      m_dir.filePath(QStringLiteral("missing/out.xlsx"))});
+        QCOMPARE(nowhere.exitCode, 1);
+        QVERIFY(nowhere.err.startsWith(QStringLiteral("导出失败")));
+    }
+
+    void reportAsJsonLines()
+    {
+        const QVariant none;
+        const QString path = book(QStringLiteral("report.xlsx"),
+                                  {{QStringLiteral("序号")},
+                                   {1, QStringLiteral("判断题"), QStringLiteral("对错"), QStringLiteral("正确"),
+                                    QStringLiteral("错误"), none, none, QStringLiteral("对")},
+                                   {2, none, none, QStringLiteral("没有题目")}});
+        const QString database = m_dir.filePath(QStringLiteral("report.sqlite"));
+        const Run run = quizbank({QStringLiteral("--db"), database, QStringLiteral("import"), QStringLiteral("--report"), path});
+        QCOMPARE(run.exitCode, 0);
+        const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 3);
+        const QJsonObject summary = QJsonDocument::fromJson(lines[0].toUtf8()).object();
+        QCOMPARE(summary[u"imported"].toInt(), 1);
+        QCOMPARE(summary[u"trueFalseAnswer"].toInt(), 1);
+        QCOMPARE(summary[u"noContent"].toInt(), 1);
+        QCOMPARE(summary[u"duplicate"].toInt(), 0);
+        const QJsonObject first = QJsonDocument::fromJson(lines[1].toUtf8()).object();
+        QCOMPARE(first[u"row"].toInt(), 2);
+        QCOMPARE(first[u"reason"].toString(), QStringLiteral("trueFalseAnswer"));
+        QCOMPARE(first[u"skipped"].toBool(), false);
+        QVERIFY(first[u"message"].toString().contains(QStringLiteral("对")));
+        const QJsonObject second = QJsonDocument::fromJson(lines[2].toUtf8()).object();
+        QCOMPARE(second[u"row"].toInt(), 3);
+        QCOMPARE(second[u"skipped"].toBool(), true);
+        // --report belongs to import only.
+        QCOMPARE(quizbank({QStringLiteral("--db"), database, QStringLiteral("count"), QStringLiteral("--report")}).exitCode, 2);
+    }
+
     void failuresExitNonZero()
     {
         const QString database = m_dir.filePath(QStringLiteral("failures.sqlite"));

@@ -1,7 +1,8 @@
 // The console's bank operations over a real bank in a temporary folder: the list and its
 // statistics, deleting one or all through the confirmation, the editor (opening, type
 // changes, the checks in order, what is stored, the double-save guard), the import from
-// the file picker with each outcome, and leaving the console while an import runs.
+// the file picker with each outcome and its report, leaving the console while an import
+// runs, the export and template through the save dialog, and the answer counts.
 
 #include "consoletesting.h"
 
@@ -15,6 +16,7 @@
 #include "core/sputil.h"
 #include "testhome.h"
 
+#include <QDate>
 #include <QFile>
 #include <QSignalSpy>
 #include <sqlite3.h>
@@ -552,6 +554,44 @@ private slots:
             QTRY_COMPARE(f.home.totals.last(), stored);
     }
 
+    void importReportShowsCountsAndTheFirstRows()
+    {
+        const QVariantList header{"序号", "题型", "题目"};
+        QList<QVariantList> rows{header};
+        for (int i = 1; i <= 60; ++i)
+            rows << QVariantList{i, "单选", QStringLiteral("题 %1").arg(i), "甲", "乙", "", "", "A"};
+        rows << QVariantList{61, "单选题", QVariant(), "只有选项"};
+        ConsoleFixture f;
+        QVERIFY(f.waitLoaded());
+        SnackSpy snacks;
+        f.picker->answer = {workbook(QStringLiteral("warnings.xlsx"), rows)};
+        f.logic->importExcel();
+        QTRY_COMPARE(snacks.count(), 1);
+        QCOMPARE(snacks.lastTitle(), QStringLiteral("导入成功")); // the notice stays as it was
+        QTRY_VERIFY(!f.logic->importReport().isEmpty());
+        const QVariantMap report = f.logic->importReport();
+        QCOMPARE(report.value("subtitle").toString(), QStringLiteral("已导入 60 道题目，跳过 1 行，60 处需要检查"));
+        const QVariantList counts = report.value("counts").toList();
+        QCOMPARE(counts.size(), 2);
+        QCOMPARE(counts[0].toMap().value("label").toString(), QStringLiteral("题目内容为空，已跳过"));
+        QCOMPARE(counts[0].toMap().value("count").toInt(), 1);
+        QCOMPARE(counts[1].toMap().value("count").toInt(), 60);
+        const QVariantList shown = report.value("rows").toList();
+        QCOMPARE(shown.size(), SettingLogic::reportRowLimit);
+        QCOMPARE(shown[0].toMap().value("row").toString(), QStringLiteral("第 2 行"));
+        QCOMPARE(shown[0].toMap().value("text").toString(), QStringLiteral("题型「单选」不是单选题、多选题或判断题"));
+        QCOMPARE(report.value("more").toInt(), 11);
+        f.logic->closeImportReport();
+        QVERIFY(f.logic->importReport().isEmpty());
+
+        // A clean import opens no report.
+        f.picker->answer = {workbook(QStringLiteral("clean.xlsx"), {header, {1, "单选题", "新题", "甲", "乙", "", "", "B"}})};
+        f.logic->importExcel();
+        QTRY_COMPARE(snacks.count(), 2);
+        QTest::qWait(20);
+        QVERIFY(f.logic->importReport().isEmpty());
+    }
+
     void cancelledPickerDoesNothing()
     {
         ConsoleFixture f;
@@ -583,6 +623,100 @@ private slots:
         f.logic->pollImportProgress();
         QCOMPARE(importing.count(), 2);
         QTRY_COMPARE(f.logic->questionTotal(), 20000);
+    }
+
+    // ---- Export and template --------------------------------------------------------------
+
+    void exportAndTemplateThroughTheSaveDialog()
+    {
+        awaitTask(QuestionDbService().saveQuestions({makeQuestion("1"), makeQuestion("2")}));
+        ConsoleFixture f;
+        QVERIFY(f.waitLoaded());
+        SnackSpy snacks;
+        f.picker->answer = {m_dir.filePath(QStringLiteral("导出"))}; // no suffix typed
+        f.logic->exportBank();
+        QTRY_COMPARE(snacks.count(), 1);
+        const FilePicker::Request asked = f.picker->requests.last();
+        QVERIFY(asked.save);
+        QCOMPARE(asked.suggestedName, SettingLogic::exportFileName(QDate::currentDate()));
+        QCOMPARE(SettingLogic::exportFileName(QDate(2026, 3, 7)), QStringLiteral("题库导出_20260307.xlsx"));
+        QCOMPARE(snacks.lastTitle(), QStringLiteral("导出成功"));
+        QCOMPARE(snacks.lastMessage(), QStringLiteral("已导出 2 道题目到 导出.xlsx"));
+        QVERIFY(QFile::exists(m_dir.filePath(QStringLiteral("导出.xlsx"))));
+        QVERIFY(!f.logic->exporting());
+
+        f.picker->answer = {m_dir.filePath(QStringLiteral("模板.xlsx"))};
+        f.logic->downloadTemplate();
+        QTRY_COMPARE(snacks.count(), 2);
+        QCOMPARE(snacks.lastTitle(), QStringLiteral("模板已保存"));
+
+        // A folder that cannot be written: a notice, no file.
+        f.picker->answer = {m_dir.filePath(QStringLiteral("没有/导出.xlsx"))};
+        f.logic->exportBank();
+        QTRY_COMPARE(snacks.count(), 3);
+        QCOMPARE(snacks.lastTitle(), QStringLiteral("导出失败"));
+        QCOMPARE(snacks.lastBackground(), QColor(0xDC3545));
+        QVERIFY(!f.logic->exporting());
+
+        f.picker->answer = {}; // cancelled: nothing
+        f.logic->exportBank();
+        QTest::qWait(20);
+        QCOMPARE(snacks.count(), 3);
+        QVERIFY(!f.logic->exporting());
+    }
+
+    // ---- Answer counts ---------------------------------------------------------------------
+
+    void answerCountsOnTheCardsHardestFirstAndReset()
+    {
+        const QList<Question> bank = *awaitTask(QuestionDbService().saveQuestions(
+                                          {makeQuestion("easy"), makeQuestion("hard"), makeQuestion("new")}))
+                                          .value;
+        awaitTask(QuestionDbService().recordAnswers(
+            {{bank[0].id, true}, {bank[0].id, true}, {bank[1].id, false}, {bank[1].id, true}, {bank[1].id, false}}));
+        ConsoleFixture f;
+        QVERIFY(f.waitLoaded());
+        QuestionListModel *m = f.logic->questionList();
+        using R = QuestionListModel::Role;
+        // Newest first: new, hard, easy.
+        QCOMPARE(role(m, 0, R::CountsTextRole).toString(), QStringLiteral("未作答"));
+        QCOMPARE(role(m, 0, R::HasCountsRole).toBool(), false);
+        QCOMPARE(role(m, 1, R::CountsTextRole).toString(), QStringLiteral("正确率 33% · 作答 3 次"));
+        QCOMPARE(role(m, 1, R::CountsToneRole).toString(), QStringLiteral("danger"));
+        QCOMPARE(role(m, 2, R::CountsTextRole).toString(), QStringLiteral("正确率 100% · 作答 2 次"));
+        QCOMPARE(role(m, 2, R::CountsToneRole).toString(), QStringLiteral("success"));
+
+        f.logic->setHardestFirst(true);
+        QCOMPARE(m->idAt(0), bank[1].id);
+        QCOMPARE(m->idAt(1), bank[0].id);
+        QCOMPARE(m->idAt(2), bank[2].id); // never answered: last
+        QCOMPARE(m->rowOf(bank[0].id), 1);
+        QVERIFY(loadAllRows(m));
+        QCOMPARE(role(m, 0, R::ContentRole).toString(), bank[1].content);
+
+        // A run meanwhile makes "new" the hardest; the reload keeps the order.
+        awaitTask(QuestionDbService().recordAnswers({{bank[2].id, false}}));
+        QCoro::waitFor(f.logic->loadQuestionsTask());
+        QCOMPARE(m->idAt(0), bank[2].id);
+        QCOMPARE(m->idAt(1), bank[1].id);
+
+        ConfirmSpy confirms;
+        SnackSpy snacks;
+        f.logic->resetAnswerCounts();
+        QCOMPARE(confirms.lastRequest().value("title").toString(), QStringLiteral("清零作答统计？"));
+        Notices::instance()->answer(confirms.lastId(), false);
+        QTest::qWait(20);
+        QCOMPARE(awaitTask(QuestionDbService().getAnswerCounts()).value->size(), 3);
+        f.logic->resetAnswerCounts();
+        Notices::instance()->answer(confirms.lastId(), true);
+        QTRY_COMPARE(snacks.count(), 1);
+        QCOMPARE(snacks.lastMessage(), QStringLiteral("作答统计已清零"));
+        QTRY_COMPARE(role(m, 0, R::HasCountsRole).toBool(), false);
+        QVERIFY(awaitTask(QuestionDbService().getAnswerCounts()).value->isEmpty());
+        QCOMPARE(storedBank().size(), 3);
+        f.logic->setHardestFirst(false);
+        QCOMPARE(m->idAt(0), bank[2].id); // newest first again
+        QCOMPARE(m->rowOf(bank[0].id), 2);
     }
 
     void leavingDuringAnImportKeepsIt()

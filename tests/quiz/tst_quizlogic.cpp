@@ -433,6 +433,31 @@ private slots:
         QVERIFY(result.passed());
     }
 
+    void answerCountsOfFinishedAndAbandonedRuns()
+    {
+        seed({single(QStringLiteral("right")), single(QStringLiteral("wrong")), single(QStringLiteral("unanswered"))});
+        const QuestionDbService db;
+        auto counts = [&db] { return QCoro::waitFor(db.getAnswerCounts()); }; // queued after the run's write
+        auto logic = startLoadedRun();
+        const QList<qint64> ids = idsOf(logic->questions());
+        logic->toggleOption(QStringLiteral("A"), QuestionType::single);
+        logic->nextQuestion();
+        logic->toggleOption(QStringLiteral("B"), QuestionType::single);
+        logic->nextQuestion();
+        logic->finishQuiz(); // the third is left unanswered
+        QCOMPARE(counts(), (QHash<qint64, AnswerCounts>{{ids[0], {1, 1}}, {ids[1], {1, 0}}}));
+        logic->onClose(); // leaving the result writes nothing more
+        QCOMPARE(counts().size(), 2);
+
+        // An abandoned run counts what was answered before leaving.
+        auto abandoned = startLoadedRun();
+        abandoned->toggleOption(QStringLiteral("A"), QuestionType::single);
+        abandoned->quitQuiz();
+        abandoned->onClose();
+        QCOMPARE(counts().value(ids[0]), (AnswerCounts{2, 2}));
+        QCOMPARE(counts().value(ids[1]), (AnswerCounts{1, 0}));
+    }
+
     void correctAnswerText_data()
     {
         QTest::addColumn<QString>("type");

@@ -9,10 +9,14 @@
 //   --state delete-confirm   asking whether to delete the newest question
 //   --state clear-confirm    asking whether to empty the bank
 //   --state snack:TONE       a console notice (success, warning, danger, neutral)
+//   --state counts           answer counts for the sample bank (after bank[:N])
+//   --state hardest          the bank list ordered hardest first
+//   --state import-report[:N] the import report with N noted rows (60 unless given)
 
 #include "../screenshotstate.h"
 
 #include "bank/questiondbservice.h"
+#include "bank/questionimport.h"
 #include "console/questioneditor.h"
 #include "console/questionlistmodel.h"
 #include "console/settinglogic.h"
@@ -153,8 +157,58 @@ void showSnack(ScreenshotContext &context)
     logic->snack(QStringLiteral("导入成功"), QStringLiteral("已成功导入 240 道题目"), value);
 }
 
+// Visitors' answers to the sample bank: the oldest answered most and worst.
+void seedCounts(ScreenshotContext &)
+{
+    const QList<Question> bank = QCoro::waitFor(QuestionDbService().getAllQuestions());
+    QList<AnsweredQuestion> answers;
+    for (qsizetype i = 0; i < bank.size(); ++i) {
+        if (i % 5 == 4)
+            continue; // never answered
+        const int shown = 3 + int((bank.size() - i) % 7) * 2;
+        for (int k = 0; k < shown; ++k)
+            answers.append({bank[i].id, (k * 7 + i * 3) % 10 < int(i % 10)});
+    }
+    QCoro::waitFor(QuestionDbService().recordAnswers(answers));
+}
+
+void orderHardestFirst(ScreenshotContext &)
+{
+    if (SettingLogic *logic = consoleLogic())
+        logic->setHardestFirst(true);
+}
+
+void showImportReport(ScreenshotContext &context)
+{
+    SettingLogic *logic = consoleLogic();
+    if (!logic)
+        return;
+    const int noted = context.argument.isEmpty() ? 60 : context.argument.toInt();
+    ImportOutcome outcome;
+    outcome.status = ImportOutcome::Status::imported;
+    outcome.count = 236;
+    using R = ImportNote::Reason;
+    const std::pair<R, QString> samples[] = {
+        {R::noContent, QStringLiteral("跳过：题目内容为空")},
+        {R::trueFalseAnswer, QStringLiteral("判断题答案「对」不是 A（正确）或 B（错误）")},
+        {R::answerWithoutOption, QStringLiteral("答案中的 D 对应的选项为空")},
+        {R::unknownType, QStringLiteral("题型「单选」不是单选题、多选题或判断题")},
+        {R::duplicate, QStringLiteral("与第 12 行的题目重复")},
+    };
+    for (int i = 0; i < noted; ++i)
+        outcome.report.add({14 + i * 3, samples[i % 5].first, samples[i % 5].second});
+    logic->showImportReport(outcome);
+}
+
 } // namespace
 
+static const ScreenshotState counts(QStringLiteral("counts"), QStringLiteral("answer counts for the sample bank"),
+                                    seedCounts, nullptr);
+static const ScreenshotState hardest(QStringLiteral("hardest"), QStringLiteral("the bank list hardest first"), nullptr,
+                                     orderHardestFirst);
+static const ScreenshotState importReport(QStringLiteral("import-report"),
+                                          QStringLiteral("the import report (import-report:N rows)"), nullptr,
+                                          showImportReport);
 static const ScreenshotState drawer(QStringLiteral("drawer"), QStringLiteral("console with the navigation drawer open"),
                                     nullptr, openDrawer);
 static const ScreenshotState exitConfirm(QStringLiteral("exit-confirm"),

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "question.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// How an export (or the template) ended.
+struct ExportOutcome
+{
+    bool written = false;
+    qsizetype count = 0; // questions written
+    QString error;       // why the file could not be written, for the notice and the log
+};
+
+// Writes the bank back out as a workbook in the layout the import reads: the header row,
+// then one row per question in columns A to I (seqNumber, type, content, options A to D,
+// answer, explanation), every cell as text so that "007" stays "007". The file at the
+// target path is replaced only by a complete workbook: it is written beside the target
+// under a temporary name and renamed over it, and nothing is left behind on failure.
+class QuestionExport
+{
+public:
+    // The header row's texts.
+    static const QStringList &header();
+    // One filled example of each of the three types, as the template shows them.
+    static QList<Question> templateQuestions();
+
+    // Synchronous (call it off the UI thread). Throws std::runtime_error with a text
+    // fit for an operator when the file cannot be written.
+    static void writeWorkbook(const QString &path, const QList<Question> &questions);
+
+    // The whole bank in id order, read on the database thread and written on a pool
+    // thread. Completes on the calling thread; never throws.
+    static QCoro::Task<ExportOutcome> exportBank(QString path);
+    // The header and the three examples.
+    static QCoro::Task<ExportOutcome> writeTemplate(QString path);
+};

@@ -1,0 +1,163 @@
+#include "bank/questionexport.h"
+#include "bank/questionimport.h"
+#include "banktesting.h"
+#include "testhome.h"
+#include "workbooks.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The export and the template: what they write imports back as the same questions, and a
+// write that fails leaves no file and an existing one untouched.
+class TestQuestionExport : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QuestionDbService db;
+
+    QList<Question> bank() { return *awaitTask(db.getAllQuestions()).value; }
+    static ImportOutcome import(const QString &path) { return QCoro::waitFor(QuestionImport::importWorkbook(path)); }
+    static ExportOutcome exportTo(const QString &path) { return QCoro::waitFor(QuestionExport::exportBank(path)); }
+
+    // The bank without ids, to compare two banks field for field.
+    QList<Question> bankWithoutIds()
+    {
+        QList<Question> questions = bank();
+        for (Question &q : questions)
+            q.id = Question::autoIncrement;
+        return questions;
+    }
+
+    static QByteArray contents(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+private slots:
+    void initTestCase() { QCOMPARE(QCoro::waitFor(QuestionDbService::init()), QString()); }
+
+    void init() { QVERIFY(!awaitTask(db.deleteAllQuestions()).failed()); }
+
+    void roundTripKeepsEveryField()
+    {
+        const QVariant none;
+        const QString longText = QStringLiteral("很长的解析，").repeated(1200) + QStringLiteral("完。");
+        const QString source = m_dir.filePath(QStringLiteral("source.xlsx"));
+        Workbooks::write(
+            source,
+            {{QStringLiteral("题库"),
+              {QVariantList{QStringLiteral("序号")},
+               {QStringLiteral("007"), QStringLiteral("单选题"), QStringLiteral("数字当文本"), QStringLiteral("0.50"),
+                QStringLiteral("1e3"), QStringLiteral("-0"), QStringLiteral("00"), QStringLiteral("A"), longText},
+               {7, QStringLiteral("判断题"), QStringLiteral("数字单元格与空选项"), QStringLiteral("正确"),
+                QStringLiteral("错误"), none, none, QStringLiteral("错误")},
+               {none, QStringLiteral("多选题"), QStringLiteral("引号\"、<尖括号>&与\n换行"), QStringLiteral("甲"),
+                none, QStringLiteral("丙"), QStringLiteral("丁"), QStringLiteral("C，A"), QStringLiteral("解析")},
+               {QStringLiteral("x"), QStringLiteral("填空"), QStringLiteral("未知题型照存"), none, none, none, none,
+                none, none},
+               {}}}});
+        QCOMPARE(import(source).count, 4);
+        const QList<Question> before = bankWithoutIds();
+
+        const QString exported = m_dir.filePath(QStringLiteral("题库导出_20260101.xlsx"));
+        const ExportOutcome outcome = exportTo(exported);
+        QVERIFY2(outcome.written, qPrintable(outcome.error));
+        QCOMPARE(outcome.count, 4);
+
+        QVERIFY(!awaitTask(db.deleteAllQuestions()).failed());
+        QCOMPARE(import(exported).count, 4);
+        const QList<Question> after = bankWithoutIds();
+        QCOMPARE(after.size(), before.size());
+        for (qsizetype i = 0; i < after.size(); ++i)
+            QCOMPARE(after[i], before[i]);
+        QCOMPARE(after[0].seqNumber, QStringLiteral("007"));
+        QCOMPARE(after[0].explanation, std::optional<QString>(longText));
+        QCOMPARE(after[1].correctAnswer, QStringLiteral("B"));
+        QCOMPARE(after[2].optionB, QString());
+        // No temporary file stays beside the export.
+        QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    void editorQuestionsWithoutOptionsRoundTripAsEmptyTexts()
+    {
+        // A question the editor stored with no option C/D or explanation (none) reads
+        // back from the export as empty texts, which mean the same.
+        Question q = makeQuestion(QStringLiteral("编辑器"));
+        q.optionC = std::nullopt;
+        q.explanation = std::nullopt;
+        QVERIFY(!awaitTask(db.saveQuestions({q})).failed());
+        const QString exported = m_dir.filePath(QStringLiteral("editor.xlsx"));
+        QVERIFY(exportTo(exported).written);
+        QVERIFY(!awaitTask(db.deleteAllQuestions()).failed());
+        QCOMPARE(import(exported).count, 1);
+        const Question back = bank().constFirst();
+        QCOMPARE(back.content, q.content);
+        QCOMPARE(back.optionC.value_or(QStringLiteral("?")), QString());
+        QCOMPARE(back.explanation.value_or(QStringLiteral("?")), QString());
+    }
+
+    void emptyBankExportsTheHeaderOnly()
+    {
+        const QString exported = m_dir.filePath(QStringLiteral("empty.xlsx"));
+        const ExportOutcome outcome = exportTo(exported);
+        QVERIFY(outcome.written);
+        QCOMPARE(outcome.count, 0);
+        QCOMPARE(import(exported).status, ImportOutcome::Status::noValidRows);
+    }
+
+    void templateImportsAsThreeQuestions()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("模板.xlsx"));
+        const ExportOutcome outcome = QCoro::waitFor(QuestionExport::writeTemplate(path));
+        QVERIFY2(outcome.written, qPrintable(outcome.error));
+        const ImportOutcome imported = import(path);
+        QCOMPARE(imported.status, ImportOutcome::Status::imported);
+        QCOMPARE(imported.count, 3);
+        const QList<Question> questions = bank();
+        QCOMPARE(kindOf(questions[0].type), QuestionKind::single);
+        QCOMPARE(kindOf(questions[1].type), QuestionKind::multiple);
+        QCOMPARE(kindOf(questions[2].type), QuestionKind::trueFalse);
+        QList<Question> expected = QuestionExport::templateQuestions();
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            expected[i].id = questions[i].id;
+            expected[i].optionC = expected[i].optionC.value_or(QString());
+            expected[i].optionD = expected[i].optionD.value_or(QString());
+        }
+        QCOMPARE(questions, expected);
+    }
+
+    void failedWriteLeavesNoFileAndKeepsTheOldOne()
+    {
+        // A text past the cell limit fails the write part way through.
+        Question big = makeQuestion(QStringLiteral("大"));
+        big.explanation = QString(40000, QLatin1Char('x'));
+        QVERIFY(!awaitTask(db.saveQuestions({makeQuestion(QStringLiteral("一")), big})).failed());
+
+        QTemporaryDir folder;
+        const QString target = folder.filePath(QStringLiteral("bank.xlsx"));
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("earlier export");
+        old.close();
+
+        const ExportOutcome tooLong = exportTo(target);
+        QVERIFY(!tooLong.written);
+        QVERIFY2(tooLong.error.contains(QStringLiteral("第 3 行")), qPrintable(tooLong.error));
+        QCOMPARE(contents(target), QByteArray("earlier export"));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("bank.xlsx")});
+
+        // A folder that does not exist, and a target that is a folder.
+        QVERIFY(!exportTo(folder.filePath(QStringLiteral("missing/bank.xlsx"))).written);
+        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("dir.xlsx")));
+        const ExportOutcome onFolder = exportTo(folder.filePath(QStringLiteral("dir.xlsx")));
+        QVERIFY(!onFolder.written);
+        QVERIFY(!onFolder.error.isEmpty());
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("bank.xlsx")});
+    }
+};
+
+QUIZMOOR_TEST_MAIN(TestQuestionExport)
+#include "tst_questionexport.moc"
