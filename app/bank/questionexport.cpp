@@ -163,6 +163,11 @@ void QuestionExport::writeWorkbook(const QString &path, const QList<Question> &q
         failWith(QStringLiteral("无法在该文件夹中写入文件：") + part.errorString());
     part.close(); // the name stays reserved; the writer opens it by name
     writeTo(part.fileName(), questions);
+    // The temporary file is private to its owner; the export is an ordinary document: it
+    // keeps the permissions of the file it replaces, or gets those of a new file.
+    part.setPermissions(target.exists() ? QFile::permissions(target.absoluteFilePath())
+                                        : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                                              QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     std::error_code error;
     // Replaces an existing file in one step (MoveFileEx with replacing on Windows).
     std::filesystem::rename(std::filesystem::path(part.fileName().toStdU16String()),

@@ -129,6 +129,26 @@ private slots:
         QCOMPARE(questions, expected);
     }
 
+    // The export is written under a private temporary name first; the file it becomes is
+    // an ordinary document others may read, and a replaced file keeps its permissions.
+    void exportedFileHasOrdinaryPermissions()
+    {
+#ifdef Q_OS_UNIX
+        const QString fresh = m_dir.filePath(QStringLiteral("fresh.xlsx"));
+        QVERIFY(exportTo(fresh).written);
+        QVERIFY(QFile::permissions(fresh).testFlag(QFileDevice::ReadOther));
+        QVERIFY(QFile::permissions(fresh).testFlag(QFileDevice::WriteOwner));
+
+        const QFileDevice::Permissions kept = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                                              QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::WriteGroup;
+        QVERIFY(QFile::setPermissions(fresh, kept));
+        QVERIFY(exportTo(fresh).written);
+        QCOMPARE(QFile::permissions(fresh), kept);
+#else
+        QSKIP("POSIX permissions");
+#endif
+    }
+
     void failedWriteLeavesNoFileAndKeepsTheOldOne()
     {
         // A text past the cell limit fails the write part way through.
