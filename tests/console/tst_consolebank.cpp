@@ -85,7 +85,11 @@ private slots:
         ControllerRegistry::instance().clear();
     }
 
-    void cleanup() { answerAllConfirmations(false); }
+    void cleanup()
+    {
+        answerAllConfirmations(false);
+        ControllerRegistry::instance().clear(); // a home controller a test registered goes with it
+    }
 
     // ---- The list ----------------------------------------------------------------------
 
