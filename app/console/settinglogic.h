@@ -18,6 +18,7 @@
 #include <optional>
 
 class FilePicker;
+class QuestionDbService;
 struct ImportOutcome;
 class QDate;
 class HomeSync;
@@ -271,8 +272,10 @@ private:
     QCoro::Task<QString> pickSavePath(QString title, QString suggestedName);
     void setExporting(bool value);
     void showPendingReport();
-    QCoro::Task<> resetAnswerCountsTask();
-    QCoro::Task<> deleteAllTask();
+    // A write to the whole bank ("清零统计", "清空题库"), run after a confirmation.
+    using BankWrite = QCoro::Task<> (QuestionDbService::*)() const;
+    void confirmBankWrite(const QString &title, const QString &message, BankWrite write, const QString &done);
+    QCoro::Task<> bankWriteTask(BankWrite write, QString done);
     QCoro::Task<> deleteQuestionTask(qint64 id);
     QCoro::Task<> deleteOneTask(qint64 id);
     QCoro::Task<> editQuestionTask(qint64 id);

@@ -261,50 +261,44 @@ void SettingLogic::setHardestFirst(bool value)
 
 void SettingLogic::resetAnswerCounts()
 {
-    QPointer<SettingLogic> self(this);
-    showConfirmDialog(
-        QStringLiteral("将把所有题目的作答次数和正确率清零，题目本身不受影响，操作无法恢复。"),
-        [self] {
-            if (self)
-                launchDetached(self->resetAnswerCountsTask());
-        },
-        QStringLiteral("清零作答统计？"));
+    confirmBankWrite(QStringLiteral("清零作答统计？"),
+                     QStringLiteral("将把所有题目的作答次数和正确率清零，题目本身不受影响，操作无法恢复。"),
+                     &QuestionDbService::resetAnswerCounts, QStringLiteral("作答统计已清零"));
 }
 
-QCoro::Task<> SettingLogic::resetAnswerCountsTask()
+// After the confirmation: the write, then (if the console is still there) the reload and
+// the notice.
+void SettingLogic::confirmBankWrite(const QString &title, const QString &message, BankWrite write,
+                                    const QString &done)
 {
     QPointer<SettingLogic> self(this);
-    auto resetting = QuestionDbService().resetAnswerCounts();
-    co_await resetting;
+    showConfirmDialog(
+        message,
+        [self, write, done] {
+            if (self)
+                launchDetached(self->bankWriteTask(write, done));
+        },
+        title);
+}
+
+QCoro::Task<> SettingLogic::bankWriteTask(BankWrite write, QString done)
+{
+    QPointer<SettingLogic> self(this);
+    const QuestionDbService service;
+    auto writing = (service.*write)();
+    co_await writing;
     if (!self)
         co_return;
     loadQuestions();
-    snack(QStringLiteral("提示"), QStringLiteral("作答统计已清零"), SnackTone::neutral);
+    snack(QStringLiteral("提示"), done, SnackTone::neutral);
 }
 
 // ---- Deleting --------------------------------------------------------------------------
 
 void SettingLogic::deleteALLQuestion()
 {
-    QPointer<SettingLogic> self(this);
-    showConfirmDialog(
-        QStringLiteral("将删除数据库中存储的所有题目，操作无法恢复。"),
-        [self] {
-            if (self)
-                launchDetached(self->deleteAllTask());
-        },
-        QStringLiteral("清空全部题库？"));
-}
-
-QCoro::Task<> SettingLogic::deleteAllTask()
-{
-    QPointer<SettingLogic> self(this);
-    auto deleting = QuestionDbService().deleteAllQuestions();
-    co_await deleting;
-    if (!self)
-        co_return;
-    loadQuestions();
-    snack(QStringLiteral("提示"), QStringLiteral("题库已清空"), SnackTone::neutral);
+    confirmBankWrite(QStringLiteral("清空全部题库？"), QStringLiteral("将删除数据库中存储的所有题目，操作无法恢复。"),
+                     &QuestionDbService::deleteAllQuestions, QStringLiteral("题库已清空"));
 }
 
 void SettingLogic::deleteQuestion(qint64 id)

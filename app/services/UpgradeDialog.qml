@@ -7,7 +7,7 @@ import Quizmoor
 DsDialog {
     id: dialog
     required property UpgradeFlow flow
-    readonly property var specs: flow.dialogActions
+    readonly property var buttons: flow.dialogActions
     readonly property bool hasPanel: flow.panelDownload || flow.panelDone || flow.panelError
 
     maxWidth: 440
@@ -27,26 +27,26 @@ DsDialog {
         objectName: "upgradeDialogAction0"
         size: "md"
         expand: true
-        readonly property var spec: dialog.specs.length > 0 ? dialog.specs[0] : ({})
-        label: spec.label || ""
-        variant: spec.variant || "secondary"
-        icon: spec.icon || ""
-        enabled: spec.enabled === true
-        onPressed: dialog.flow.dialogAction(spec.key)
+        readonly property var entry: dialog.buttons.length > 0 ? dialog.buttons[0] : ({})
+        label: entry.label || ""
+        variant: entry.variant || "secondary"
+        icon: entry.icon || ""
+        enabled: entry.enabled === true
+        onPressed: dialog.flow.dialogAction(entry.key)
     }
     readonly property DsButton secondAction: DsButton {
         objectName: "upgradeDialogAction1"
         size: "md"
         expand: true
-        visible: dialog.specs.length > 1
-        readonly property var spec: dialog.specs.length > 1 ? dialog.specs[1] : ({})
-        label: spec.label || ""
-        variant: spec.variant || "primary"
-        icon: spec.icon || ""
-        enabled: spec.enabled === true
-        onPressed: dialog.flow.dialogAction(spec.key)
+        visible: dialog.buttons.length > 1
+        readonly property var entry: dialog.buttons.length > 1 ? dialog.buttons[1] : ({})
+        label: entry.label || ""
+        variant: entry.variant || "primary"
+        icon: entry.icon || ""
+        enabled: entry.enabled === true
+        onPressed: dialog.flow.dialogAction(entry.key)
     }
-    actions: specs.length > 1 ? [firstAction, secondAction] : [firstAction]
+    actions: buttons.length > 1 ? [firstAction, secondAction] : [firstAction]
 
     onClosed: flow.closeDialog()
 
