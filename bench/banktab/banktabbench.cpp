@@ -328,6 +328,7 @@ int child(const QString &folder, int runs)
             QSignalSpy asked(Notices::instance(), &Notices::confirmRequested);
             logic->deleteSingleQuestion(q);
             const int request = asked.first().at(0).toInt();
+            probe.settle(300); // the confirmation is on screen, as the operator sees it
             deletes << probe.timeToFrame([request] { Notices::instance()->answer(request, true); },
                                          [&] { return firstCardShown(&window, next); });
             deletesCpu << probe.lastCpuMs;
