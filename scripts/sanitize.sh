@@ -18,7 +18,10 @@ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIZMOOR
 cmake --build "$BUILD_DIR" --parallel "$(nproc)"
 
 supp="$PWD/scripts/sanitize-leaks.supp"
-export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:strict_string_checks=1:detect_stack_use_after_return=0:check_initialization_order=1"
+# Full allocation stacks: Qt is built without frame pointers, so the fast unwinder stops
+# at the first Qt frame; reports then carry none of our frames and the suppressions
+# cannot name the Qt function that made the allocation. Costs about twice the run time.
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:strict_string_checks=1:detect_stack_use_after_return=0:check_initialization_order=1:fast_unwind_on_malloc=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$supp:print_suppressions=0"
 cd "$BUILD_DIR"

@@ -33,6 +33,11 @@ void registerFonts()
     QFontDatabase::families();
 }
 
+void waitForFonts()
+{
+    g_fontsPrepared.waitForFinished();
+}
+
 } // namespace
 
 void AppUi::prepareFonts()
@@ -42,6 +47,11 @@ void AppUi::prepareFonts()
         return;
     g_fontsStarted = true;
     g_fontsPrepared = QtConcurrent::run(&registerFonts);
+    // The font database goes with the application object, before Qt waits for its
+    // worker threads, and the program may end while this still runs (start-up stopped,
+    // the window closed at once): the application object's end waits for it first.
+    if (QCoreApplication::instance())
+        qAddPostRoutine(&waitForFonts);
 }
 
 void AppUi::loadFonts()
@@ -97,12 +107,15 @@ QQuickItem *AppUi::start(QQuickWindow *window)
     FilePicker::setShared(std::make_shared<QuickFilePicker>(g_engine, window));
     // The screens and the QML engine end with the event loop, while the application
     // object still exists: the engine's picture-loading thread is stopped and joined
-    // before Qt's own shut-down, not raced by it.
+    // before Qt's own shut-down, not raced by it. The routes still open close after
+    // their pages, as when they are left: their controllers' onClose runs and the
+    // controllers go with the deletions the event loop's end still delivers.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [root = QPointer<QQuickItem>(root)] {
         FilePicker::setShared(nullptr);
         delete root.data();
         delete g_engine;
         g_engine = nullptr;
+        Router::instance()->reset();
     });
     Router::instance()->push(Routes::initialRoute());
     return root;

@@ -31,7 +31,7 @@ public:
     QCoro::Task<QStringList> pick(Request request) override
     {
         requests.append(request);
-        co_return answer;
+        co_return QStringList(answer); // a copy: QCoro moves from an lvalue co_returned
     }
 };
 

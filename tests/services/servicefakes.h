@@ -6,9 +6,9 @@
 
 #include "installerseams.h"
 
-#include <QCoro/QCoroSignal>
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTask>
-#include <QObject>
+#include <QPromise>
 #include <QStringList>
 
 struct FakeVerifier : InstallerVerifier
@@ -16,16 +16,21 @@ struct FakeVerifier : InstallerVerifier
     SignatureCheck answer{true, QStringLiteral("Test Publisher"), {}};
     bool hold = false; // answer only after release()
     QStringList files;
-    QObject gate;
+
+    FakeVerifier() { m_gate.start(); }
 
     QCoro::Task<SignatureCheck> verify(QString file) override
     {
         files << file;
+        // A held answer comes from the event loop once release() opens the gate.
         if (hold)
-            co_await qCoro(&gate, &QObject::objectNameChanged);
-        co_return answer;
+            co_await m_gate.future();
+        co_return SignatureCheck(answer); // a copy: QCoro moves from an lvalue co_returned
     }
-    void release() { gate.setObjectName(QStringLiteral("go")); }
+    void release() { m_gate.finish(); }
+
+private:
+    QPromise<void> m_gate;
 };
 
 struct RecordingLauncher : InstallerLauncher

@@ -333,7 +333,7 @@ private slots:
         offerInstaller(TestResponse::bytes(testinstaller::minimalPe(2048)));
         if (kind > 0) {
             checkNow();
-            m_flow->setDelays(60s, 40ms); // stays "ready"
+            m_flow->setDelays(1s, 40ms); // "ready" for the tap below
             m_flow->downloadAndInstallUpgrade();
             QTRY_COMPARE(m_flow->upgradeStatus(), QStringLiteral("ready"));
         }
@@ -347,6 +347,15 @@ private slots:
         QCOMPARE(m_flow->upgradeStatus(), QStringLiteral("error"));
         QCOMPARE(m_flow->upgradeMessage(), message);
         QVERIFY(m_exits.isEmpty());
+        if (kind > 0) {
+            // The installation due after the wait comes too, meets the same failure and
+            // ends: the download's task is over before the next test.
+            QSignalSpy changes(m_flow.get(), &UpgradeFlow::changed);
+            QTRY_VERIFY(!changes.isEmpty());
+            QCOMPARE(m_flow->upgradeStatus(), QStringLiteral("error"));
+            QCOMPARE(m_flow->upgradeMessage(), message);
+            QVERIFY(m_exits.isEmpty());
+        }
     }
 
     void downloadNeedsACheckFirst()

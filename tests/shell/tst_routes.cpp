@@ -1,16 +1,22 @@
+#include "bank/questiondbservice.h"
 #include "console/settinglogic.h"
 #include "core/assets.h"
 #include "core/controllerregistry.h"
 #include "core/router.h"
 #include "shell/routes.h"
 #include "home/splashlogic.h"
+#include "shell/appui.h"
 #include "quiz/quizlogic.h"
 #include "testhome.h"
 
+#include <QCoro/QCoroTask>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QQuickWindow>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -42,7 +48,15 @@ class TestRoutes : public QObject
 {
     Q_OBJECT
 
+    QTemporaryDir m_dbDir;
+
 private slots:
+    void initTestCase()
+    {
+        // A bank for the controllers to read, the home screen's count and the quiz's pick.
+        const QString failure = QCoro::waitFor(QuestionDbService::init(m_dbDir.path()));
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
     void init()
     {
         openTestSettings();
@@ -121,6 +135,24 @@ private slots:
         router->push(QStringLiteral("/x"));
         QCOMPARE(g_inits, 2);
         QVERIFY(!router->push(QStringLiteral("/nowhere")));
+    }
+
+    // Last, as it ends the application's event loop. The routes still open when the
+    // program quits are closed as when they are left, their controllers deleted with
+    // the event loop's end rather than dropped with the process.
+    void quittingClosesTheOpenRoutes()
+    {
+        QQuickWindow window;
+        window.resize(1280, 720);
+        QVERIFY(AppUi::start(&window));
+        QPointer<QObject> home = Router::instance()->controllerFor(QStringLiteral("/"));
+        QVERIFY(qobject_cast<SplashLogic *>(home));
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        QCoreApplication::exec();
+        QCOMPARE(Router::instance()->depth(), 0);
+        QVERIFY(!ControllerRegistry::instance().isRegistered<SplashLogic>());
+        QVERIFY(home.isNull());
+        QVERIFY(!AppUi::engine());
     }
 };
 
