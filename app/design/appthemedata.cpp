@@ -2,7 +2,6 @@
 
 #include <QFont>
 #include <QGuiApplication>
-#include <QQuickStyle>
 
 AppThemeData AppThemeData::light()
 {
@@ -105,7 +104,10 @@ QFont AppThemeData::font() const
 
 void AppThemeData::apply() const
 {
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    // The style by its environment variable rather than through the controls library's
+    // API: that library (and the templates it pulls in) then loads with the first screen
+    // that uses a control, after the home screen's first frame, not at start-up.
+    qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
     // Families that exist on Windows kiosks only: name the ones this system has instead,
     // so QML that asks for them by name gets the same faces as the application font.
     const QString installed = fontFamilies.value(fontFamilies.size() - 1);
