@@ -32,7 +32,10 @@ void FirstFrame::setShown(bool shown)
 void FirstFrame::awaitFrame(QQuickWindow *window)
 {
     setShown(false);
-    // frameSwapped may come from the render thread: with this object as context the
-    // change is queued onto the UI thread.
-    connect(window, &QQuickWindow::frameSwapped, this, [this] { setShown(true); }, Qt::SingleShotConnection);
+    // Queued, also when frameSwapped comes on the UI thread itself: what reacts to the
+    // change (entrances, decoration built after the frame) runs on the next turn of the
+    // event loop, so that the frame's other listeners, the host that shows its window
+    // among them, hear of the frame without waiting for that work.
+    connect(window, &QQuickWindow::frameSwapped, this, [this] { setShown(true); },
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
 }
