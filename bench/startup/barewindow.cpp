@@ -1,5 +1,6 @@
 // The reference for the start-up benchmark: the floor of what the home screen's first
-// frame must cost. A bare Qt Quick window, full screen and frameless like quizmoor's,
+// frame must cost. A bare Qt Quick window, full screen, frameless and with a transparent
+// background like quizmoor's,
 // drawing what the home screen must draw anyway: the background picture read at the
 // window's size, a white rounded card, and the home screen's texts in the same font.
 // Written the ordinary way (one inline QML scene, the picture decoded before the first
@@ -116,7 +117,10 @@ int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
     QQuickWindow window;
+    // The window presentation quizmoor must have: frameless, full screen, and a
+    // transparent window background.
     window.setFlags(Qt::Window | Qt::FramelessWindowHint);
+    window.setColor(Qt::transparent);
     window.setGeometry(window.screen()->geometry());
     QQmlEngine engine;
     QQmlComponent component(&engine);
