@@ -86,6 +86,9 @@ QCoro::Task<QStringList> QuickFilePicker::pick(Request request)
     dialog->setProperty("title", request.title);
     dialog->setProperty("nameFilters", request.nameFilters);
     dialog->setProperty("fileMode", request.save ? 2 : request.multiple ? 1 : 0); // SaveFile, OpenFiles, OpenFile
+    // Qt's own dialog (used where the platform has none) would label its buttons in English.
+    dialog->setProperty("acceptLabel", request.save ? QStringLiteral("保存") : QStringLiteral("打开"));
+    dialog->setProperty("rejectLabel", QStringLiteral("取消"));
     dialog->setProperty("currentFolder", QUrl::fromLocalFile(folder));
     if (request.save)
         dialog->setProperty("defaultSuffix", QFileInfo(request.suggestedName).suffix());
