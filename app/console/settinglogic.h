@@ -23,6 +23,7 @@ struct ImportOutcome;
 class QDate;
 class HomeSync;
 class QTimer;
+struct WorkbookSave;
 
 // Controller of the administration console ("/setting"). Created when the console opens
 // (onInit loads the stored settings and starts the bank load) and disposed when it is
@@ -271,6 +272,7 @@ private:
     // The save dialog for a workbook; empty when cancelled. ".xlsx" is added when missing.
     QCoro::Task<QString> pickSavePath(QString title, QString suggestedName);
     void setExporting(bool value);
+    QCoro::Task<> saveWorkbook(WorkbookSave job);
     void showPendingReport();
     // A write to the whole bank ("清零统计", "清空题库"), run after a confirmation.
     using BankWrite = QCoro::Task<> (QuestionDbService::*)() const;

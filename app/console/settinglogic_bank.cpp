@@ -68,6 +68,8 @@ QCoro::Task<> pushBankSize(std::function<HomeSync *()> home)
 
 const QString fileFilter = QStringLiteral("Excel 工作簿 (*.xlsx)");
 
+} // namespace
+
 // One workbook written where the administrator chooses: the export or the template.
 struct WorkbookSave
 {
@@ -78,32 +80,6 @@ struct WorkbookSave
     QString successTitle;
     std::function<QString(const ExportOutcome &, const QString &fileName)> successMessage;
 };
-
-// Asks where, writes (on when the console is left: the notice needs no console) and
-// says how it went. `setBusy` turns the console's buttons off and on again.
-QCoro::Task<> saveWorkbook(std::function<QCoro::Task<QString>(QString, QString)> pick,
-                           std::function<void(bool)> setBusy, WorkbookSave job)
-{
-    setBusy(true);
-    auto picking = pick(job.dialogTitle, job.suggestedName);
-    const QString path = co_await picking;
-    if (path.isEmpty()) {
-        setBusy(false);
-        co_return;
-    }
-    auto writing = job.write(path);
-    const ExportOutcome outcome = co_await writing;
-    setBusy(false);
-    if (!outcome.written) {
-        Logger::error(job.failureTitle + QStringLiteral(": ") + outcome.error);
-        SettingLogic::publishSnack(job.failureTitle, outcome.error, SettingLogic::SnackTone::danger);
-        co_return;
-    }
-    SettingLogic::publishSnack(job.successTitle, job.successMessage(outcome, QFileInfo(path).fileName()),
-                               SettingLogic::SnackTone::success);
-}
-
-} // namespace
 
 void SettingLogic::setUpBank()
 {
@@ -530,13 +506,7 @@ void SettingLogic::exportBank()
 
 QCoro::Task<> SettingLogic::exportBankTask()
 {
-    QPointer<SettingLogic> self(this);
     auto saving = saveWorkbook(
-        [this](QString title, QString name) { return pickSavePath(std::move(title), std::move(name)); },
-        [self](bool busy) {
-            if (self)
-                self->setExporting(busy);
-        },
         {QStringLiteral("导出题库"), exportFileName(QDate::currentDate()), &QuestionExport::exportBank,
          QStringLiteral("导出失败"), QStringLiteral("导出成功"), [](const ExportOutcome &outcome, const QString &file) {
              return QStringLiteral("已导出 ") + QString::number(outcome.count) + QStringLiteral(" 道题目到 ") + file;
@@ -553,18 +523,37 @@ void SettingLogic::downloadTemplate()
 
 QCoro::Task<> SettingLogic::downloadTemplateTask()
 {
-    QPointer<SettingLogic> self(this);
     auto saving = saveWorkbook(
-        [this](QString title, QString name) { return pickSavePath(std::move(title), std::move(name)); },
-        [self](bool busy) {
-            if (self)
-                self->setExporting(busy);
-        },
         {QStringLiteral("下载导入模板"), QStringLiteral("题库导入模板.xlsx"), &QuestionExport::writeTemplate,
          QStringLiteral("保存失败"), QStringLiteral("模板已保存"), [](const ExportOutcome &, const QString &file) {
              return file + QStringLiteral("：照示例填写后用「Excel 导入」导入");
          }});
     co_await saving;
+}
+
+// Asks where, writes (on when the console is left: the notice needs no console) and
+// says how it went. The console's buttons are off meanwhile.
+QCoro::Task<> SettingLogic::saveWorkbook(WorkbookSave job)
+{
+    QPointer<SettingLogic> self(this);
+    setExporting(true);
+    auto picking = pickSavePath(job.dialogTitle, job.suggestedName);
+    const QString path = co_await picking;
+    if (path.isEmpty()) {
+        if (self)
+            self->setExporting(false);
+        co_return;
+    }
+    auto writing = job.write(path);
+    const ExportOutcome outcome = co_await writing;
+    if (self)
+        self->setExporting(false);
+    if (!outcome.written) {
+        Logger::error(job.failureTitle + QStringLiteral(": ") + outcome.error);
+        publishSnack(job.failureTitle, outcome.error, SnackTone::danger);
+        co_return;
+    }
+    publishSnack(job.successTitle, job.successMessage(outcome, QFileInfo(path).fileName()), SnackTone::success);
 }
 
 #include "settinglogic_bank.moc"
