@@ -10,7 +10,7 @@ set(QUIZMOOR_APP_DIR /usr/lib/quizmoor)
 # The desktop pieces go only into the package (component "desktop"): a plain
 # `cmake --install --prefix DIR` keeps giving the self-contained layout.
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/packaging)
-file(CREATE_LINK ${QUIZMOOR_APP_DIR}/quizbank ${CMAKE_BINARY_DIR}/packaging/quizbank SYMBOLIC)
+file(CREATE_LINK ../lib/quizmoor/quizbank ${CMAKE_BINARY_DIR}/packaging/quizbank SYMBOLIC)
 install(PROGRAMS ${CMAKE_SOURCE_DIR}/packaging/quizmoor ${CMAKE_BINARY_DIR}/packaging/quizbank
   DESTINATION /usr/bin COMPONENT desktop EXCLUDE_FROM_ALL)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/quizmoor.desktop
@@ -25,7 +25,9 @@ set(CPACK_PACKAGE_VENDOR "${QUIZMOOR_PUBLISHER}")
 set(CPACK_PACKAGE_CONTACT "${QUIZMOOR_PUBLISHER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Self-service quiz station for touch-screen kiosks")
 set(CPACK_PACKAGING_INSTALL_PREFIX ${QUIZMOOR_APP_DIR})
+# Staged with DESTDIR, so the desktop pieces' absolute destinations land in the package too.
 set(CPACK_SET_DESTDIR ON)
+set(CPACK_INSTALL_PREFIX ${QUIZMOOR_APP_DIR})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
 # Everything in one package, the desktop pieces included.

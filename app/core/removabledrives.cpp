@@ -4,12 +4,17 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 #include <algorithm>
+#include <pwd.h>
+#include <unistd.h>
 
 QStringList RemovableDrives::defaultMountRoots()
 {
-    QString user = qEnvironmentVariable("USER");
+    // The account's name, not $USER: a station started by the system may have none set.
+    QString user;
+    if (const passwd *account = getpwuid(getuid()))
+        user = QString::fromLocal8Bit(account->pw_name);
     if (user.isEmpty())
-        user = QFileInfo(QDir::homePath()).fileName();
+        user = qEnvironmentVariable("USER");
     return {QStringLiteral("/media/") + user, QStringLiteral("/run/media/") + user, QStringLiteral("/mnt")};
 }
 
@@ -28,9 +33,11 @@ QList<RemovableDrive> RemovableDrives::under(const QStringList &roots, const QLi
     QList<RemovableDrive> drives;
     for (const MountedVolume &volume : volumes) {
         const QString path = QDir::cleanPath(volume.rootPath);
-        const bool below = std::any_of(roots.begin(), roots.end(), [&path](const QString &root) {
-            const QString base = QDir::cleanPath(root);
-            return !base.isEmpty() && path.startsWith(base + QLatin1Char('/')) && path.size() > base.size() + 1;
+        // Mounted straight inside a root (/media/<user>/STICK, /mnt/usb), as desktops and
+        // hand mounts place sticks; deeper mounts are some other program's business.
+        const QString parent = QFileInfo(path).path();
+        const bool below = std::any_of(roots.begin(), roots.end(), [&parent](const QString &root) {
+            return QDir::cleanPath(root) == parent;
         });
         if (!below)
             continue;

@@ -1,8 +1,8 @@
 #pragma once
 
 // The removable drives the station can read from: the mounted volumes whose mount point
-// lies under one of the mount roots (/media/<user>/, /run/media/<user>/, /mnt/), each
-// named by its label (or, without one, by its mount folder).
+// lies directly in one of the mount roots (/media/<user>/, /run/media/<user>/, /mnt/),
+// each named by its label (or, without one, by its mount folder).
 
 #include "appexport.h"
 
@@ -35,6 +35,6 @@ public:
     // The mounted volumes as QStorageInfo sees them (ready ones only).
     static QList<MountedVolume> mountedVolumes();
 
-    // The volumes strictly below one of the roots, ordered by name then path.
+    // The volumes mounted directly in one of the roots, ordered by name then path.
     static QList<RemovableDrive> under(const QStringList &roots, const QList<MountedVolume> &volumes);
 };

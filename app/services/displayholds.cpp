@@ -83,6 +83,9 @@ QCoro::Task<bool> XScreenSaverHold::take()
         co_return false;
     }
     XScreenSaverSuspend(display, True);
+    // Suspending only stops the countdown: a saver already showing (the program started on
+    // a blanked screen) is ended here.
+    XResetScreenSaver(display);
     XSync(display, False);
     m_display = display;
     co_return true;

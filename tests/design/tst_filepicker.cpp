@@ -123,8 +123,9 @@ private slots:
         QTest::newRow("under /mnt, trailing slash") << Volumes{{"/mnt/usb/", " USB "}} << QStringList{"USB=/mnt/usb"};
         QTest::newRow("system volumes and the roots themselves")
             << Volumes{{"/", "root"}, {"/boot", ""}, {"/mnt", ""}, {"/media/kiosk", ""}, {"/home", ""}} << QStringList{};
-        QTest::newRow("another user's stick, a look-alike root")
-            << Volumes{{"/media/other/STICK", ""}, {"/media/kioskX/STICK", ""}, {"/mntx/a", ""}} << QStringList{};
+        QTest::newRow("another user's stick, a look-alike root, a deeper mount")
+            << Volumes{{"/media/other/STICK", ""}, {"/media/kioskX/STICK", ""}, {"/mntx/a", ""}, {"/mnt/tools/env/python", ""}}
+            << QStringList{};
         QTest::newRow("by name, duplicates once")
             << Volumes{{"/mnt/b", "B"}, {"/mnt/a", "A"}, {"/mnt/b", "B"}} << QStringList{"A=/mnt/a", "B=/mnt/b"};
     }

@@ -12,7 +12,7 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # Files: exactly these (no test, tool or benchmark slipped in).
-expected="./usr/bin/quizbank -> /usr/lib/quizmoor/quizbank
+expected="./usr/bin/quizbank -> ../lib/quizmoor/quizbank
 ./usr/bin/quizmoor
 ./usr/lib/quizmoor/data/assets/images/1.jpg
 ./usr/lib/quizmoor/data/assets/images/2.jpg
@@ -28,10 +28,11 @@ expected="./usr/bin/quizbank -> /usr/lib/quizmoor/quizbank
 ./usr/lib/quizmoor/quizmoor
 ./usr/share/applications/quizmoor.desktop
 ./usr/share/icons/hicolor/512x512/apps/quizmoor.png"
-actual="$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { $1=$2=$3=$4=$5=""; sub(/^ +/, ""); print }' | sort)"
+listing="$(dpkg-deb -c "$deb")"
+actual="$(echo "$listing" | awk '$1 !~ /^d/ { $1=$2=$3=$4=$5=""; sub(/^ +/, ""); print }' | sort)"
 [ "$actual" = "$expected" ] || fail "file list differs:
 $(diff <(echo "$expected") <(echo "$actual") || true)"
-dpkg-deb -c "$deb" | grep -q '^-rwxr-xr-x .* ./usr/bin/quizmoor$' || fail "the launcher is not executable"
+echo "$listing" | grep '^-rwxr-xr-x .* ./usr/bin/quizmoor$' >/dev/null || fail "the launcher is not executable"
 
 # Fields.
 [ "$(dpkg-deb -f "$deb" Package)" = quizmoor ] || fail "package name"
@@ -42,7 +43,7 @@ depends="$(dpkg-deb -f "$deb" Depends)"
 for want in libqt6quick6 libqt6dbus6 libsodium23 libzip4 libsqlite3-0 libxss1 libc6 \
   qml6-module-qtquick qml6-module-qtquick-templates qml6-module-qtquick-layouts qml6-module-qtquick-shapes \
   qml6-module-qtqml-workerscript libqt6gui6 libssl3 fonts-noto-cjk fonts-noto-cjk-extra; do
-  echo "$depends" | grep -Eq "(^|, )$want( |,|$)" || fail "Depends lacks $want: $depends"
+  echo "$depends" | grep -E "(^|, )$want( |,|$)" >/dev/null || fail "Depends lacks $want: $depends"
 done
 
 work="$(mktemp -d)"

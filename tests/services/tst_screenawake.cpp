@@ -1,6 +1,6 @@
 // Keeping the display on: the choice among the ways with fakes, the session bus way against
 // a private bus with a stand-in screen-saver service, the X way against a private X server
-// whose own screen saver would start after a second.
+// whose own screen saver starts after a second (and is already showing when the hold is taken).
 
 #include "services/displayholds.h"
 #include "core/logger.h"
@@ -206,9 +206,12 @@ private slots:
             return state;
         };
 
+        // The program may start on a screen that is already blanked.
+        QTRY_COMPARE_WITH_TIMEOUT(saverState(), ScreenSaverOn, 5000);
         auto hold = std::make_unique<XScreenSaverHold>(name);
         QCOMPARE(QCoro::waitFor(hold->take()), true);
-        QTest::qWait(2500); // past the one second after which the server's saver would start
+        QCOMPARE(saverState(), ScreenSaverOff);
+        QTest::qWait(2500); // past the one second after which the server's saver would start again
         QCOMPARE(saverState(), ScreenSaverOff);
 
         hold.reset(); // the suspension ends with the hold

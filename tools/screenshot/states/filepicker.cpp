@@ -34,7 +34,7 @@ void showPicker(ScreenshotContext &context)
     const QString docs = context.documents;
     const QString mountRoot = QDir(docs).filePath(QStringLiteral("../media/kiosk"));
     for (const char *folder : {"2025 秋季题库", "backgrounds", "历年真题"})
-        QDir().mkpath(docs + QLatin1Char('/') + QLatin1String(folder));
+        QDir().mkpath(docs + QLatin1Char('/') + QString::fromUtf8(folder));
     write(docs + QStringLiteral("/安全知识竞赛题库.xlsx"), 48 * 1024);
     write(docs + QStringLiteral("/消防演练 第二期.xlsx"), 23 * 1024);
     write(docs + QStringLiteral("/会议纪要.docx"), 1000);
