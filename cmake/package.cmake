@@ -40,9 +40,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded at run time, invisible to dpkg-shlibdeps: the QML modules the screens import (the
 # X platform plugin and the picture formats come with libqt6gui6, found through the
-# libraries), OpenSSL for the update's https (Qt opens it by name), the Chinese fonts.
+# libraries), OpenSSL for the update's https (Qt opens it by name), the Chinese fonts, Qt's
+# own Chinese texts.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "qml6-module-qtqml, qml6-module-qtqml-workerscript, qml6-module-qtquick, qml6-module-qtquick-templates, qml6-module-qtquick-layouts, qml6-module-qtquick-shapes, libqt6gui6, libssl3, fonts-noto-cjk, fonts-noto-cjk-extra")
+  "qml6-module-qtqml, qml6-module-qtqml-workerscript, qml6-module-qtquick, qml6-module-qtquick-templates, qml6-module-qtquick-layouts, qml6-module-qtquick-shapes, libqt6gui6, libssl3, fonts-noto-cjk, fonts-noto-cjk-extra, qt6-translations-l10n")
 # Opening the vendor website, checking a downloaded installer's signature.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, osslsigncode, openssl")
 include(CPack)

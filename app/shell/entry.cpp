@@ -67,6 +67,7 @@ QCoro::Task<> startUp(QPointer<QQuickWindow> window, QString graphicsNote)
         leaveWindowEmpty(window);
         co_return;
     }
+    AppUi::loadQtTranslations();
 
     // The display stays on until the program ends; the desktop's blanking must not cover
     // the attract screen.

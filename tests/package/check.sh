@@ -42,7 +42,7 @@ depends="$(dpkg-deb -f "$deb" Depends)"
 # Found by dpkg-shlibdeps, and listed by hand for what is loaded at run time.
 for want in libqt6quick6 libqt6dbus6 libsodium23 libzip4 libsqlite3-0 libxss1 libc6 \
   qml6-module-qtquick qml6-module-qtquick-templates qml6-module-qtquick-layouts qml6-module-qtquick-shapes \
-  qml6-module-qtqml-workerscript libqt6gui6 libssl3 fonts-noto-cjk fonts-noto-cjk-extra; do
+  qml6-module-qtqml-workerscript libqt6gui6 libssl3 fonts-noto-cjk fonts-noto-cjk-extra qt6-translations-l10n; do
   echo "$depends" | grep -E "(^|, )$want( |,|$)" >/dev/null || fail "Depends lacks $want: $depends"
 done
 
