@@ -101,6 +101,19 @@ bool isFollowingRedirect(const QNetworkReply &reply, const ReplyWatch &watch)
     }
 }
 
+// The final response's Content-Length, or -1 when it has none. After a followed redirect
+// Qt can keep the redirect's headers and add the final response's to them ("66, 4096"):
+// the last value is the final response's.
+qint64 contentLength(const QNetworkReply &reply)
+{
+    const QByteArray raw = reply.rawHeader("Content-Length");
+    if (raw.isEmpty())
+        return -1;
+    bool ok = false;
+    const qint64 length = raw.split(',').constLast().trimmed().toLongLong(&ok);
+    return ok && length >= 0 ? length : -1;
+}
+
 // Aborts the reply unless it has finished: the connection is dropped, never kept alive.
 struct ReplyCloser
 {
@@ -437,8 +450,7 @@ QCoro::Task<QString> UpgradeService::downloadInstaller(QString url, std::shared_
         if (status != 200)
             throw UpgradeError(QStringLiteral("下载失败：HTTP %1").arg(status)); // the body is dropped with the connection
 
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        const qint64 total = length.isValid() ? length.toLongLong() : -1;
+        const qint64 total = contentLength(*reply);
         const qint64 limit = m_config.maxInstallerSize;
         if (total > limit)
             throw UpgradeError(QStringLiteral("安装包过大（%1 字节，超过 %2 字节的上限）").arg(total).arg(limit));
