@@ -9,7 +9,7 @@ BUILD_PKGS=(cmake ninja-build g++ pkg-config
   qml6-module-qtquick-window qml6-module-qtquick-shapes qml6-module-qtquick-dialogs
   qml6-module-qt-labs-folderlistmodel
   qml6-module-qtquick-templates qml6-module-qtqml qml6-module-qtqml-workerscript qml6-module-qttest
-  libqt6sql6-sqlite libsqlite3-dev qcoro-qt6-dev libzip-dev libsodium-dev libxlsxwriter-dev
+  libqt6sql6-sqlite libsqlite3-dev qcoro-qt6-dev libzip-dev libisal-dev libsodium-dev libxlsxwriter-dev
   fonts-noto-cjk fonts-noto-cjk-extra fonts-material-design-icons-iconfont)
 RUN_PKGS=(xvfb)
 # The Windows pieces: cross-built with mingw-w64 and tested under Wine (tests/win32/run.sh);

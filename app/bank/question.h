@@ -43,13 +43,13 @@ struct AnsweredQuestion
 };
 
 // A hash of what makes two questions the same to a visitor: type, content and the four
-// options (none and empty alike).
+// options (none and empty alike). The texts are hashed one by one and combined in order:
+// no joined copy is made.
 inline size_t identityHash(const Question &q)
 {
-    const QChar separator(0x1f);
-    return qHash(QString(q.type + separator + q.content + separator + q.optionA + separator + q.optionB + separator +
-                         q.optionC.value_or(QString()) + separator + q.optionD.value_or(QString())),
-                 size_t(0x5175697a6d6f6f72));
+    const auto view = [](const std::optional<QString> &text) { return text ? QStringView(*text) : QStringView(); };
+    return qHashMulti(size_t(0x5175697a6d6f6f72), QStringView(q.type), QStringView(q.content), QStringView(q.optionA),
+                      QStringView(q.optionB), view(q.optionC), view(q.optionD));
 }
 
 namespace QuestionType {

@@ -79,57 +79,106 @@ QuestionImport::RowChecker::RowChecker(QSet<size_t> bank)
 {
 }
 
+namespace {
+
+// The option letters of an answer as a set (bit 0 for A), when the answer is written
+// the plain way: the letters A to D alone, or for multiple choice joined by the four
+// separators. Then normalizeAnswer() would give exactly these letters, sorted.
+// Anything else (white space, other characters, 正确/错误) is left to normalizeAnswer().
+std::optional<unsigned> plainLetters(QuestionKind kind, const QString &answer)
+{
+    if (kind != QuestionKind::multiple) {
+        const char16_t last = kind == QuestionKind::trueFalse ? u'B' : u'D';
+        if (answer.size() == 1 && answer[0] >= u'A' && answer[0] <= last)
+            return 1u << (answer[0].unicode() - u'A');
+        return std::nullopt;
+    }
+    unsigned letters = 0;
+    for (const QChar c : answer) {
+        const char16_t u = c.unicode();
+        if (u >= u'A' && u <= u'D')
+            letters |= 1u << (u - u'A');
+        else if (u != u';' && u != u',' && u != u'；' && u != u'，')
+            return std::nullopt;
+    }
+    return letters;
+}
+
+} // namespace
+
 void QuestionImport::RowChecker::check(const Question &q, int row, ImportReport &report)
 {
     using Reason = ImportNote::Reason;
     auto note = [&](Reason reason, QString text) { report.add({row, reason, std::move(text)}); };
-    const QString answer = normalizeAnswer(q.type, q.correctAnswer);
-    auto optionText = [&q](QChar letter) {
+    auto optionText = [&q](QChar letter) -> const QString & {
+        static const QString none;
         switch (letter.unicode()) {
         case 'A':
             return q.optionA;
         case 'B':
             return q.optionB;
         case 'C':
-            return q.optionC.value_or(QString());
+            return q.optionC ? *q.optionC : none;
         default:
-            return q.optionD.value_or(QString());
+            return q.optionD ? *q.optionD : none;
         }
+    };
+    auto notLetters = [&] {
+        note(Reason::answerWithoutOption,
+             QStringLiteral("答案「") + q.correctAnswer + QStringLiteral("」不是选项字母 A 到 D"));
+    };
+    auto emptyOption = [&](QChar letter) {
+        note(Reason::answerWithoutOption,
+             QStringLiteral("答案中的 ") + letter + QStringLiteral(" 对应的选项为空"));
     };
     // Each letter of the answer must name an option that has a text.
     auto checkLetters = [&](const QStringList &letters) {
         for (const QString &letter : letters) {
             if (letter.size() != 1 || letter[0] < u'A' || letter[0] > u'D') {
-                note(Reason::answerWithoutOption,
-                     QStringLiteral("答案「") + q.correctAnswer + QStringLiteral("」不是选项字母 A 到 D"));
+                notLetters();
                 return;
             }
             if (optionText(letter[0]).isEmpty()) {
-                note(Reason::answerWithoutOption,
-                     QStringLiteral("答案中的 ") + letter + QStringLiteral(" 对应的选项为空"));
+                emptyOption(letter[0]);
                 return;
             }
         }
     };
-    switch (kindOf(q.type)) {
-    case QuestionKind::other:
+    const QuestionKind kind = kindOf(q.type);
+    if (kind == QuestionKind::other) {
         note(Reason::unknownType, q.type.isEmpty() ? QStringLiteral("题型为空，应为单选题、多选题或判断题")
                                                    : QString(QStringLiteral("题型「") + q.type +
                                                              QStringLiteral("」不是单选题、多选题或判断题")));
-        break;
-    case QuestionKind::trueFalse:
-        if (answer != u"A" && answer != u"B")
-            note(Reason::trueFalseAnswer,
-                 QStringLiteral("判断题答案「") + q.correctAnswer + QStringLiteral("」不是 A（正确）或 B（错误）"));
-        else
+    } else if (const std::optional<unsigned> letters = plainLetters(kind, q.correctAnswer)) {
+        // The usual answer: the same checks in the same order, without building texts.
+        if (*letters == 0)
+            notLetters(); // only separators: no letter at all
+        for (int i = 0; i < 4 && *letters != 0; ++i) {
+            const QChar letter(char16_t(u'A' + i));
+            if ((*letters & (1u << i)) && optionText(letter).isEmpty()) {
+                emptyOption(letter);
+                break;
+            }
+        }
+    } else {
+        const QString answer = normalizeAnswer(q.type, q.correctAnswer);
+        switch (kind) {
+        case QuestionKind::trueFalse:
+            if (answer != u"A" && answer != u"B")
+                note(Reason::trueFalseAnswer, QStringLiteral("判断题答案「") + q.correctAnswer +
+                                                  QStringLiteral("」不是 A（正确）或 B（错误）"));
+            else
+                checkLetters({answer});
+            break;
+        case QuestionKind::single:
             checkLetters({answer});
-        break;
-    case QuestionKind::single:
-        checkLetters({answer});
-        break;
-    case QuestionKind::multiple:
-        checkLetters(answer.isEmpty() ? QStringList{answer} : answer.split(u';'));
-        break;
+            break;
+        case QuestionKind::multiple:
+            checkLetters(answer.isEmpty() ? QStringList{answer} : answer.split(u';'));
+            break;
+        case QuestionKind::other:
+            break;
+        }
     }
     const size_t identity = identityHash(q);
     if (m_bank.contains(identity)) {
