@@ -303,8 +303,9 @@ void QuestionDb::store(Question &q)
             sqlite3_bind_null(stmt, i + 1);
             continue;
         }
-        // utf16() is never null: an empty text is stored as text, not NULL.
-        sqlite3_bind_text16(stmt, i + 1, text->utf16(), int(text->size() * 2), SQLITE_STATIC);
+        // constData() is never null: an empty text is stored as text, not NULL. (Not
+        // utf16(), which copies a text that borrows its memory, to end it with a null.)
+        sqlite3_bind_text16(stmt, i + 1, text->constData(), int(text->size() * 2), SQLITE_STATIC);
     }
     sqlite3_bind_int64(stmt, 10, id);
     if (sqlite3_step(stmt) != SQLITE_DONE)

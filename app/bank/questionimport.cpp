@@ -2,6 +2,7 @@
 
 #include "answer.h"
 #include "questiondbservice.h"
+#include "xlsx/sharedstringtable.h"
 #include "xlsx/xlsxreader.h"
 
 #include <QCoro/QCoroFuture>
@@ -205,7 +206,8 @@ std::optional<Question> QuestionImport::questionFromRow(SheetRow &&row)
             return QStringLiteral("");
         QString &text = cells[column];
         const auto spaceAtEnd = [](QChar c) { return c.unicode() <= 0x20 || (c.unicode() >= 0x80 && c.isSpace()); };
-        if (!spaceAtEnd(text.front()) && !spaceAtEnd(text.back()))
+        // Read through a const view: front() and back() of a shared text would copy it.
+        if (!spaceAtEnd(std::as_const(text).front()) && !spaceAtEnd(std::as_const(text).back()))
             return std::move(text);
         return std::move(text).trimmed();
     };
@@ -259,8 +261,8 @@ bool holdsAnything(const SheetRow &row)
     return false;
 }
 
-Decoded decode(const QString &path, XlsxReader::Order order, QuestionQueue &queue, ImportProgress *progress,
-               const QSet<size_t> &bank)
+Decoded decode(const QString &path, XlsxReader::Order order, QuestionQueue &queue, SharedStringTable &strings,
+               ImportProgress *progress, const QSet<size_t> &bank)
 {
     Decoded decoded;
     QuestionImport::RowChecker checker(bank);
@@ -282,7 +284,7 @@ Decoded decode(const QString &path, XlsxReader::Order order, QuestionQueue &queu
             ++decoded.count;
             if (!queue.add(std::move(*question)))
                 throw StoppedByDatabase{};
-        });
+        }, &strings);
         queue.finish();
     } catch (const SheetRowsUnordered &) {
         decoded.unordered = true;
@@ -302,16 +304,19 @@ QCoro::Task<std::pair<Decoded, QString>> readAndStore(QString path, XlsxReader::
                                                       std::shared_ptr<ImportProgress> progress,
                                                       std::shared_ptr<const QSet<size_t>> bank)
 {
-    auto queue = std::make_shared<QuestionQueue>();
+    // The questions borrow the texts of the shared strings from their table rather than
+    // copying them: the queue keeps the table alive until the last one is stored.
+    auto strings = std::make_shared<SharedStringTable>(SharedStringTable::Texts::lent);
+    auto queue = std::make_shared<QuestionQueue>(strings);
     auto storing = QuestionDbService().saveQuestionStream(queue);
 
     // A thread of its own rather than the shared pool: while the database waits for
     // this reading, the reading must never wait for a free pool thread.
     QPromise<Decoded> promise;
     QFuture<Decoded> decoding = promise.future();
-    std::thread([promise = std::move(promise), path, order, queue, progress, bank]() mutable {
+    std::thread([promise = std::move(promise), path, order, queue, strings, progress, bank]() mutable {
         promise.start();
-        promise.addResult(decode(path, order, *queue, progress.get(), *bank));
+        promise.addResult(decode(path, order, *queue, *strings, progress.get(), *bank));
         promise.finish();
     }).detach();
     const Decoded decoded = co_await decoding;

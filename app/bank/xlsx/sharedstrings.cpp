@@ -19,6 +19,7 @@ void SharedStringsParser::startElement(QStringView name, std::span<const XmlAttr
     } else if (parent == Table && is(name, u"si")) {
         kind = Item;
         m_text.clear();
+        m_null = true;
     } else if ((parent == Item || parent == Run) && is(name, u"t")) {
         kind = Text;
     } else if (parent == Item && is(name, u"r")) {
@@ -32,9 +33,8 @@ void SharedStringsParser::characters(QStringView text)
     if (m_stack.isEmpty() || m_stack.last() != Text)
         return;
     if (m_text.isEmpty())
-        m_text = text.toString(); // the usual single piece, allocated to size
-    else
-        m_text.append(text);
+        m_null = text.isNull();
+    m_text.append(text.utf16(), text.size());
 }
 
 void SharedStringsParser::endElement()
@@ -48,10 +48,11 @@ void SharedStringsParser::endElement()
     m_characters += m_text.size();
     if (m_characters > maxCharacters)
         throw XlsxError(QStringLiteral("共享字符串过多"));
-    if (m_items++ < m_skip) {
-        m_text = QString();
+    if (m_items++ < m_skip)
         return;
-    }
-    m_table->append(CellValue::unescape(std::move(m_text)));
-    m_text = QString();
+    const QStringView text = m_null ? QStringView() : QStringView(m_text.constData(), m_text.size());
+    if (text.contains(u"_x"))
+        m_table->append(CellValue::unescape(text.toString())); // rare: escaped characters
+    else
+        m_table->append(text);
 }
