@@ -95,12 +95,17 @@ std::optional<unsigned> plainLetters(QuestionKind kind, const QString &answer)
         return std::nullopt;
     }
     unsigned letters = 0;
+    bool afterLetter = false; // "AB" is one part of two letters, not two letters
     for (const QChar c : answer) {
         const char16_t u = c.unicode();
-        if (u >= u'A' && u <= u'D')
+        if (u >= u'A' && u <= u'D' && !afterLetter) {
             letters |= 1u << (u - u'A');
-        else if (u != u';' && u != u',' && u != u'；' && u != u'，')
+            afterLetter = true;
+        } else if (u == u';' || u == u',' || u == u'；' || u == u'，') {
+            afterLetter = false;
+        } else {
             return std::nullopt;
+        }
     }
     return letters;
 }
