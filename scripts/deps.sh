@@ -15,7 +15,9 @@ RUN_PKGS=(xvfb)
 # The Windows pieces: cross-built with mingw-w64 and tested under Wine (tests/win32/run.sh);
 # test installers are signed with a throwaway certificate (also by the Linux verifier's tests).
 WIN32_PKGS=(g++-mingw-w64-x86-64 mingw-w64-tools binutils-mingw-w64-x86-64 wine wine64 osslsigncode openssl)
-TEST_PKGS=(xvfb xdotool imagemagick "${WIN32_PKGS[@]}")
+# The import benchmark times openpyxl reading the same workbook.
+BENCH_PKGS=(python3-openpyxl)
+TEST_PKGS=(xvfb xdotool imagemagick "${WIN32_PKGS[@]}" "${BENCH_PKGS[@]}")
 
 case "${1:-all}" in
   run) WANT=("${BUILD_PKGS[@]}" "${RUN_PKGS[@]}") ;;
