@@ -210,7 +210,10 @@ std::optional<Question> QuestionImport::questionFromRow(SheetRow &&row)
         if (column >= width || cells[column].isEmpty())
             return QStringLiteral("");
         QString &text = cells[column];
-        const auto spaceAtEnd = [](QChar c) { return c.unicode() <= 0x20 || (c.unicode() >= 0x80 && c.isSpace()); };
+        // No white space lies above U+3000: CJK text never asks QChar.
+        const auto spaceAtEnd = [](QChar c) {
+            return c.unicode() <= 0x20 || (c.unicode() >= 0x80 && c.unicode() <= 0x3000 && c.isSpace());
+        };
         // Read through a const view: front() and back() of a shared text would copy it.
         if (!spaceAtEnd(std::as_const(text).front()) && !spaceAtEnd(std::as_const(text).back()))
             return std::move(text);

@@ -4,6 +4,21 @@
 #include "sharedstringtable.h"
 #include "xlsxerror.h"
 
+namespace {
+
+// Whether "_x" occurs, which may start an escaped character: most texts have no '_' at
+// all, which a search for that one character tells fastest.
+bool mayHoldEscapes(QStringView text)
+{
+    for (qsizetype at = text.indexOf(u'_'); at >= 0 && at + 1 < text.size(); at = text.indexOf(u'_', at + 1)) {
+        if (text[at + 1] == u'x')
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 SharedStringsParser::SharedStringsParser(SharedStringTable &table, qsizetype skip)
     : m_table(&table)
     , m_skip(skip)
@@ -51,7 +66,7 @@ void SharedStringsParser::endElement()
     if (m_items++ < m_skip)
         return;
     const QStringView text = m_null ? QStringView() : QStringView(m_text.constData(), m_text.size());
-    if (text.contains(u"_x"))
+    if (mayHoldEscapes(text))
         m_table->append(CellValue::unescape(text.toString())); // rare: escaped characters
     else
         m_table->append(text);

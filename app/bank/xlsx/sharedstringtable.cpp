@@ -76,7 +76,9 @@ QStringView SharedStringTable::at(qsizetype index)
 {
     if (index < 0)
         throw XlsxError(QStringLiteral("共享字符串索引越界: ") + QString::number(index));
-    if (index >= m_count.load()) {
+    if (index >= m_readable)
+        m_readable = m_count.load();
+    if (index >= m_readable) {
         QMutexLocker lock(&m_mutex);
         // Woken once a good stretch past the entry is in, not for each entry: the
         // reader then goes on for a while without waiting again.
@@ -86,7 +88,8 @@ QStringView SharedStringTable::at(qsizetype index)
         m_waitingFor.store(-1);
         if (!m_error.isEmpty())
             throw XlsxError(m_error);
-        if (index >= m_count.load(std::memory_order_acquire))
+        m_readable = m_count.load(std::memory_order_acquire);
+        if (index >= m_readable)
             throw XlsxError(QStringLiteral("共享字符串索引越界: ") + QString::number(index));
     }
     const Entry &entry = m_blocks[size_t(index / blockSize)][index % blockSize];

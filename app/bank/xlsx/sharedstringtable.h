@@ -75,6 +75,9 @@ private:
     // m_count, so that one of them always sees the other.
     std::atomic<qsizetype> m_waitingFor{-1};
 
+    // The reader's own: how many entries it has seen in, read again only past them.
+    qsizetype m_readable = 0;
+
     QMutex m_mutex;
     QWaitCondition m_changed;
     bool m_ended = false;
