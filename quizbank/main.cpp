@@ -51,7 +51,7 @@ void printReport(const ImportOutcome &outcome)
     std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
 }
 
-QCoro::Task<int> importWorkbook(const QString &path, bool report)
+QCoro::Task<int> importWorkbook(QString path, bool report)
 {
     auto importing = QuestionImport::importWorkbook(path);
     const ImportOutcome outcome = co_await importing;

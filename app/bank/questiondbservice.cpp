@@ -21,7 +21,7 @@ QString QuestionDbService::databasePath(const QString &folder)
     return QDir(dir).filePath(QStringLiteral("default.sqlite"));
 }
 
-QCoro::Task<QString> QuestionDbService::init(const QString &folder)
+QCoro::Task<QString> QuestionDbService::init(QString folder)
 {
     const QString path = databasePath(folder);
     if (path.isEmpty())
@@ -30,7 +30,7 @@ QCoro::Task<QString> QuestionDbService::init(const QString &folder)
     co_return co_await opened;
 }
 
-QCoro::Task<QString> QuestionDbService::openFile(const QString &filePath)
+QCoro::Task<QString> QuestionDbService::openFile(QString filePath)
 {
     auto future = DbWorker::run([filePath](DbWorker::Slot &slot) {
         if (!slot.db)

@@ -29,9 +29,9 @@ class QuestionDbService
 public:
     // Opens the database once for the process (the documents folder unless a folder is
     // given). Completes with an empty text on success, the failure text otherwise.
-    static QCoro::Task<QString> init(const QString &folder = QString());
+    static QCoro::Task<QString> init(QString folder = QString());
     // Opens the bank in a file of the caller's choice (the command-line tool's --db).
-    static QCoro::Task<QString> openFile(const QString &filePath);
+    static QCoro::Task<QString> openFile(QString filePath);
     // The bank file of a folder ("default.sqlite"; the documents folder when empty).
     static QString databasePath(const QString &folder = QString());
     // The file the process has open, or empty. Waits for the database thread.

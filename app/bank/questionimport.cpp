@@ -365,7 +365,7 @@ QCoro::Task<std::pair<Decoded, QString>> readAndStore(QString path, XlsxReader::
 
 } // namespace
 
-QCoro::Task<ImportOutcome> QuestionImport::importWorkbook(const QString &path,
+QCoro::Task<ImportOutcome> QuestionImport::importWorkbook(QString path,
                                                           std::shared_ptr<ImportProgress> progress)
 {
     using Status = ImportOutcome::Status;

@@ -106,6 +106,6 @@ public:
     // go to the database thread while it is read, all in one write transaction: they
     // are all stored, or none. Completes on the calling thread. `progress`, when given,
     // counts the rows as they are read.
-    static QCoro::Task<ImportOutcome> importWorkbook(const QString &path,
+    static QCoro::Task<ImportOutcome> importWorkbook(QString path,
                                                      std::shared_ptr<ImportProgress> progress = nullptr);
 };

@@ -36,6 +36,7 @@ Item {
                 width: parent.width
                 total: tab.logic ? tab.logic.questionTotal : 0
                 importing: tab.logic ? tab.logic.importing : false
+                importPicking: tab.logic ? tab.logic.importPicking : false
                 rowsRead: tab.logic ? tab.logic.importRowsRead : 0
                 exporting: tab.logic ? tab.logic.exporting : false
                 hardestFirst: tab.logic ? tab.logic.hardestFirst : false

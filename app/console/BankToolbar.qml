@@ -5,14 +5,16 @@ import Quizmoor
 // and "清空题库". One row from an inner width of 820; below, the title group, 16, then
 // the buttons wrapping (12 apart, 8 between rows). Under them, 12 lower, a row of the
 // list's order ("最新添加" / "最难优先"), "清零统计", "导出题库" and "下载模板" (wrapping
-// the same way). While an import runs its button is off and a progress line shows the
-// rows read so far; while an export or the template is written both are off.
-//   total, importing, rowsRead, exporting, hardestFirst; signals add(), importExcel(),
+// the same way). While the import's file dialog is open or an import runs its button is
+// off, and while it runs a progress line shows the rows read so far; while an export or
+// the template is written both are off.
+//   total, importing, importPicking, rowsRead, exporting, hardestFirst; signals add(), importExcel(),
 //   exportBank(), downloadTemplate(), clearAll(), orderChosen(bool hardest), resetCounts()
 DsCard {
     id: toolbar
     property int total
     property bool importing
+    property bool importPicking
     property real rowsRead
     property bool exporting
     property bool hardestFirst
@@ -79,7 +81,7 @@ DsCard {
                 icon: "table_view"
                 variant: DsButtonVariant.secondary
                 size: DsButtonSize.md
-                enabled: !toolbar.importing
+                enabled: !toolbar.importing && !toolbar.importPicking
                 onPressed: toolbar.importExcel()
             }
             DsButton {

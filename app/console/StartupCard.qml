@@ -31,6 +31,6 @@ PanelCard {
         width: parent.width
         tone: "success"
         icon: "verified"
-        text: "已写入当前用户启动项（注册表 HKCU\\...\\Run），无需管理员权限；移动或升级程序后会自动修正路径"
+        text: card.logic ? card.logic.startupHint : ""
     }
 }

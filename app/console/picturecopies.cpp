@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QImageReader>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QStandardPaths>
@@ -45,6 +46,24 @@ qint64 claimStamp(const QString &folder, const QString &prefix, Naming naming, q
     return stamp;
 }
 
+// Why the file cannot be shown as a picture, or empty when it can: its content must be a
+// format the image reader knows (whatever its name says), with a size the reader will
+// decode within its memory limit.
+QString pictureProblem(const QString &path)
+{
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    if (!reader.canRead())
+        return QStringLiteral("%1 is not a picture (%2)").arg(path, reader.errorString());
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty())
+        return QStringLiteral("%1: the picture's size cannot be read").arg(path);
+    const qint64 limitBytes = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+    if (limitBytes > 0 && qint64(size.width()) * size.height() * 4 > limitBytes)
+        return QStringLiteral("%1: %2 x %3 is too large to show").arg(path).arg(size.width()).arg(size.height());
+    return QString();
+}
+
 void removeAll(const QStringList &paths)
 {
     for (const QString &path : paths)
@@ -74,6 +93,17 @@ Result copyInto(const QString &folder, const QString &prefix, Naming naming, con
     if (!QDir().mkpath(folder)) {
         result.error = QStringLiteral("cannot create the folder %1").arg(folder);
         return result;
+    }
+    // Every picked file is looked at before anything is copied: one that is no picture
+    // refuses the whole pick.
+    for (const QString &source : sources) {
+        if (!QFileInfo::exists(source))
+            continue;
+        const QString problem = pictureProblem(source);
+        if (!problem.isEmpty()) {
+            result.error = problem;
+            return result;
+        }
     }
     const QString absoluteFolder = QDir(folder).absolutePath();
     const qint64 stamp = claimStamp(absoluteFolder, prefix, naming, nowMs);

@@ -33,10 +33,12 @@ enum class Naming {
 };
 
 // Creates the folder if needed and copies each source that exists (a vanished one is
-// skipped) under one time stamp T for the whole call: the first millisecond from nowMs
-// on that names no file in the folder and that this process has not handed out before,
-// so two calls in one millisecond never collide. Copies are writable by the user.
-// On any failure the copies of this call are removed again and ok is false. Blocking.
+// skipped). Nothing is copied when any source is not a picture the program can show
+// (its content is no known image format, or it is too large to decode). One time stamp
+// T names the whole call: the first millisecond from nowMs on that names no file in the
+// folder and that this process has not handed out before, so two calls in one
+// millisecond never collide. Copies are writable by the user. On any failure the copies
+// of this call are removed again and ok is false. Blocking.
 APP_EXPORT Result copyInto(const QString &folder, const QString &prefix, Naming naming,
                            const QStringList &sources, qint64 nowMs);
 // The same on a worker thread.

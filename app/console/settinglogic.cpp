@@ -9,7 +9,6 @@
 #include "../core/settingkeys.h"
 #include "../core/sputil.h"
 
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QQuickWindow>
 
@@ -55,6 +54,7 @@ SettingLogic::SettingLogic(Seams seams, QObject *parent)
     , m_confirmPasswordField(new TextController(QString(), this))
 {
     setUpBank();
+    setUpSaver();
 }
 
 SettingLogic::~SettingLogic() = default;
@@ -75,12 +75,7 @@ void SettingLogic::onInit()
     setScreenBackTime(int(Settings::screenBackTime.orDefault(SpUtil::getScreenBackTime())));
     setScreenSwitchTime(int(Settings::screenSwitchTime.orDefault(SpUtil::getScreenSwitchTime())));
 
-    QStringList existing;
-    for (const QString &path : SpUtil::getStringList().value_or(QStringList())) {
-        if (QFileInfo::exists(path))
-            existing.append(path);
-    }
-    setSaverImages(existing);
+    setSaverImages(storedSaverImages());
 
     setPassRate(m_passRateController->text());
     setNumQuestions(m_numQuestionsController->text());

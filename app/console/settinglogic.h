@@ -181,6 +181,7 @@ private:
     Q_PROPERTY(int trueFalseCount READ trueFalseCount NOTIFY questionListChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     Q_PROPERTY(bool importing READ importing NOTIFY importingChanged)
+    Q_PROPERTY(bool importPicking READ importPicking NOTIFY importingChanged)
     Q_PROPERTY(qint64 importRowsRead READ importRowsRead NOTIFY importRowsReadChanged)
     Q_PROPERTY(QuestionEditor *editor READ editor NOTIFY editorChanged)
     Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
@@ -224,6 +225,8 @@ public:
     // "Excel 导入": picks one .xlsx, imports it (the import runs on even when the console
     // is left), reloads and says how it went. Off while an import runs.
     bool importing() const;
+    // The import's file dialog is open (the button is off from the tap on).
+    bool importPicking() const;
     qint64 importRowsRead() const { return m_importRowsRead; }
     Q_INVOKABLE void importExcel();
     QCoro::Task<> importExcelTask();
@@ -292,7 +295,10 @@ private:
     QVariantMap m_importReport;
 
     // ---- Quiz rules and start-up tab (settinglogic_quiz.cpp) -----------------------------
+    Q_PROPERTY(QString startupHint READ startupHint CONSTANT)
 public:
+    // The note under the start-up switch: where the entry is written.
+    static QString startupHint();
     // Sets isRandom and saves it; nothing is pushed.
     Q_INVOKABLE void toggleRandom(bool value);
     // A number field's whole text after an edit. Empty: nothing happens. In range: it
@@ -347,9 +353,19 @@ public:
     // Removes the first entry equal to path; the copy goes too when it is the console's
     // own and nothing else names it. Completes later.
     Q_INVOKABLE void deleteScreenSaverImage(const QString &path);
-    QCoro::Task<> deleteScreenSaverImageTask(const QString &path);
-    // Saves the list and pushes it to the home controller when one is live.
-    void persistSaverImages();
+    QCoro::Task<> deleteScreenSaverImageTask(QString path);
+    // Changes the stored picture list: reads it again (less entries whose files are
+    // gone), applies edit, saves it and hands it to every open console and to the home
+    // controller when one is live. The stored list is the one truth: no console writes
+    // back the copy it loaded, which a pick that ended meanwhile may have outdated.
+    // Returns the new list.
+    using SaverImagesEdit = std::function<void(QStringList &images)>;
+    static QStringList persistSaverImages(const SaverImagesEdit &edit, HomeSync *home);
+
+private:
+    void setUpSaver();
+    // The stored list less the entries whose files are gone.
+    static QStringList storedSaverImages();
 
     // ---- Security tab (settinglogic_security.cpp) ----------------------------------------
 public:

@@ -30,10 +30,20 @@ public:
     }
 
     bool active() const { return m_progress != nullptr; }
+    // The file dialog of an import is open: no second one, no second import.
+    bool picking() const { return m_picking; }
+    void setPicking(bool value)
+    {
+        if (m_picking == value)
+            return;
+        m_picking = value;
+        emit changed();
+    }
     qint64 rowsRead() const { return m_progress ? m_progress->rowsRead.load(std::memory_order_relaxed) : 0; }
 
     void start(std::shared_ptr<ImportProgress> progress)
     {
+        m_picking = false;
         m_progress = std::move(progress);
         emit changed();
     }
@@ -53,6 +63,7 @@ signals:
     void finished(bool stored);
 
 private:
+    bool m_picking = false;
     std::shared_ptr<ImportProgress> m_progress;
     std::optional<ImportOutcome> m_report;
 };
@@ -260,11 +271,15 @@ void SettingLogic::confirmBankWrite(const QString &title, const QString &message
 QCoro::Task<> SettingLogic::bankWriteTask(BankWrite write, QString done)
 {
     QPointer<SettingLogic> self(this);
+    auto home = homeLookup();
     const QuestionDbService service;
     auto writing = (service.*write)();
     co_await writing;
-    if (!self)
+    if (!self) {
+        // The console was left meanwhile: the home screen still learns the bank's size.
+        co_await pushBankSize(home);
         co_return;
+    }
     loadQuestions();
     snack(QStringLiteral("提示"), done, SnackTone::neutral);
 }
@@ -307,10 +322,13 @@ void SettingLogic::deleteSingleQuestion(const Question &question)
 QCoro::Task<> SettingLogic::deleteOneTask(qint64 id)
 {
     QPointer<SettingLogic> self(this);
+    auto home = homeLookup();
     auto deleting = QuestionDbService().deleteQuestion(id);
     co_await deleting;
-    if (!self)
+    if (!self) {
+        co_await pushBankSize(home);
         co_return;
+    }
     loadQuestions();
     snack(QStringLiteral("已删除"), QStringLiteral("题目数据已移除"), SnackTone::neutral);
 }
@@ -417,9 +435,14 @@ void SettingLogic::pollImportProgress()
     emit importRowsReadChanged();
 }
 
+bool SettingLogic::importPicking() const
+{
+    return RunningImport::instance().picking();
+}
+
 void SettingLogic::importExcel()
 {
-    if (importing())
+    if (importing() || importPicking())
         return;
     launchDetached(importExcelTask());
 }
@@ -431,10 +454,21 @@ QCoro::Task<> SettingLogic::importExcelTask()
         co_return;
     // Nothing below touches this controller: the import outlives a console that is left.
     auto home = homeLookup();
-    auto picking = picker->pick({QStringLiteral("选择 Excel 题库文件"), {fileFilter}, false, QString(), false, QString()});
-    const QStringList paths = co_await picking;
-    if (paths.isEmpty() || RunningImport::instance().active())
+    RunningImport &running = RunningImport::instance();
+    // Busy from the tap: the dialog is open.
+    running.setPicking(true);
+    QStringList paths;
+    try {
+        auto picking = picker->pick({QStringLiteral("选择 Excel 题库文件"), {fileFilter}, false, QString(), false, QString()});
+        paths = co_await picking;
+    } catch (...) {
+        running.setPicking(false);
+        throw;
+    }
+    if (paths.isEmpty()) {
+        running.setPicking(false);
         co_return;
+    }
     co_await runImport(paths.first(), home);
 }
 
@@ -442,7 +476,7 @@ QCoro::Task<> SettingLogic::runImport(QString path, std::function<HomeSync *()> 
 {
     auto progress = std::make_shared<ImportProgress>();
     RunningImport &running = RunningImport::instance();
-    running.start(progress);
+    running.start(progress); // the dialog, if any, is closed now
     ImportOutcome outcome;
     try {
         auto importing = QuestionImport::importWorkbook(path, progress);

@@ -152,3 +152,10 @@ QCoro::Task<> SettingLogic::toggleStartOnBootTask(bool value)
     else
         publishSnack(QStringLiteral("已关闭"), QStringLiteral("重启设备后不再自动启动"), SnackTone::neutral);
 }
+
+QString SettingLogic::startupHint()
+{
+    const QString where = AutoStartService::backend()->location();
+    return QStringLiteral("已写入当前用户启动项") + (where.isEmpty() ? QString() : QStringLiteral("（") + where + QStringLiteral("）"))
+        + QStringLiteral("，无需管理员权限；移动或升级程序后会自动修正路径");
+}

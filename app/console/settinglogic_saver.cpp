@@ -15,7 +15,6 @@
 #include <QCoro/QCoroFuture>
 #include <QDateTime>
 #include <QFileInfo>
-#include <QPointer>
 
 namespace {
 
@@ -32,6 +31,22 @@ QVariantList choicesOf(const std::array<qint64, N> &seconds)
     }
     return choices;
 }
+
+// The stored picture list, changed only through SettingLogic::persistSaverImages. Open
+// consoles follow it.
+class SaverImageList : public QObject
+{
+    Q_OBJECT
+public:
+    static SaverImageList &instance()
+    {
+        static auto *list = new SaverImageList;
+        return *list;
+    }
+
+signals:
+    void changed(const QStringList &images);
+};
 
 } // namespace
 
@@ -70,7 +85,7 @@ void SettingLogic::pickScreenSaverImages()
 
 QCoro::Task<> SettingLogic::pickScreenSaverImagesTask()
 {
-    QPointer<SettingLogic> self(this);
+    const auto home = homeLookup();
     const std::shared_ptr<FilePicker> picker = filePicker();
     if (!picker)
         co_return;
@@ -95,16 +110,8 @@ QCoro::Task<> SettingLogic::pickScreenSaverImagesTask()
     if (copied.copies.isEmpty())
         co_return; // every picked file had vanished
 
-    if (self) {
-        self->setSaverImages(self->m_saverImages + copied.copies);
-        self->persistSaverImages();
-    } else {
-        // The console was left meanwhile: the pictures are kept all the same.
-        const QStringList images = SpUtil::getStringList().value_or(QStringList()) + copied.copies;
-        SpUtil::saveStringList(images);
-        if (HomeSync *home = homeLookup()())
-            home->syncScreenSaverImages(images);
-    }
+    // Also when the console was left meanwhile: the pictures are kept all the same.
+    persistSaverImages([&](QStringList &images) { images += copied.copies; }, home());
     publishSnack(QStringLiteral("上传成功"), QStringLiteral("已添加 %1 张屏保图片").arg(copied.copies.size()),
                  SnackTone::success);
 }
@@ -114,12 +121,10 @@ void SettingLogic::deleteScreenSaverImage(const QString &path)
     launchDetached(deleteScreenSaverImageTask(path));
 }
 
-QCoro::Task<> SettingLogic::deleteScreenSaverImageTask(const QString &path)
+QCoro::Task<> SettingLogic::deleteScreenSaverImageTask(QString path)
 {
-    QStringList images = m_saverImages;
-    images.removeOne(path);
-    setSaverImages(images);
-    persistSaverImages();
+    const QStringList images =
+        persistSaverImages([&](QStringList &stored) { stored.removeOne(path); }, homeController());
 
     // The copy goes with its entry when the console made it (a file directly inside the
     // saver folder) and nothing else still names it. Anything else is the operator's
@@ -136,10 +141,30 @@ QCoro::Task<> SettingLogic::deleteScreenSaverImageTask(const QString &path)
     publishSnack(QStringLiteral("已移除"), QStringLiteral("该图片已从屏保中删除"), SnackTone::neutral);
 }
 
-void SettingLogic::persistSaverImages()
+void SettingLogic::setUpSaver()
 {
-    const QStringList images = m_saverImages;
-    SpUtil::saveStringList(images);
-    if (HomeSync *home = homeController())
-        home->syncScreenSaverImages(images);
+    connect(&SaverImageList::instance(), &SaverImageList::changed, this, &SettingLogic::setSaverImages);
 }
+
+QStringList SettingLogic::storedSaverImages()
+{
+    QStringList images;
+    for (const QString &path : SpUtil::getStringList().value_or(QStringList())) {
+        if (QFileInfo::exists(path))
+            images.append(path);
+    }
+    return images;
+}
+
+QStringList SettingLogic::persistSaverImages(const SaverImagesEdit &edit, HomeSync *home)
+{
+    QStringList images = storedSaverImages();
+    edit(images);
+    SpUtil::saveStringList(images);
+    emit SaverImageList::instance().changed(images);
+    if (home)
+        home->syncScreenSaverImages(images);
+    return images;
+}
+
+#include "settinglogic_saver.moc"

@@ -103,6 +103,6 @@ QString ErrorHooks::currentStackTrace()
     QStringList lines;
     for (int i = 1; i < n; ++i) // skip this function
         lines << QStringLiteral("#%1 %2").arg(i - 1).arg(QString::fromLocal8Bit(symbols[i]));
-    free(symbols);
+    free(static_cast<void *>(symbols));
     return lines.join(QLatin1Char('\n'));
 }

@@ -98,14 +98,14 @@ std::optional<QStringList> readList(const QString &key)
 } // namespace
 
 #define QM_INT_PAIR(Get, Save, Setting)                                                                                \
-    std::optional<qint64> SpUtil::Get() { return readInt(QLatin1String(Setting.key)); }                                \
-    QFuture<bool> SpUtil::Save(qint64 value) { return save(QLatin1String(Setting.key), value); }
+    std::optional<qint64> SpUtil::Get() { return readInt(QLatin1String((Setting).key)); }                              \
+    QFuture<bool> SpUtil::Save(qint64 value) { return save(QLatin1String((Setting).key), value); }
 #define QM_BOOL_PAIR(Get, Save, Setting)                                                                               \
-    std::optional<bool> SpUtil::Get() { return readBool(QLatin1String(Setting.key)); }                                 \
-    QFuture<bool> SpUtil::Save(bool value) { return save(QLatin1String(Setting.key), value); }
+    std::optional<bool> SpUtil::Get() { return readBool(QLatin1String((Setting).key)); }                               \
+    QFuture<bool> SpUtil::Save(bool value) { return save(QLatin1String((Setting).key), value); }
 #define QM_STRING_PAIR(Get, Save, Setting)                                                                             \
-    std::optional<QString> SpUtil::Get() { return readString(QLatin1String(Setting.key)); }                            \
-    QFuture<bool> SpUtil::Save(const QString &value) { return save(QLatin1String(Setting.key), value); }
+    std::optional<QString> SpUtil::Get() { return readString(QLatin1String((Setting).key)); }                          \
+    QFuture<bool> SpUtil::Save(const QString &value) { return save(QLatin1String((Setting).key), value); }
 
 QM_INT_PAIR(getQuizDuration, saveQuizDuration, Settings::quizDuration)
 QM_INT_PAIR(getNumQuestions, saveNumQuestions, Settings::numQuestions)

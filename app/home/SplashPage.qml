@@ -88,6 +88,7 @@ Item {
 
             HomeFooter {
                 id: footer
+                version: page.logic ? page.logic.appVersion : ""
             }
         }
     }

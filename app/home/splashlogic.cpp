@@ -1,5 +1,6 @@
 #include "splashlogic.h"
 
+#include "../core/appinfo.h"
 #include "../core/async.h"
 #include "../core/notices.h"
 #include "../core/router.h"
@@ -225,4 +226,9 @@ void SplashLogic::setSwitchSeconds(int value)
         return;
     m_switchSeconds = value;
     emit switchSecondsChanged();
+}
+
+QString SplashLogic::appVersion()
+{
+    return AppInfo::version;
 }

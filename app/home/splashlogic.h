@@ -33,6 +33,8 @@ class APP_EXPORT SplashLogic : public Controller, public HomeSync
     Q_PROPERTY(bool screenSaverActive READ screenSaverActive NOTIFY screenSaverActiveChanged)
     Q_PROPERTY(QStringList screenSaverImages READ screenSaverImages NOTIFY screenSaverImagesChanged)
     Q_PROPERTY(int switchSeconds READ switchSeconds NOTIFY switchSecondsChanged)
+    // The running program's version, for the footer.
+    Q_PROPERTY(QString appVersion READ appVersion CONSTANT)
 public:
     // The idle countdown: Off (no countdown, saver hidden), Counting (countdown pending),
     // Showing (saver shown, no countdown).
@@ -53,6 +55,7 @@ public:
     bool screenSaverActive() const { return m_screenSaverActive; }
     QStringList screenSaverImages() const { return m_screenSaverImages; }
     int switchSeconds() const { return m_switchSeconds; }
+    static QString appVersion();
 
     // Each value that is given replaces its field; the others stay as they are.
     void syncConfig(std::optional<qint64> numQ, std::optional<qint64> questionTotal,

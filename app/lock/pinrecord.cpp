@@ -99,7 +99,7 @@ QFuture<bool> PinRecord::check(const QString &text)
     return QtConcurrent::run([record = *stored, text] { return matchesRecord(record, text); });
 }
 
-QCoro::Task<> PinRecord::write(const QString &pin)
+QCoro::Task<> PinRecord::write(QString pin)
 {
     auto hashing = QtConcurrent::run([pin] { return hash(pin); });
     const QString record = co_await hashing;

@@ -37,7 +37,7 @@ public:
     // Stores a new hashed record for `pin` and completes when it has reached the store.
     // Hashing runs on a worker thread. Throws PinRecordError when hashing or the write
     // fails.
-    static QCoro::Task<> write(const QString &pin);
+    static QCoro::Task<> write(QString pin);
 
     // Building blocks, blocking and free of the settings store. hash() returns an empty
     // text when the hashing library fails (out of memory).

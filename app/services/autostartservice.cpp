@@ -153,6 +153,11 @@ bool RegAutoStart::setEnabled(bool enabled)
         [enabled](const regautostart::Environment &env) { return regautostart::setEnabled(env, enabled); });
 }
 
+QString RegAutoStart::location() const
+{
+    return QStringLiteral("注册表 HKCU\\...\\Run");
+}
+
 bool RegAutoStart::ensureApplied(bool desired)
 {
     return withEnvironment(
@@ -170,6 +175,15 @@ XdgAutoStart::XdgAutoStart(QString configDir, PathSource executablePath)
 QString XdgAutoStart::entryPath() const
 {
     return m_configDir + QStringLiteral("/autostart/") + QLatin1String(kEntryName);
+}
+
+QString XdgAutoStart::location() const
+{
+    QString path = QDir::cleanPath(entryPath());
+    const QString home = QDir::cleanPath(QDir::homePath());
+    if (home != QStringLiteral("/") && path.startsWith(home + QLatin1Char('/')))
+        path = QStringLiteral("~") + path.mid(home.size());
+    return QStringLiteral("自动启动文件夹 ") + path;
 }
 
 QByteArray XdgAutoStart::entryText(const QString &executablePath)

@@ -20,6 +20,9 @@ public:
     virtual bool setEnabled(bool enabled) = 0;
     // Desired on: written every time. Off: removed only when present.
     virtual bool ensureApplied(bool desired);
+    // Where the entry is written, as the console names it to the administrator; empty
+    // when there is nothing to name.
+    virtual QString location() const { return QString(); }
 };
 
 // Switches starting with the system on and off for the current user. Every call completes
@@ -57,6 +60,7 @@ public:
     bool isEnabled() override;
     bool setEnabled(bool enabled) override;
     bool ensureApplied(bool desired) override;
+    QString location() const override;
 
 private:
     template<class F> bool withEnvironment(F &&f);
@@ -80,6 +84,8 @@ public:
 
     bool isEnabled() override;
     bool setEnabled(bool enabled) override;
+    // The entry's file, under "~" when it is in the home folder.
+    QString location() const override;
 
 private:
     QString m_configDir;

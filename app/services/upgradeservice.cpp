@@ -77,7 +77,7 @@ struct ReplyCloser
 
 // Waits for the response headers within limit. Throws when the connection fails, the time
 // runs out or the token is cancelled.
-QCoro::Task<> awaitHeaders(QNetworkReply *reply, ReplyWatch &watch, std::chrono::milliseconds limit,
+QCoro::Task<> awaitHeaders(QNetworkReply *reply, ReplyWatch *watch, std::chrono::milliseconds limit,
                            const CancelToken *token)
 {
     const QDeadlineTimer deadline(limit);
@@ -91,7 +91,7 @@ QCoro::Task<> awaitHeaders(QNetworkReply *reply, ReplyWatch &watch, std::chrono:
                 throw UpgradeError(QStringLiteral("网络连接失败：") + reply->errorString());
             throw UpgradeError(QStringLiteral("服务器没有返回有效的响应"));
         }
-        if (!co_await watch.wait(deadline)) {
+        if (!co_await watch->wait(deadline)) {
             if (token && token->isCancelled())
                 throw UpgradeCancelledException();
             throw UpgradeError(QStringLiteral("连接服务器超时（%1 秒）").arg(seconds(limit)));
@@ -200,7 +200,7 @@ QCoro::Task<QString> UpgradeService::fetchText(QUrl address)
     ReplyCloser closer{reply};
     ReplyWatch watch(reply);
 
-    co_await awaitHeaders(reply, watch, m_config.checkOpenTimeout, nullptr);
+    co_await awaitHeaders(reply, &watch, m_config.checkOpenTimeout, nullptr);
 
     QByteArray body;
     const QDeadlineTimer deadline(m_config.checkReadTimeout);
@@ -289,7 +289,7 @@ QCoro::Task<QString> UpgradeService::downloadInstaller(QString url, std::shared_
 
     QFile file(path);
     try {
-        co_await awaitHeaders(reply, watch, m_config.downloadOpenTimeout, token.get());
+        co_await awaitHeaders(reply, &watch, m_config.downloadOpenTimeout, token.get());
         const int status = statusOf(*reply);
         if (status != 200)
             throw UpgradeError(QStringLiteral("下载失败：HTTP %1").arg(status)); // the body is dropped with the connection

@@ -11,6 +11,9 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <QPointer>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -66,6 +69,50 @@ void AppUi::loadFonts()
         registerFonts();
     // The application theme: Quick Controls style, palette, font and its fallbacks.
     AppThemeData::light().apply();
+}
+
+namespace {
+
+// The texts of Qt's own file dialog that Qt's Chinese catalogue leaves out. Asked after
+// the catalogues, so theirs win where they have one.
+class MissingQtTexts : public QTranslator
+{
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        if (qstrcmp(context, "FileDialog") != 0)
+            return QString();
+        if (qstrcmp(sourceText, "File name") == 0)
+            return QStringLiteral("文件名");
+        if (qstrcmp(sourceText, "Filter") == 0)
+            return QStringLiteral("文件类型");
+        return QString();
+    }
+};
+
+} // namespace
+
+int AppUi::loadQtTranslations(const QString &folder)
+{
+    const QString from = folder.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath) : folder;
+    const QLocale chinese(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China);
+    // Installed first: the translator installed last is asked first.
+    static MissingQtTexts *gaps = nullptr;
+    if (!gaps) {
+        gaps = new MissingQtTexts(QCoreApplication::instance());
+        QCoreApplication::installTranslator(gaps);
+    }
+    int loaded = 0;
+    for (const QString &catalogue : {QStringLiteral("qt"), QStringLiteral("qtdeclarative")}) {
+        auto *translator = new QTranslator(QCoreApplication::instance());
+        if (translator->load(chinese, catalogue, QStringLiteral("_"), from) && QCoreApplication::installTranslator(translator))
+            ++loaded;
+        else
+            delete translator;
+    }
+    return loaded;
 }
 
 QQmlEngine *AppUi::createEngine(QObject *parent)

@@ -2,6 +2,8 @@
 
 #include "../core/appexport.h"
 
+#include <QString>
+
 class QObject;
 class QQmlEngine;
 class QQuickItem;
@@ -22,4 +24,8 @@ public:
     static void prepareFonts();
     // The application fonts and theme; waits for prepareFonts when it was started.
     static void loadFonts();
+    // Qt's own texts (the file dialog's buttons and labels, ...) in the program's language,
+    // Simplified Chinese, from the catalogues Qt installs ("qt_", "qtdeclarative_"). A
+    // missing catalogue leaves those texts in English. Returns the catalogues loaded.
+    static int loadQtTranslations(const QString &folder = QString());
 };

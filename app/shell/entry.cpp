@@ -65,6 +65,7 @@ QCoro::Task<> startUp(QPointer<QQuickWindow> window, QString graphicsNote)
         leaveWindowEmpty(window);
         co_return;
     }
+    AppUi::loadQtTranslations();
 
     const bool startOnBoot = Settings::startOnBoot.orDefault(SpUtil::getIsStartOnBoot());
     launchDetached(ensureAutoStart(startOnBoot));

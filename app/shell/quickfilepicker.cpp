@@ -13,7 +13,9 @@
 
 namespace {
 
-// Turns the dialog's accepted()/rejected() into one result.
+// Turns the dialog's accepted()/rejected() into one result. A dialog that is closed
+// without either (a press outside it while it was still opening, for one) counts as
+// cancelled, so whoever waits for it is never left waiting.
 class DialogWaiter : public QObject
 {
     Q_OBJECT
@@ -25,6 +27,7 @@ public:
         m_promise.start();
         connect(dialog, SIGNAL(accepted()), this, SLOT(onAccepted()));
         connect(dialog, SIGNAL(rejected()), this, SLOT(onRejected()));
+        connect(dialog, SIGNAL(visibleChanged()), this, SLOT(onVisibleChanged()));
     }
     ~DialogWaiter() override { finish({}); }
 
@@ -41,6 +44,13 @@ private slots:
         finish(paths);
     }
     void onRejected() { finish({}); }
+    void onVisibleChanged()
+    {
+        if (!m_dialog || m_dialog->property("visible").toBool())
+            return;
+        // A dialog that answers hides first and then says how: wait for that.
+        QMetaObject::invokeMethod(this, [this] { finish({}); }, Qt::QueuedConnection);
+    }
 
 private:
     void finish(const QStringList &paths)
@@ -86,9 +96,10 @@ QCoro::Task<QStringList> QuickFilePicker::pick(Request request)
     dialog->setProperty("title", request.title);
     dialog->setProperty("nameFilters", request.nameFilters);
     dialog->setProperty("fileMode", request.save ? 2 : request.multiple ? 1 : 0); // SaveFile, OpenFiles, OpenFile
-    // Qt's own dialog (used where the platform has none) would label its buttons in English.
-    dialog->setProperty("acceptLabel", request.save ? QStringLiteral("保存") : QStringLiteral("打开"));
-    dialog->setProperty("rejectLabel", QStringLiteral("取消"));
+    // Qt's own dialog (used where the platform has none) takes its texts from Qt's
+    // catalogue, but labels its button "Open" also when saving.
+    if (request.save)
+        dialog->setProperty("acceptLabel", QStringLiteral("保存"));
     dialog->setProperty("currentFolder", QUrl::fromLocalFile(folder));
     if (request.save)
         dialog->setProperty("defaultSuffix", QFileInfo(request.suggestedName).suffix());

@@ -403,7 +403,8 @@ int main(int argc, char *argv[])
 {
     // The figures go to the standard output as it was; what the program itself prints
     // there ("开始答题" on every quiz) is dropped.
-    g_report = fdopen(dup(STDOUT_FILENO), "w");
+    const int reportFd = dup(STDOUT_FILENO);
+    g_report = reportFd >= 0 ? fdopen(reportFd, "w") : nullptr;
     if (!g_report || !std::freopen("/dev/null", "w", stdout))
         return 1;
     installObjectCounter();

@@ -14,25 +14,42 @@
 
 #include "services/autostartservice.h"
 
+#include <QCoro/QCoroSignal>
 #include <QMutex>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWaitCondition>
 #include <memory>
 
+// Lets a test keep a fake dialog open until it answers.
+class PickerGate : public QObject
+{
+    Q_OBJECT
+signals:
+    void released();
+};
+
 // A file picker that answers with the paths it was given (empty: cancelled) and
-// records the requests.
+// records the requests. While held, a dialog stays open until release().
 class FakePicker : public FilePicker
 {
 public:
     QStringList answer;
     QList<Request> requests;
+    bool held = false;
+
+    void release() { emit m_gate.released(); }
 
     QCoro::Task<QStringList> pick(Request request) override
     {
         requests.append(request);
+        if (held)
+            co_await qCoro(&m_gate, &PickerGate::released);
         co_return QStringList(answer); // a copy: QCoro moves from an lvalue co_returned
     }
+
+private:
+    PickerGate m_gate;
 };
 
 // A home controller that records the console's pushes.

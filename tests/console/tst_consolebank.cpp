@@ -299,6 +299,38 @@ private slots:
         QCOMPARE(confirms.count(), 3);
     }
 
+    // The console is left while a delete or "清空题库" is being written: the home screen
+    // still learns the new size.
+    void leavingDuringADeleteOrClearStillTellsHome_data()
+    {
+        QTest::addColumn<bool>("clear");
+        QTest::addColumn<qint64>("left");
+        QTest::newRow("delete one") << false << qint64(1);
+        QTest::newRow("clear the bank") << true << qint64(0);
+    }
+    void leavingDuringADeleteOrClearStillTellsHome()
+    {
+        QFETCH(bool, clear);
+        QFETCH(qint64, left);
+        storeOne(makeQuestion("1"));
+        const Question doomed = storeOne(makeQuestion("2"));
+        FakeHome *home = FakeHome::registerLive();
+        auto f = std::make_unique<ConsoleFixture>(ConsoleFixture::registryHome);
+        QVERIFY(f->waitLoaded());
+        QTRY_COMPARE(home->totals.value(home->totals.size() - 1, -1), 2);
+        ConfirmSpy confirms;
+        if (clear)
+            f->logic->deleteALLQuestion();
+        else
+            f->logic->deleteQuestion(doomed.id);
+        QTRY_COMPARE(confirms.count(), 1);
+        Notices::instance()->answer(confirms.lastId(), true); // the write starts
+        f->logic->onClose();
+        f.reset();
+        QTRY_COMPARE(home->totals.last(), left);
+        QCOMPARE(storedBank().size(), left);
+    }
+
     // ---- The editor --------------------------------------------------------------------
 
     void editorOpensWithTheStoredAnswer_data()
@@ -609,6 +641,36 @@ private slots:
         QVERIFY(!f.logic->importing());
     }
 
+    // The button is off from the tap: a second tap while the dialog is open opens no
+    // second dialog, also from a console opened meanwhile.
+    void importIsBusyWhileItsDialogIsOpen()
+    {
+        const QString path = workbook(QStringLiteral("one.xlsx"), {{"h"}, {1, "单选题", "题", "甲", "乙", "", "", "A", ""}});
+        auto f = std::make_unique<ConsoleFixture>();
+        QVERIFY(f->waitLoaded());
+        f->picker->held = true;
+        f->picker->answer = {};
+        f->logic->importExcel();
+        QVERIFY(f->logic->importPicking());
+        QVERIFY(!f->logic->importing());
+        f->logic->importExcel();
+        QCOMPARE(f->picker->requests.size(), 1);
+        f->picker->release(); // cancelled
+        QTRY_VERIFY(!f->logic->importPicking());
+
+        f->picker->answer = {path};
+        f->logic->importExcel();
+        QVERIFY(f->logic->importPicking());
+        ConsoleFixture other;
+        QVERIFY(other.logic->importPicking());
+        other.logic->importExcel();
+        QVERIFY(other.picker->requests.isEmpty());
+        f->picker->release();
+        QTRY_VERIFY(!f->logic->importPicking());
+        QTRY_VERIFY_WITH_TIMEOUT(!f->logic->importing(), 20000);
+        QTRY_COMPARE(f->logic->questionTotal(), 1);
+    }
+
     void importShowsProgressAndRefusesASecondOne()
     {
         QList<QVariantList> rows{{"h"}};
@@ -625,7 +687,7 @@ private slots:
         QCOMPARE(f.picker->requests.size(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(!f.logic->importing(), 20000);
         f.logic->pollImportProgress();
-        QCOMPARE(importing.count(), 2);
+        QCOMPARE(importing.count(), 3); // the dialog opened, the import started, it ended
         QTRY_COMPARE(f.logic->questionTotal(), 20000);
     }
 

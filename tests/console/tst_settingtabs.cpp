@@ -78,6 +78,20 @@ QByteArray pngDeclaring(quint32 width, quint32 height)
         + chunk("IEND", QByteArray());
 }
 
+// A small real picture (PNG) that carries tag in a text chunk, so copies of different
+// sources can be told apart by their bytes.
+QByteArray pictureBytes(const QString &tag)
+{
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(QColor(0x2E64F0));
+    image.setText(QStringLiteral("tag"), tag);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
 bool waitForSnacks(const SnackSpy &snacks, qsizetype count)
 {
     return QTest::qWaitFor([&] { return snacks.count() >= count; }, 5000);
@@ -93,7 +107,13 @@ private:
     QTemporaryDir m_dbDir;
     QTemporaryDir m_sources;
 
-    QString source(const QString &name, const QByteArray &content = QByteArrayLiteral("picture"))
+    // A picked file holding a real picture tagged with tag.
+    QString source(const QString &name, const QString &tag = QStringLiteral("picture"))
+    {
+        return rawSource(name, pictureBytes(tag));
+    }
+    // A picked file holding exactly content.
+    QString rawSource(const QString &name, const QByteArray &content)
     {
         const QString path = m_sources.filePath(name);
         writeFile(path, content);
@@ -239,6 +259,22 @@ private slots:
         QVERIFY(!SpUtil::getPassRate());
     }
 
+    // The note under the switch names where the entry really is on this system.
+    void startupHintNamesWhereTheEntryIs()
+    {
+        const QString rest = QStringLiteral("，无需管理员权限；移动或升级程序后会自动修正路径");
+        AutoStartService::setBackend(std::make_shared<RegAutoStart>(nullptr));
+        QCOMPARE(SettingLogic::startupHint(), QStringLiteral("已写入当前用户启动项（注册表 HKCU\\...\\Run）") + rest);
+        AutoStartService::setBackend(std::make_shared<XdgAutoStart>(QDir::homePath() + QStringLiteral("/.config")));
+        QCOMPARE(SettingLogic::startupHint(),
+                 QStringLiteral("已写入当前用户启动项（自动启动文件夹 ~/.config/autostart/CorvaneZudavoviz.desktop）") + rest);
+        AutoStartService::setBackend(std::make_shared<XdgAutoStart>(QStringLiteral("/etc/xdg")));
+        QVERIFY(SettingLogic::startupHint().contains(QStringLiteral("/etc/xdg/autostart/CorvaneZudavoviz.desktop")));
+        AutoStartService::setBackend(std::make_shared<MemoryAutoStart>());
+        QCOMPARE(SettingLogic::startupHint(), QStringLiteral("已写入当前用户启动项") + rest);
+        AutoStartService::setBackend(nullptr);
+    }
+
     void startOnBootMovesAtOnceAndRollsBackOnFailure()
     {
         ConsoleFixture f;
@@ -334,7 +370,7 @@ private slots:
         QFETCH(QString, extension);
         ConsoleFixture f;
         SnackSpy snacks;
-        f.picker->answer = {source(name, "bytes of " + name.toUtf8())};
+        f.picker->answer = {source(name, "bytes of " + name)};
         const qint64 before = QDateTime::currentMSecsSinceEpoch();
         f.logic->pickAndSaveImage();
         QVERIFY(waitForSnacks(snacks, 1));
@@ -348,7 +384,7 @@ private slots:
         const auto match = pattern.match(QFileInfo(path).fileName());
         QVERIFY2(match.hasMatch(), qPrintable(path));
         QVERIFY(match.captured(1).toLongLong() >= before && match.captured(1).toLongLong() <= after);
-        QCOMPARE(readFile(path), "bytes of " + name.toUtf8());
+        QCOMPARE(readFile(path), pictureBytes("bytes of " + name));
         QCOMPARE(SpUtil::getCurrentBG(), path);
         QCOMPARE(f.home.bgUpdates, 1);
         QCOMPARE(f.picker->requests.size(), 1);
@@ -435,8 +471,8 @@ private slots:
         QVERIFY(first.ok && second.ok);
         QCOMPARE(QFileInfo(first.copies.value(0)).fileName(), "bg_" + QString::number(t) + ".jpg");
         QVERIFY(first.copies.value(0) != second.copies.value(0));
-        QCOMPARE(readFile(first.copies.value(0)), "first");
-        QCOMPARE(readFile(second.copies.value(0)), "second");
+        QCOMPARE(readFile(first.copies.value(0)), pictureBytes("first"));
+        QCOMPARE(readFile(second.copies.value(0)), pictureBytes("second"));
 
         // A file left by another run with that stamp is never overwritten either.
         const QString saverFolder = documentsFolder(QStringLiteral("screensavers"));
@@ -481,7 +517,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QByteArray, content);
         QFETCH(bool, shows);
-        const QString path = name.isEmpty() ? m_sources.filePath(QStringLiteral("gone 已删除.jpg")) : source(name, content);
+        const QString path = name.isEmpty() ? m_sources.filePath(QStringLiteral("gone 已删除.jpg")) : rawSource(name, content);
         const QImage thumb = PictureThumbProvider::render(path, QSize(160, 90), 9);
         const QImage saver = BackdropProvider::render(QStringLiteral("saver"), path, QSize(320, 180));
         const QImage whole = BackdropProvider::render(QStringLiteral("home"), path, QSize()); // no size asked
@@ -545,7 +581,7 @@ private slots:
         const QStringList names{QFileInfo(images[1]).fileName(), QFileInfo(images[2]).fileName(),
                                 QFileInfo(images[3]).fileName()};
         QCOMPARE(names, (QStringList{"saver_" + stamp + "_0.jpg", "saver_" + stamp + "_1.PNG", "saver_" + stamp + "_2"}));
-        QCOMPARE(readFile(images[2]), "2");
+        QCOMPARE(readFile(images[2]), pictureBytes("2"));
         QCOMPARE(QFileInfo(images[1]).absolutePath(), documentsFolder(QStringLiteral("screensavers")));
         QCOMPARE(SpUtil::getStringList(), images);
         QCOMPARE(f.home.saverPushes.size(), 1);
@@ -594,6 +630,74 @@ private slots:
         QVERIFY(f.home.saverPushes.isEmpty());
     }
 
+    // A pick still copying when the console is left ends after a reopened console loaded
+    // the list: that console shows the new pictures and its next change keeps them.
+    void saverPickEndingAfterAReturnIsKeptByTheNextConsole()
+    {
+        const QString existing = source(QStringLiteral("existing.jpg"));
+        SpUtil::saveStringList({existing});
+        SnackSpy snacks;
+        FakeHome *home = FakeHome::registerLive();
+        auto first = std::make_unique<ConsoleFixture>(ConsoleFixture::registryHome);
+        first->picker->answer = {source(QStringLiteral("late.jpg"))};
+        first->logic->pickScreenSaverImages(); // now copying
+        first->logic->onClose();
+        first.reset();
+        ConsoleFixture second(ConsoleFixture::registryHome); // loads the list before the copy is done
+        QCOMPARE(second.logic->saverImages(), QStringList{existing});
+
+        QVERIFY(waitForSnacks(snacks, 1));
+        QCOMPARE(snacks.lastTitle(), QStringLiteral("上传成功"));
+        const QStringList both = SpUtil::getStringList().value_or(QStringList());
+        QCOMPARE(both.size(), 2);
+        QCOMPARE(second.logic->saverImages(), both);
+
+        second.logic->deleteScreenSaverImage(existing);
+        QVERIFY(waitForSnacks(snacks, 2));
+        QCOMPARE(SpUtil::getStringList(), QStringList{both[1]});
+        QCOMPARE(second.logic->saverImages(), QStringList{both[1]});
+        QCOMPARE(home->saverPushes.last(), QStringList{both[1]});
+    }
+
+    // A picked file that the program could not show is refused before anything is copied.
+    void picksThatAreNoPictureAreRefused_data()
+    {
+        QTest::addColumn<bool>("saver");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("saver: renamed text") << true << "notes.jpg" << QByteArray("not a picture");
+        QTest::newRow("saver: empty") << true << "empty.png" << QByteArray();
+        QTest::newRow("saver: too large to decode") << true << "huge.png" << pngDeclaring(20000, 20000);
+        QTest::newRow("background: renamed text") << false << "notes.png" << QByteArray("not a picture");
+        QTest::newRow("background: too large to decode") << false << "huge.png" << pngDeclaring(20000, 20000);
+    }
+    void picksThatAreNoPictureAreRefused()
+    {
+        QFETCH(bool, saver);
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        ConsoleFixture f;
+        SnackSpy snacks;
+        const QString folder = documentsFolder(saver ? QStringLiteral("screensavers") : QStringLiteral("backgrounds"));
+        // With a good picture in the same pick: nothing of it is kept either.
+        f.picker->answer = {source(QStringLiteral("good.png")), rawSource(name, content)};
+        if (saver)
+            f.logic->pickScreenSaverImages();
+        else {
+            f.picker->answer = f.picker->answer.mid(1);
+            f.logic->pickAndSaveImage();
+        }
+        QVERIFY(waitForSnacks(snacks, 1));
+        QCOMPARE(snacks.lastTitle(), QStringLiteral("上传失败"));
+        QCOMPARE(snacks.lastMessage(), QStringLiteral("图片保存失败，请重试"));
+        QVERIFY(QDir(folder).isEmpty());
+        QVERIFY(f.logic->saverImages().isEmpty());
+        QVERIFY(!SpUtil::getStringList());
+        QVERIFY(!SpUtil::getCurrentBG());
+        QVERIFY(f.home.saverPushes.isEmpty());
+        QCOMPARE(f.home.bgUpdates, 0);
+    }
+
     void deletingRemovesTheEntryAndOnlyTheConsolesOwnCopy()
     {
         ConsoleFixture f;
@@ -605,8 +709,8 @@ private slots:
         QCOMPARE(copies.size(), 2);
         // The operator's own file named in the list (an older version stored such paths).
         const QString own = source(QStringLiteral("own.jpg"));
-        f.logic->setSaverImages(copies + QStringList{own, copies[1]});
-        f.logic->persistSaverImages();
+        SettingLogic::persistSaverImages([&](QStringList &images) { images = copies + QStringList{own, copies[1]}; },
+                                         &f.home);
 
         f.logic->deleteScreenSaverImage(copies[0]);
         QVERIFY(waitForSnacks(snacks, 2));

@@ -190,9 +190,20 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("not a picture");
         }
+        // A pick with something that is no picture is refused whole.
         m_console->picker->answer = {good, bad};
         click(find("uploadSaverButton"));
         QTRY_COMPARE(snacks.count(), 1);
+        QCOMPARE(snacks.lastTitle(), QStringLiteral("上传失败"));
+        QCOMPARE(badge->property("label").toString(), QStringLiteral("0 张"));
+
+        m_console->picker->answer = {good};
+        click(find("uploadSaverButton"));
+        QTRY_COMPARE(snacks.count(), 2);
+        QCOMPARE(snacks.lastTitle(), QStringLiteral("上传成功"));
+        // A listed file that is no longer a picture (damaged since, or listed by an older
+        // version) shows the broken tile.
+        SettingLogic::persistSaverImages([&](QStringList &images) { images.append(bad); }, nullptr);
         QCOMPARE(badge->property("label").toString(), QStringLiteral("2 张"));
         QVERIFY(!find("saverEmptyPanel")->isVisible());
 
@@ -203,7 +214,7 @@ private slots:
         QTRY_VERIFY(findIn(second, "pictureTile")->property("broken").toBool());
 
         click(findIn(second, "deleteSaverImage"));
-        QTRY_COMPARE(snacks.count(), 2);
+        QTRY_COMPARE(snacks.count(), 3);
         QCOMPARE(snacks.lastTitle(), QStringLiteral("已移除"));
         QCOMPARE(badge->property("label").toString(), QStringLiteral("1 张"));
         QCOMPARE(m_console->logic->saverImages().size(), 1);

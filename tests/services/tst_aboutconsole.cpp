@@ -194,8 +194,8 @@ private slots:
         QQuickItem *card = page->findChild<QQuickItem *>(QStringLiteral("upgradeCard"));
         QTRY_VERIFY(card->width() > 0 && card->width() <= 660);
 
-        QObject *dialog = nullptr;
-        QTRY_VERIFY((dialog = page->findChild<QObject *>(QStringLiteral("upgradeDialog"))) != nullptr);
+        QTRY_VERIFY(page->findChild<QObject *>(QStringLiteral("upgradeDialog")) != nullptr);
+        QObject *dialog = page->findChild<QObject *>(QStringLiteral("upgradeDialog"));
         QTRY_VERIFY(dialog->property("opened").toBool());
         QCOMPARE(dialog->property("title").toString(), QStringLiteral("发现新版本"));
         QCOMPARE(dialog->property("showClose").toBool(), true);

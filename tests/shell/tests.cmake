@@ -5,3 +5,4 @@ target_compile_definitions(tst_startup PRIVATE
   QUIZMOOR_DATA_DIR="${QUIZMOOR_DATA_DIR}")
 add_dependencies(tst_startup quizmoor)
 quizmoor_add_test(tst_quitwhilefontsload shell/tst_quitwhilefontsload.cpp)
+quizmoor_add_test(tst_qttranslations shell/tst_qttranslations.cpp)
