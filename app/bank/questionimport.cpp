@@ -190,35 +190,11 @@ void QuestionImport::RowChecker::check(const Question &q, int row, ImportReport 
     if (m_bank.contains(identity)) {
         note(Reason::duplicate, QStringLiteral("与题库中已有的题目重复"));
     } else {
-        const int earlier = firstRow(identity, row);
-        if (earlier != 0)
-            note(Reason::duplicate, QStringLiteral("与第 ") + QString::number(earlier) + QStringLiteral(" 行的题目重复"));
-    }
-}
-
-int QuestionImport::RowChecker::firstRow(size_t identity, int row)
-{
-    if ((m_used + 1) * 2 > m_rows.size()) {
-        // Half full at most: grown to twice the size, the entries placed again.
-        std::vector<std::pair<size_t, int>> old(std::max<size_t>(1024, m_rows.size() * 2));
-        old.swap(m_rows);
-        m_used = 0;
-        for (const auto &[hash, first] : old) {
-            if (first != 0)
-                firstRow(hash, first);
-        }
-    }
-    const size_t mask = m_rows.size() - 1;
-    for (size_t at = identity & mask;; at = (at + 1) & mask) {
-        auto &[hash, first] = m_rows[at];
-        if (first == 0) {
-            hash = identity;
-            first = row;
-            ++m_used;
-            return 0;
-        }
-        if (hash == identity)
-            return first;
+        const auto earlier = m_rows.constFind(identity);
+        if (earlier != m_rows.cend())
+            note(Reason::duplicate, QStringLiteral("与第 ") + QString::number(*earlier) + QStringLiteral(" 行的题目重复"));
+        else
+            m_rows.insert(identity, row);
     }
 }
 

@@ -11,8 +11,6 @@
 #include <atomic>
 #include <memory>
 #include <optional>
-#include <utility>
-#include <vector>
 
 // A sheet row that was skipped, or stored with an answer no visitor can get right or as
 // a copy of another question.
@@ -93,13 +91,8 @@ public:
         void check(const Question &question, int row, ImportReport &report);
 
     private:
-        // The first row of a question with this identity; 0 when it is the first, now noted.
-        int firstRow(size_t identity, int row);
-
         QSet<size_t> m_bank;
-        // Identity hash -> first row, by open addressing on the hash itself (row 0: free).
-        std::vector<std::pair<size_t, int>> m_rows;
-        size_t m_used = 0;
+        QHash<size_t, int> m_rows; // identity hash -> first row
     };
 
     // The whole import. The workbook is read on threads of its own, and its questions
