@@ -9,7 +9,7 @@ BUILD_PKGS=(cmake ninja-build g++ pkg-config
   qml6-module-qtquick-window qml6-module-qtquick-shapes qml6-module-qtquick-dialogs
   qml6-module-qt-labs-folderlistmodel
   qml6-module-qtquick-templates qml6-module-qtqml qml6-module-qtqml-workerscript qml6-module-qttest
-  libqt6sql6-sqlite libsqlite3-dev qcoro-qt6-dev libzip-dev libsodium-dev libxlsxwriter-dev
+  libqt6sql6-sqlite libsqlite3-dev qcoro-qt6-dev libzip-dev libisal-dev libsodium-dev libxlsxwriter-dev
   fonts-noto-cjk fonts-noto-cjk-extra fonts-material-design-icons-iconfont qt6-translations-l10n
   libx11-dev libxss-dev)
 # The Debian package: cpack's DEB generator runs dpkg-shlibdeps.
@@ -20,7 +20,9 @@ RUN_PKGS=(xvfb)
 WIN32_PKGS=(g++-mingw-w64-x86-64 mingw-w64-tools binutils-mingw-w64-x86-64 wine wine64 osslsigncode openssl)
 # clang-tidy-19: the bug-finding checks (scripts/tidy.sh); 16, the oldest with the coroutine
 # parameter check, also flags the reference parameters of lambdas written inside a coroutine.
-TEST_PKGS=(xvfb xdotool imagemagick dbus-daemon clang-tidy-19 "${PACKAGE_PKGS[@]}" "${WIN32_PKGS[@]}")
+# The import benchmark times openpyxl reading the same workbook.
+BENCH_PKGS=(python3-openpyxl)
+TEST_PKGS=(xvfb xdotool imagemagick dbus-daemon clang-tidy-19 "${PACKAGE_PKGS[@]}" "${WIN32_PKGS[@]}" "${BENCH_PKGS[@]}")
 
 case "${1:-all}" in
   run) WANT=("${BUILD_PKGS[@]}" "${RUN_PKGS[@]}") ;;

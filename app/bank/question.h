@@ -2,6 +2,8 @@
 
 #include <QHashFunctions>
 #include <QString>
+#include <QStringView>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -42,14 +44,51 @@ struct AnsweredQuestion
     bool correct = false;
 };
 
+namespace QuestionIdentity {
+
+// Folds a text into a 64-bit hash, eight bytes at a time (the mixing steps of MurmurHash3),
+// its length last, so that where one text ends and the next begins counts.
+inline quint64 fold(quint64 hash, QStringView text)
+{
+    constexpr quint64 c1 = 0x87c37b91114253d5ULL, c2 = 0x4cf5ad432745937fULL;
+    const auto step = [&hash](quint64 k) {
+        k *= c1;
+        k = (k << 31) | (k >> 33);
+        hash ^= k * c2;
+        hash = ((hash << 27) | (hash >> 37)) * 5 + 0x52dce729;
+    };
+    const auto *bytes = reinterpret_cast<const char *>(text.utf16());
+    size_t left = size_t(text.size()) * sizeof(char16_t);
+    for (; left >= 8; bytes += 8, left -= 8) {
+        quint64 k;
+        std::memcpy(&k, bytes, 8);
+        step(k);
+    }
+    quint64 k = 0;
+    if (left)
+        std::memcpy(&k, bytes, left);
+    step(k ^ (quint64(text.size()) << 48) ^ quint64(text.size()) >> 16);
+    return hash;
+}
+
+} // namespace QuestionIdentity
+
 // A hash of what makes two questions the same to a visitor: type, content and the four
 // options (none and empty alike).
 inline size_t identityHash(const Question &q)
 {
-    const QChar separator(0x1f);
-    return qHash(QString(q.type + separator + q.content + separator + q.optionA + separator + q.optionB + separator +
-                         q.optionC.value_or(QString()) + separator + q.optionD.value_or(QString())),
-                 size_t(0x5175697a6d6f6f72));
+    const auto view = [](const std::optional<QString> &text) { return text ? QStringView(*text) : QStringView(); };
+    quint64 hash = 0x5175697a6d6f6f72ULL;
+    for (const QStringView text : {QStringView(q.type), QStringView(q.content), QStringView(q.optionA),
+                                   QStringView(q.optionB), view(q.optionC), view(q.optionD)})
+        hash = QuestionIdentity::fold(hash, text);
+    // The final mix of MurmurHash3: every bit of the hash depends on every bit folded in.
+    hash ^= hash >> 33;
+    hash *= 0xff51afd7ed558ccdULL;
+    hash ^= hash >> 33;
+    hash *= 0xc4ceb93fe53ba9b5ULL;
+    hash ^= hash >> 33;
+    return size_t(hash);
 }
 
 namespace QuestionType {

@@ -3,6 +3,7 @@
 #include "dberror.h"
 #include "sqlitetransaction.h"
 
+#include <QByteArray>
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cstring>
@@ -29,8 +30,14 @@ enum StatementId {
     SelectCounts,
     AddAnswer,
     DeleteCounts,
+    InsertNewRows,
     StatementCount
 };
+
+// New questions go in this many to an INSERT: a statement per row costs more than the
+// row itself.
+constexpr int rowsPerInsert = 32;
+constexpr int columnsPerRow = 10;
 
 constexpr const char *statementSql[StatementCount] = {
     "INSERT INTO Question (" QUESTION_COLUMNS ", id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
@@ -50,7 +57,27 @@ constexpr const char *statementSql[StatementCount] = {
     " WHERE EXISTS (SELECT 1 FROM Question WHERE id = ?1)"
     " ON CONFLICT (questionId) DO UPDATE SET shown = shown + 1, correct = correct + excluded.correct",
     "DELETE FROM QuestionStats WHERE questionId = ?1",
+    nullptr, // InsertNewRows: made by insertRowsSql()
 };
+
+// InsertNew with rowsPerInsert rows of parameters.
+const char *insertRowsSql()
+{
+    static const QByteArray sql = [] {
+        QByteArray text = "INSERT INTO Question (" QUESTION_COLUMNS ", id) VALUES ";
+        for (int row = 0; row < rowsPerInsert; ++row) {
+            text += row == 0 ? "(" : ", (";
+            for (int column = 1; column <= columnsPerRow; ++column) {
+                text += '?' + QByteArray::number(row * columnsPerRow + column);
+                if (column < columnsPerRow)
+                    text += ", ";
+            }
+            text += ')';
+        }
+        return text;
+    }();
+    return sql.constData();
+}
 
 // A required text column: NULL (or a missing value) reads as the empty text. A bank
 // this program created keeps its texts in UTF-16, the form QString holds: they are
@@ -157,7 +184,8 @@ QuestionDb::Statement &QuestionDb::statement(int which)
     std::unique_ptr<Statement> &slot = m_statements[which];
     if (!slot) {
         sqlite3_stmt *stmt = nullptr;
-        if (sqlite3_prepare_v3(m_db, statementSql[which], -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK)
+        const char *sql = which == InsertNewRows ? insertRowsSql() : statementSql[which];
+        if (sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK)
             fail(QStringLiteral("题库操作失败"));
         slot = std::make_unique<Statement>(stmt);
     }
@@ -284,15 +312,14 @@ void QuestionDb::noteIdTaken(qint64 id)
         m_nextId = id + 1;
 }
 
-void QuestionDb::store(Question &q)
+namespace {
+
+// Binds a question's texts and `id` to the ten parameters after `first`, in the column
+// order of the statements: content, correctAnswer, explanation, optionA, optionB,
+// optionC, optionD, seqNumber, type, id. The six required texts are always written as
+// text; an absent explanation or option C/D as NULL.
+void bindQuestion(sqlite3_stmt *stmt, int first, const Question &q, qint64 id)
 {
-    const bool isNew = q.id == Question::autoIncrement;
-    const qint64 id = isNew ? takeNewId() : q.id;
-    sqlite3_stmt *stmt = statement(isNew ? InsertNew : Replace).get();
-    ResetOnExit reset{stmt};
-    // Column order of the statements: content, correctAnswer, explanation, optionA,
-    // optionB, optionC, optionD, seqNumber, type. The six required texts are always
-    // written as text; an absent explanation or option C/D as NULL.
     const std::optional<QString> *optional[9] = {nullptr,    nullptr,    &q.explanation, nullptr, nullptr,
                                                  &q.optionC, &q.optionD, nullptr,        nullptr};
     const QString *required[9] = {&q.content, &q.correctAnswer, nullptr,      &q.optionA, &q.optionB,
@@ -300,13 +327,25 @@ void QuestionDb::store(Question &q)
     for (int i = 0; i < 9; ++i) {
         const QString *text = required[i] ? required[i] : (optional[i]->has_value() ? &**optional[i] : nullptr);
         if (!text) {
-            sqlite3_bind_null(stmt, i + 1);
+            sqlite3_bind_null(stmt, first + i + 1);
             continue;
         }
-        // utf16() is never null: an empty text is stored as text, not NULL.
-        sqlite3_bind_text16(stmt, i + 1, text->utf16(), int(text->size() * 2), SQLITE_STATIC);
+        // constData() is never null: an empty text is stored as text, not NULL. (Not
+        // utf16(), which copies a text that borrows its memory, to end it with a null.)
+        sqlite3_bind_text16(stmt, first + i + 1, text->constData(), int(text->size() * 2), SQLITE_STATIC);
     }
-    sqlite3_bind_int64(stmt, 10, id);
+    sqlite3_bind_int64(stmt, first + 10, id);
+}
+
+} // namespace
+
+void QuestionDb::store(Question &q)
+{
+    const bool isNew = q.id == Question::autoIncrement;
+    const qint64 id = isNew ? takeNewId() : q.id;
+    sqlite3_stmt *stmt = statement(isNew ? InsertNew : Replace).get();
+    ResetOnExit reset{stmt};
+    bindQuestion(stmt, 0, q, id);
     if (sqlite3_step(stmt) != SQLITE_DONE)
         fail(QStringLiteral("无法保存题目"));
     if (!isNew)
@@ -314,12 +353,39 @@ void QuestionDb::store(Question &q)
     q.id = id;
 }
 
+void QuestionDb::storeAll(QList<Question> &questions)
+{
+    const qsizetype count = questions.size();
+    Question *q = questions.data();
+    qsizetype i = 0;
+    while (i < count) {
+        qsizetype run = 0;
+        while (run < rowsPerInsert && i + run < count && q[i + run].id == Question::autoIncrement)
+            ++run;
+        if (run < rowsPerInsert) {
+            store(q[i++]);
+            continue;
+        }
+        sqlite3_stmt *stmt = statement(InsertNewRows).get();
+        ResetOnExit reset{stmt};
+        qint64 ids[rowsPerInsert];
+        for (int r = 0; r < rowsPerInsert; ++r) {
+            ids[r] = takeNewId();
+            bindQuestion(stmt, r * columnsPerRow, q[i + r], ids[r]);
+        }
+        if (sqlite3_step(stmt) != SQLITE_DONE)
+            fail(QStringLiteral("无法保存题目"));
+        for (int r = 0; r < rowsPerInsert; ++r)
+            q[i + r].id = ids[r];
+        i += rowsPerInsert;
+    }
+}
+
 QList<Question> QuestionDb::save(QList<Question> questions)
 {
     SqliteTransaction tx(m_db, "BEGIN IMMEDIATE", [this](const QString &what) { fail(what); });
     m_nextId.reset(); // learnt afresh in each transaction: another process may write between
-    for (Question &q : questions)
-        store(q);
+    storeAll(questions);
     tx.commit();
     noteSaved(questions);
     return questions;
@@ -335,8 +401,7 @@ qsizetype QuestionDb::save(QuestionQueue &queue)
             tx.emplace(m_db, "BEGIN IMMEDIATE", [this](const QString &what) { fail(what); });
             m_nextId.reset();
         }
-        for (Question &q : batch)
-            store(q);
+        storeAll(batch);
         stored += batch.size();
     }
     if (tx)

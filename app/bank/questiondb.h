@@ -71,6 +71,8 @@ private:
     Statement &statement(int which);
     QList<Question> readRows(Statement &stmt, qint64 expected);
     void store(Question &question); // inside a transaction
+    // All of them, inside a transaction: runs of new questions several to a statement.
+    void storeAll(QList<Question> &questions);
     qint64 takeNewId();
     void noteIdTaken(qint64 id);
 

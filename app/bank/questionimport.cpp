@@ -2,6 +2,7 @@
 
 #include "answer.h"
 #include "questiondbservice.h"
+#include "xlsx/sharedstringtable.h"
 #include "xlsx/xlsxreader.h"
 
 #include <QCoro/QCoroFuture>
@@ -79,57 +80,111 @@ QuestionImport::RowChecker::RowChecker(QSet<size_t> bank)
 {
 }
 
+namespace {
+
+// The option letters of an answer as a set (bit 0 for A), when the answer is written
+// the plain way: the letters A to D alone, or for multiple choice joined by the four
+// separators. Then normalizeAnswer() would give exactly these letters, sorted.
+// Anything else (white space, other characters, 正确/错误) is left to normalizeAnswer().
+std::optional<unsigned> plainLetters(QuestionKind kind, const QString &answer)
+{
+    if (kind != QuestionKind::multiple) {
+        const char16_t last = kind == QuestionKind::trueFalse ? u'B' : u'D';
+        if (answer.size() == 1 && answer[0] >= u'A' && answer[0] <= last)
+            return 1u << (answer[0].unicode() - u'A');
+        return std::nullopt;
+    }
+    unsigned letters = 0;
+    bool afterLetter = false; // "AB" is one part of two letters, not two letters
+    for (const QChar c : answer) {
+        const char16_t u = c.unicode();
+        if (u >= u'A' && u <= u'D' && !afterLetter) {
+            letters |= 1u << (u - u'A');
+            afterLetter = true;
+        } else if (u == u';' || u == u',' || u == u'；' || u == u'，') {
+            afterLetter = false;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return letters;
+}
+
+} // namespace
+
 void QuestionImport::RowChecker::check(const Question &q, int row, ImportReport &report)
 {
     using Reason = ImportNote::Reason;
     auto note = [&](Reason reason, QString text) { report.add({row, reason, std::move(text)}); };
-    const QString answer = normalizeAnswer(q.type, q.correctAnswer);
-    auto optionText = [&q](QChar letter) {
+    auto optionText = [&q](QChar letter) -> const QString & {
+        static const QString none;
         switch (letter.unicode()) {
         case 'A':
             return q.optionA;
         case 'B':
             return q.optionB;
         case 'C':
-            return q.optionC.value_or(QString());
+            return q.optionC ? *q.optionC : none;
         default:
-            return q.optionD.value_or(QString());
+            return q.optionD ? *q.optionD : none;
         }
+    };
+    auto notLetters = [&] {
+        note(Reason::answerWithoutOption,
+             QStringLiteral("答案「") + q.correctAnswer + QStringLiteral("」不是选项字母 A 到 D"));
+    };
+    auto emptyOption = [&](QChar letter) {
+        note(Reason::answerWithoutOption,
+             QStringLiteral("答案中的 ") + letter + QStringLiteral(" 对应的选项为空"));
     };
     // Each letter of the answer must name an option that has a text.
     auto checkLetters = [&](const QStringList &letters) {
         for (const QString &letter : letters) {
             if (letter.size() != 1 || letter[0] < u'A' || letter[0] > u'D') {
-                note(Reason::answerWithoutOption,
-                     QStringLiteral("答案「") + q.correctAnswer + QStringLiteral("」不是选项字母 A 到 D"));
+                notLetters();
                 return;
             }
             if (optionText(letter[0]).isEmpty()) {
-                note(Reason::answerWithoutOption,
-                     QStringLiteral("答案中的 ") + letter + QStringLiteral(" 对应的选项为空"));
+                emptyOption(letter[0]);
                 return;
             }
         }
     };
-    switch (kindOf(q.type)) {
-    case QuestionKind::other:
+    const QuestionKind kind = kindOf(q.type);
+    if (kind == QuestionKind::other) {
         note(Reason::unknownType, q.type.isEmpty() ? QStringLiteral("题型为空，应为单选题、多选题或判断题")
                                                    : QString(QStringLiteral("题型「") + q.type +
                                                              QStringLiteral("」不是单选题、多选题或判断题")));
-        break;
-    case QuestionKind::trueFalse:
-        if (answer != u"A" && answer != u"B")
-            note(Reason::trueFalseAnswer,
-                 QStringLiteral("判断题答案「") + q.correctAnswer + QStringLiteral("」不是 A（正确）或 B（错误）"));
-        else
+    } else if (const std::optional<unsigned> letters = plainLetters(kind, q.correctAnswer)) {
+        // The usual answer: the same checks in the same order, without building texts.
+        if (*letters == 0)
+            notLetters(); // only separators: no letter at all
+        for (int i = 0; i < 4 && *letters != 0; ++i) {
+            const QChar letter(char16_t(u'A' + i));
+            if ((*letters & (1u << i)) && optionText(letter).isEmpty()) {
+                emptyOption(letter);
+                break;
+            }
+        }
+    } else {
+        const QString answer = normalizeAnswer(q.type, q.correctAnswer);
+        switch (kind) {
+        case QuestionKind::trueFalse:
+            if (answer != u"A" && answer != u"B")
+                note(Reason::trueFalseAnswer, QStringLiteral("判断题答案「") + q.correctAnswer +
+                                                  QStringLiteral("」不是 A（正确）或 B（错误）"));
+            else
+                checkLetters({answer});
+            break;
+        case QuestionKind::single:
             checkLetters({answer});
-        break;
-    case QuestionKind::single:
-        checkLetters({answer});
-        break;
-    case QuestionKind::multiple:
-        checkLetters(answer.isEmpty() ? QStringList{answer} : answer.split(u';'));
-        break;
+            break;
+        case QuestionKind::multiple:
+            checkLetters(answer.isEmpty() ? QStringList{answer} : answer.split(u';'));
+            break;
+        case QuestionKind::other:
+            break;
+        }
     }
     const size_t identity = identityHash(q);
     if (m_bank.contains(identity)) {
@@ -155,8 +210,12 @@ std::optional<Question> QuestionImport::questionFromRow(SheetRow &&row)
         if (column >= width || cells[column].isEmpty())
             return QStringLiteral("");
         QString &text = cells[column];
-        const auto spaceAtEnd = [](QChar c) { return c.unicode() <= 0x20 || (c.unicode() >= 0x80 && c.isSpace()); };
-        if (!spaceAtEnd(text.front()) && !spaceAtEnd(text.back()))
+        // No white space lies above U+3000: CJK text never asks QChar.
+        const auto spaceAtEnd = [](QChar c) {
+            return c.unicode() <= 0x20 || (c.unicode() >= 0x80 && c.unicode() <= 0x3000 && c.isSpace());
+        };
+        // Read through a const view: front() and back() of a shared text would copy it.
+        if (!spaceAtEnd(std::as_const(text).front()) && !spaceAtEnd(std::as_const(text).back()))
             return std::move(text);
         return std::move(text).trimmed();
     };
@@ -210,8 +269,8 @@ bool holdsAnything(const SheetRow &row)
     return false;
 }
 
-Decoded decode(const QString &path, XlsxReader::Order order, QuestionQueue &queue, ImportProgress *progress,
-               const QSet<size_t> &bank)
+Decoded decode(const QString &path, XlsxReader::Order order, QuestionQueue &queue, SharedStringTable &strings,
+               ImportProgress *progress, const QSet<size_t> &bank)
 {
     Decoded decoded;
     QuestionImport::RowChecker checker(bank);
@@ -233,7 +292,7 @@ Decoded decode(const QString &path, XlsxReader::Order order, QuestionQueue &queu
             ++decoded.count;
             if (!queue.add(std::move(*question)))
                 throw StoppedByDatabase{};
-        });
+        }, &strings);
         queue.finish();
     } catch (const SheetRowsUnordered &) {
         decoded.unordered = true;
@@ -253,16 +312,19 @@ QCoro::Task<std::pair<Decoded, QString>> readAndStore(QString path, XlsxReader::
                                                       std::shared_ptr<ImportProgress> progress,
                                                       std::shared_ptr<const QSet<size_t>> bank)
 {
-    auto queue = std::make_shared<QuestionQueue>();
+    // The questions borrow the texts of the shared strings from their table rather than
+    // copying them: the queue keeps the table alive until the last one is stored.
+    auto strings = std::make_shared<SharedStringTable>(SharedStringTable::Texts::lent);
+    auto queue = std::make_shared<QuestionQueue>(strings);
     auto storing = QuestionDbService().saveQuestionStream(queue);
 
     // A thread of its own rather than the shared pool: while the database waits for
     // this reading, the reading must never wait for a free pool thread.
     QPromise<Decoded> promise;
     QFuture<Decoded> decoding = promise.future();
-    std::thread([promise = std::move(promise), path, order, queue, progress, bank]() mutable {
+    std::thread([promise = std::move(promise), path, order, queue, strings, progress, bank]() mutable {
         promise.start();
-        promise.addResult(decode(path, order, *queue, progress.get(), *bank));
+        promise.addResult(decode(path, order, *queue, *strings, progress.get(), *bank));
         promise.finish();
     }).detach();
     const Decoded decoded = co_await decoding;

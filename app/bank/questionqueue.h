@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWaitCondition>
 #include <deque>
+#include <memory>
 
 // New questions handed from the thread that produces them (reading a workbook) to the
 // database thread that stores them, in batches, while they are produced. A producer
@@ -15,6 +16,13 @@ class QuestionQueue
 {
 public:
     static constexpr qsizetype batchSize = 2048;
+
+    // `lender` is kept alive as long as the queue: whatever the questions' texts borrow
+    // (QString::fromRawData) from. The consumer holds the queue while it stores them.
+    explicit QuestionQueue(std::shared_ptr<const void> lender = nullptr)
+        : m_lender(std::move(lender))
+    {
+    }
     static constexpr qsizetype maxWaitingBatches = 8;
 
     // Producer side. add() returns false once the consumer has stopped (the database
@@ -33,6 +41,7 @@ public:
 private:
     bool push(QList<Question> batch);
 
+    const std::shared_ptr<const void> m_lender; // destroyed last, after any question left
     QList<Question> m_filling; // the producer's own
     QMutex m_mutex;
     QWaitCondition m_changed;

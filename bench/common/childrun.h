@@ -3,10 +3,12 @@
 #include <string>
 #include <vector>
 
-// One run of a child process: wall time, peak resident memory, exit status, output.
+// One run of a child process: wall time, CPU time (user and system, all threads), peak
+// resident memory, exit status, output.
 struct ChildRun
 {
     double seconds = 0;
+    double cpuSeconds = 0;
     long peakRssKb = 0;
     int exitCode = -1;
     std::string output;

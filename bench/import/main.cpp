@@ -1,6 +1,7 @@
-// The import benchmark: a 100,000-row workbook is written, then imported (read and
-// stored) by quizbank several times, and read by openpyxl in read-only mode in the
-// same run. Prints wall times, peak memory and the ratio.
+// The import benchmark: a 100,000-row workbook is written, then imported (read, checked
+// and stored, with the import report printed) by quizbank several times, and read by
+// openpyxl in read-only mode in the same run. Prints wall and CPU times, peak memory and
+// the ratio of the best wall times.
 // Usage: bench_import [ROWS=100000] [RUNS=3]
 
 #include "../common/childrun.h"
@@ -18,6 +19,7 @@ namespace {
 struct Best
 {
     double seconds = 1e9;
+    double cpuSeconds = 1e9;
     long peakRssKb = 0;
 };
 
@@ -35,9 +37,10 @@ Best runBest(const std::vector<std::string> &argv, int runs, const std::string &
             std::fprintf(stderr, "%s failed (exit %d): %s\n", argv[0].c_str(), run.exitCode, run.output.c_str());
             std::exit(1);
         }
-        std::printf("  run %d: %.3f s, peak RSS %.1f MB\n", i + 1, run.seconds, run.peakRssKb / 1024.0);
-        if (run.seconds < best.seconds)
-            best.seconds = run.seconds;
+        std::printf("  run %d: %.3f s (CPU %.3f s), peak RSS %.1f MB\n", i + 1, run.seconds, run.cpuSeconds,
+                    run.peakRssKb / 1024.0);
+        best.seconds = std::min(best.seconds, run.seconds);
+        best.cpuSeconds = std::min(best.cpuSeconds, run.cpuSeconds);
         best.peakRssKb = std::max(best.peakRssKb, run.peakRssKb);
     }
     return best;
@@ -65,9 +68,9 @@ int main(int argc, char **argv)
     }
     std::printf("  %s: %.1f MB\n", book.c_str(), std::filesystem::file_size(book) / 1048576.0);
 
-    std::printf("quizbank import (read + store), best of %d:\n", runs);
-    const Best ours =
-        runBest({QUIZBANK_PATH, "--db", database.string(), "import", book}, runs, std::to_string(rows), database);
+    std::printf("quizbank import with the report (read + check + store), best of %d:\n", runs);
+    const Best ours = runBest({QUIZBANK_PATH, "--db", database.string(), "--report", "import", book}, runs,
+                              "\"imported\":" + std::to_string(rows), database);
 
     Best reference;
     struct stat python
@@ -82,13 +85,15 @@ int main(int argc, char **argv)
     }
     std::filesystem::remove_all(dir);
 
-    std::printf("\nimport (read + store): %.3f s, peak RSS %.1f MB (target <= 150 MB)\n", ours.seconds,
-                ours.peakRssKb / 1024.0);
+    std::printf("\nimport with report:    %.3f s (CPU %.3f s), peak RSS %.1f MB (target <= 100 MB)\n", ours.seconds,
+                ours.cpuSeconds, ours.peakRssKb / 1024.0);
     if (!haveOpenpyxl) {
         std::printf("openpyxl: not installed (Debian package python3-openpyxl); no ratio\n");
         return 0;
     }
-    std::printf("openpyxl read only:    %.3f s, peak RSS %.1f MB\n", reference.seconds, reference.peakRssKb / 1024.0);
-    std::printf("ratio: %.1fx faster (target >= 10x)\n", reference.seconds / ours.seconds);
+    std::printf("openpyxl read only:    %.3f s (CPU %.3f s), peak RSS %.1f MB\n", reference.seconds,
+                reference.cpuSeconds, reference.peakRssKb / 1024.0);
+    std::printf("ratio: %.1fx faster (target >= 15x); in CPU time %.1fx\n", reference.seconds / ours.seconds,
+                reference.cpuSeconds / ours.cpuSeconds);
     return 0;
 }

@@ -83,6 +83,17 @@ private slots:
         const QList<Question> bank = all();
         QCOMPARE(bank.size(), 7);
         QCOMPARE(bank.constLast(), mixed[1]);
+
+        // Many in one write (several statements' worth), one placed among them: each
+        // keeps its texts and the new ones still take ascending ids.
+        QList<Question> many;
+        for (int i = 0; i < 70; ++i)
+            many << makeQuestion(QStringLiteral("多") + QString::number(i));
+        many[40].id = mixed[1].id + 100;
+        const QList<Question> stored = saved(many);
+        for (int i = 1; i < 70; ++i)
+            QVERIFY(stored[i].id > stored[i - 1].id);
+        QCOMPARE(all().mid(7), stored);
     }
 
     void editKeepsIdAndPlace()

@@ -275,6 +275,55 @@ private slots:
         QVERIFY(clean.report.isEmpty());
     }
 
+    void answerNotes_data()
+    {
+        // Options: A and B hold text, C is empty, D is none. The note names the first
+        // letter (in sorted order) that has no option, or the whole answer when a part
+        // is not one letter A to D.
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("note"); // empty: none
+        const QString s = QStringLiteral("单选题"), m = QStringLiteral("多选题"), t = QStringLiteral("判断题");
+        const QString notLetters = QStringLiteral("答案「%1」不是选项字母 A 到 D");
+        const QString noOption = QStringLiteral("答案中的 %1 对应的选项为空");
+        QTest::newRow("single") << s << QStringLiteral("B") << QString();
+        QTest::newRow("single, empty option") << s << QStringLiteral("C") << noOption.arg(QChar(u'C'));
+        QTest::newRow("single, no option") << s << QStringLiteral("D") << noOption.arg(QChar(u'D'));
+        QTest::newRow("single, spaced") << s << QStringLiteral(" A ") << QString();
+        QTest::newRow("single, lower case") << s << QStringLiteral("a") << notLetters.arg(QChar(u'a'));
+        QTest::newRow("single, E") << s << QStringLiteral("E") << notLetters.arg(QChar(u'E'));
+        QTest::newRow("single, empty") << s << QString() << notLetters.arg(QString());
+        QTest::newRow("multiple") << m << QStringLiteral("B;A") << QString();
+        QTest::newRow("multiple, all separators") << m << QStringLiteral("A；B,A，B") << QString();
+        QTest::newRow("multiple, sorted first") << m << QStringLiteral("D,C") << noOption.arg(QChar(u'C'));
+        QTest::newRow("multiple, empty parts") << m << QStringLiteral(";A;;D;") << noOption.arg(QChar(u'D'));
+        QTest::newRow("multiple, only separators") << m << QStringLiteral(";；") << notLetters.arg(QStringLiteral(";；"));
+        QTest::newRow("multiple, letters joined") << m << QStringLiteral("AB") << notLetters.arg(QStringLiteral("AB"));
+        QTest::newRow("multiple, joined after a gap") << m << QStringLiteral("C;AB")
+                                                      << notLetters.arg(QStringLiteral("C;AB"));
+        QTest::newRow("multiple, spaced") << m << QStringLiteral("A ; C") << noOption.arg(QChar(u'C'));
+        QTest::newRow("true/false") << t << QStringLiteral("B") << QString();
+        QTest::newRow("true/false, word") << t << QStringLiteral("正确") << QString();
+        QTest::newRow("true/false, C") << t << QStringLiteral("C")
+                                       << QStringLiteral("判断题答案「C」不是 A（正确）或 B（错误）");
+    }
+
+    void answerNotes()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, answer);
+        QFETCH(QString, note);
+        Question q = makeQuestion(QStringLiteral("答案"), type);
+        q.optionA = QStringLiteral("甲");
+        q.optionB = QStringLiteral("乙");
+        q.optionC = QStringLiteral("");
+        q.optionD = std::nullopt;
+        q.correctAnswer = answer;
+        ImportReport report;
+        QuestionImport::RowChecker().check(q, 2, report);
+        QCOMPARE(report.isEmpty() ? QString() : report.notes.constFirst().text, note);
+    }
+
     void unreadableFilesStoreNothing_data()
     {
         QTest::addColumn<QString>("path");

@@ -284,6 +284,9 @@ private slots:
         QTest::newRow("four letters") << "AAAA1" << -1 << 1;
         QTest::newRow("past last row") << "A1048577" << 1 << -1;
         QTest::newRow("row zero") << "A0" << 1 << -1;
+        QTest::newRow("leading zero") << "B01" << 2 << 1;
+        QTest::newRow("eight digits") << "A10000000" << 1 << -1;
+        QTest::newRow("lower case") << "ab3" << 28 << 3;
         QTest::newRow("absolute") << "$A$1" << 0 << -1;
         QTest::newRow("letters only") << "C" << 3 << 0;
     }

@@ -63,7 +63,7 @@ std::optional<QString> read(Part part, const QByteArray &xml, qsizetype chunk, b
                 readReference(parser, xml);
             strings.finish();
             for (qsizetype i = 0; i < strings.size(); ++i)
-                text += strings.at(i) + u'\n';
+                text += strings.text(i) + u'\n';
             return text + QString::number(strings.size());
         }
         for (const QString &s : {QStringLiteral("s0"), QStringLiteral("甲乙"), QString()})

@@ -82,6 +82,23 @@ qint64 parseCount(QStringView text, qint64 limit)
 
 int parseReference(QStringView reference, int *row)
 {
+    // What spreadsheet programs write ("C7"): capital letters, then digits, nothing else.
+    {
+        const qsizetype size = reference.size();
+        qsizetype i = 0;
+        int column = 0;
+        while (i < size && i < 3 && reference[i] >= u'A' && reference[i] <= u'Z')
+            column = column * 26 + (reference[i++].unicode() - u'A' + 1);
+        qsizetype digits = i;
+        int value = 0;
+        while (digits < size && digits - i < 7 && reference[digits] >= u'0' && reference[digits] <= u'9')
+            value = value * 10 + (reference[digits++].unicode() - u'0');
+        if (i > 0 && digits > i && digits == size && column <= maxColumn) {
+            if (row)
+                *row = value >= 1 && value <= maxRow ? value : -1;
+            return column;
+        }
+    }
     qsizetype i = 0;
     int column = 0;
     while (i < reference.size() && reference[i].isLetter()) {

@@ -45,6 +45,40 @@ inline bool isNameChar(char c)
     return nameClasses[static_cast<unsigned char>(c)] & 2;
 }
 
+// The first `c` in [p, end), or nullptr. Most of what is searched in a sheet is a few
+// bytes long: those are looked at here, longer stretches by memchr.
+inline const char *findByte(const char *p, const char *end, char c)
+{
+    const char *near = end - p > 32 ? p + 32 : end;
+    for (; p < near; ++p) {
+        if (*p == c)
+            return p;
+    }
+    return p == end ? nullptr : static_cast<const char *>(std::memchr(p, c, size_t(end - p)));
+}
+
+// Where the ':' of a (short) name is, or npos.
+inline size_t colonIn(std::string_view name)
+{
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (name[i] == ':')
+            return i;
+    }
+    return std::string_view::npos;
+}
+
+// Whether two (short) names are the same.
+inline bool sameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
+}
+
 // The end of the qualified name at `p`, or nullptr when the buffer ends inside it.
 // Accepts ASCII names with at most one prefix; declines anything else.
 const char *scanName(const char *p, const char *end)
@@ -125,7 +159,7 @@ const char *FastXmlDriver::parse(const char *p, const char *end, bool final)
     }
     while (p < end) {
         if (*p != '<') {
-            const char *lt = static_cast<const char *>(std::memchr(p, '<', size_t(end - p)));
+            const char *lt = findByte(p, end, '<');
             if (!lt && !final) {
                 // A long text: hand over what is surely complete, cut before a possible
                 // reference, "]]>" or UTF-8 sequence that the next chunk finishes.
@@ -330,7 +364,7 @@ const char *FastXmlDriver::startTag(const char *p, const char *end)
         if (*s != '"' && *s != '\'')
             decline();
         const char *value = s + 1;
-        const char *valueEnd = static_cast<const char *>(std::memchr(value, *s, size_t(end - value)));
+        const char *valueEnd = findByte(value, end, *s);
         if (!valueEnd)
             return nullptr;
         if (raw.size() >= maxAttributes)
@@ -376,7 +410,7 @@ const char *FastXmlDriver::startTag(const char *p, const char *end)
             m_prefixes.emplace_back(prefix);
             continue;
         }
-        anyPrefixed = anyPrefixed || a.name.find(':') != std::string_view::npos;
+        anyPrefixed = anyPrefixed || colonIn(a.name) != std::string_view::npos;
         m_attributes.push_back({widen(a.name), value});
     }
     if (anyPrefixed) {
@@ -397,7 +431,7 @@ const char *FastXmlDriver::startTag(const char *p, const char *end)
             }
         }
     }
-    const size_t colon = qualified.find(':');
+    const size_t colon = colonIn(qualified);
     if (colon != std::string_view::npos) {
         const std::string_view prefix = qualified.substr(0, colon);
         if (prefix == "xml" || prefix == "xmlns" || !prefixDeclared(prefix))
@@ -440,7 +474,7 @@ const char *FastXmlDriver::endTag(const char *p, const char *end)
         decline();
     const std::string_view name(p + 2, size_t(nameEnd - p - 2));
     const std::string_view open = std::string_view(m_openNames).substr(m_openNames.size() - m_nameLengths.back());
-    if (name != open)
+    if (!sameName(name, open))
         decline();
     closeElement();
     return s + 1;

@@ -4,6 +4,21 @@
 #include "sharedstringtable.h"
 #include "xlsxerror.h"
 
+namespace {
+
+// Whether "_x" occurs, which may start an escaped character: most texts have no '_' at
+// all, which a search for that one character tells fastest.
+bool mayHoldEscapes(QStringView text)
+{
+    for (qsizetype at = text.indexOf(u'_'); at >= 0 && at + 1 < text.size(); at = text.indexOf(u'_', at + 1)) {
+        if (text[at + 1] == u'x')
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 SharedStringsParser::SharedStringsParser(SharedStringTable &table, qsizetype skip)
     : m_table(&table)
     , m_skip(skip)
@@ -19,6 +34,7 @@ void SharedStringsParser::startElement(QStringView name, std::span<const XmlAttr
     } else if (parent == Table && is(name, u"si")) {
         kind = Item;
         m_text.clear();
+        m_null = true;
     } else if ((parent == Item || parent == Run) && is(name, u"t")) {
         kind = Text;
     } else if (parent == Item && is(name, u"r")) {
@@ -32,9 +48,8 @@ void SharedStringsParser::characters(QStringView text)
     if (m_stack.isEmpty() || m_stack.last() != Text)
         return;
     if (m_text.isEmpty())
-        m_text = text.toString(); // the usual single piece, allocated to size
-    else
-        m_text.append(text);
+        m_null = text.isNull();
+    m_text.append(text.utf16(), text.size());
 }
 
 void SharedStringsParser::endElement()
@@ -48,10 +63,11 @@ void SharedStringsParser::endElement()
     m_characters += m_text.size();
     if (m_characters > maxCharacters)
         throw XlsxError(QStringLiteral("共享字符串过多"));
-    if (m_items++ < m_skip) {
-        m_text = QString();
+    if (m_items++ < m_skip)
         return;
-    }
-    m_table->append(CellValue::unescape(std::move(m_text)));
-    m_text = QString();
+    const QStringView text = m_null ? QStringView() : QStringView(m_text.constData(), m_text.size());
+    if (mayHoldEscapes(text))
+        m_table->append(CellValue::unescape(text.toString())); // rare: escaped characters
+    else
+        m_table->append(text);
 }

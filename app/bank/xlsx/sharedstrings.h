@@ -29,6 +29,8 @@ private:
     qsizetype m_skip;
     qsizetype m_items = 0;
     QVarLengthArray<Kind, 16> m_stack;
-    QString m_text;
+    // The text of the current item, its memory kept from item to item.
+    QVarLengthArray<char16_t, 256> m_text;
+    bool m_null = true; // no text at all yet (a null text, as the reference reader sees it)
     qsizetype m_characters = 0;
 };

@@ -2,11 +2,42 @@
 
 #include "xlsxerror.h"
 
+#include <cstring>
+
 namespace {
 constexpr qsizetype wakeMargin = 1024;
+// Texts are packed into blocks of this many UTF-16 units; a text of more than a
+// quarter of that gets a block of its own.
+constexpr qsizetype textBlock = 256 * 1024;
+const char16_t emptyText[1] = {0};
+} // namespace
+
+const char16_t *SharedStringTable::store(QStringView text)
+{
+    if (text.isNull())
+        return nullptr;
+    const qsizetype size = text.size();
+    if (size == 0)
+        return emptyText;
+    char16_t *at;
+    if (size > textBlock / 4) {
+        m_textBlocks.push_back(std::make_unique_for_overwrite<char16_t[]>(size_t(size)));
+        at = m_textBlocks.back().get();
+    } else {
+        if (size > m_room) {
+            m_textBlocks.push_back(std::make_unique_for_overwrite<char16_t[]>(size_t(textBlock)));
+            m_free = m_textBlocks.back().get();
+            m_room = textBlock;
+        }
+        at = m_free;
+        m_free += size;
+        m_room -= size;
+    }
+    std::memcpy(at, text.utf16(), size_t(size) * sizeof(char16_t));
+    return at;
 }
 
-void SharedStringTable::append(QString text)
+void SharedStringTable::append(QStringView text)
 {
     if (m_cancelled.load(std::memory_order_relaxed))
         throw XlsxError(QStringLiteral("已取消"));
@@ -15,8 +46,8 @@ void SharedStringTable::append(QString text)
         throw XlsxError(QStringLiteral("共享字符串过多"));
     auto &block = m_blocks[size_t(index / blockSize)];
     if (!block)
-        block = std::make_unique<QString[]>(blockSize); // before any reader may look at it
-    block[index % blockSize] = std::move(text);
+        block = std::make_unique_for_overwrite<Entry[]>(blockSize); // before any reader may look at it
+    block[index % blockSize] = {store(text), text.size()};
     m_count.store(index + 1);
 
     const qsizetype waitingFor = m_waitingFor.load();
@@ -41,11 +72,13 @@ void SharedStringTable::fail(const QString &error)
     m_changed.wakeAll();
 }
 
-const QString &SharedStringTable::at(qsizetype index)
+QStringView SharedStringTable::at(qsizetype index)
 {
     if (index < 0)
         throw XlsxError(QStringLiteral("共享字符串索引越界: ") + QString::number(index));
-    if (index >= m_count.load()) {
+    if (index >= m_readable)
+        m_readable = m_count.load();
+    if (index >= m_readable) {
         QMutexLocker lock(&m_mutex);
         // Woken once a good stretch past the entry is in, not for each entry: the
         // reader then goes on for a while without waiting again.
@@ -55,8 +88,10 @@ const QString &SharedStringTable::at(qsizetype index)
         m_waitingFor.store(-1);
         if (!m_error.isEmpty())
             throw XlsxError(m_error);
-        if (index >= m_count.load(std::memory_order_acquire))
+        m_readable = m_count.load(std::memory_order_acquire);
+        if (index >= m_readable)
             throw XlsxError(QStringLiteral("共享字符串索引越界: ") + QString::number(index));
     }
-    return m_blocks[size_t(index / blockSize)][index % blockSize];
+    const Entry &entry = m_blocks[size_t(index / blockSize)][index % blockSize];
+    return QStringView(entry.text, entry.size);
 }

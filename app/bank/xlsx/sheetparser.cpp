@@ -169,11 +169,11 @@ void SheetParser::endCell()
     m_row.cells[m_column - 1] = std::move(text);
 }
 
-const QString &SheetParser::sharedString(qsizetype index)
+QString SheetParser::sharedString(qsizetype index)
 {
     if (!m_strings)
         throw XlsxError(QStringLiteral("共享字符串索引越界: ") + QString::number(index));
-    return m_strings->at(index);
+    return m_strings->text(index);
 }
 
 void SheetParser::endRow()

@@ -80,7 +80,7 @@ private:
     void endCell();
     void endRow();
     void checkDimension(QStringView reference);
-    const QString &sharedString(qsizetype index);
+    QString sharedString(qsizetype index);
     void deliverByNumber();
 
     const int m_maxColumns;

@@ -36,17 +36,18 @@ template<typename Make> auto parsePart(const ZipReader &zip, const QString &part
 // handle on the archive (libzip handles are not shared between threads), while this
 // one reads the sheet and hands over its rows as their strings come in.
 void read(const std::function<ZipReader()> &open, int maxColumns, XlsxReader::Xml xml, XlsxReader::Order order,
-          const XlsxReader::RowHandler &onRow)
+          const XlsxReader::RowHandler &onRow, SharedStringTable *strings)
 {
     const ZipReader zip = open();
     const WorkbookParts parts = WorkbookParts::locate(zip);
     if (parts.firstWorksheet.isEmpty())
         return;
 
-    SharedStringTable table;
-    std::future<void> strings;
+    SharedStringTable own;
+    SharedStringTable &table = strings ? *strings : own;
+    std::future<void> stringsRead;
     if (!parts.sharedStrings.isEmpty()) {
-        strings = std::async(std::launch::async, [&open, &parts, &table, xml] {
+        stringsRead = std::async(std::launch::async, [&open, &parts, &table, xml] {
             try {
                 const ZipReader own = open();
                 // A reading that the fast tokenizer gives up keeps what it added.
@@ -71,7 +72,7 @@ void read(const std::function<ZipReader()> &open, int maxColumns, XlsxReader::Xm
                 strings.wait();
             }
         }
-    } join{table, strings};
+    } join{table, stringsRead};
 
     // Rows handed over by a fast reading that gave up part way are not handed over again.
     int delivered = 0;
@@ -79,12 +80,12 @@ void read(const std::function<ZipReader()> &open, int maxColumns, XlsxReader::Xm
         delivered = row.number;
         onRow(std::move(row));
     };
-    SharedStringTable *stringTable = strings.valid() ? &table : nullptr;
+    SharedStringTable *stringTable = stringsRead.valid() ? &table : nullptr;
     SheetParser sheet = parsePart(zip, parts.firstWorksheet, xml,
                                   [&] { return SheetParser(maxColumns, order, stringTable, tracked, delivered); });
     sheet.finish();
-    if (strings.valid())
-        strings.get(); // a broken table fails the workbook even where no cell used it
+    if (stringsRead.valid())
+        stringsRead.get(); // a broken table fails the workbook even where no cell used it
 }
 
 QList<SheetRow> collect(const std::function<void(const XlsxReader::RowHandler &)> &read)
@@ -96,14 +97,16 @@ QList<SheetRow> collect(const std::function<void(const XlsxReader::RowHandler &)
 
 } // namespace
 
-void XlsxReader::readFirstSheet(const QString &path, int maxColumns, Xml xml, Order order, const RowHandler &onRow)
+void XlsxReader::readFirstSheet(const QString &path, int maxColumns, Xml xml, Order order, const RowHandler &onRow,
+                                SharedStringTable *strings)
 {
-    read([&path] { return ZipReader::openFile(path); }, maxColumns, xml, order, onRow);
+    read([&path] { return ZipReader::openFile(path); }, maxColumns, xml, order, onRow, strings);
 }
 
-void XlsxReader::readFirstSheet(const QByteArray &data, int maxColumns, Xml xml, Order order, const RowHandler &onRow)
+void XlsxReader::readFirstSheet(const QByteArray &data, int maxColumns, Xml xml, Order order, const RowHandler &onRow,
+                                SharedStringTable *strings)
 {
-    read([&data] { return ZipReader::openData(data); }, maxColumns, xml, order, onRow);
+    read([&data] { return ZipReader::openData(data); }, maxColumns, xml, order, onRow, strings);
 }
 
 QList<SheetRow> XlsxReader::readFirstSheet(const QString &path, int maxColumns, Xml xml)

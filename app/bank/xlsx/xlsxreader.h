@@ -8,6 +8,8 @@
 #include <QString>
 #include <functional>
 
+class SharedStringTable;
+
 // Reads the cells of an .xlsx workbook's first worksheet as text (see SheetRow and
 // CellValue for the text forms). Every failure - not a zip, not a workbook, broken or
 // truncated XML, an index or size past its limits - is an XlsxError. A workbook
@@ -25,9 +27,13 @@ public:
     // is still being read: the shared strings are parsed on a second thread, and with
     // Order::asWritten each row goes as soon as it and its strings are read (see
     // SheetParser::Order). An XlsxError may come after rows were handed over; a throw
-    // from `onRow` stops the reading.
-    static void readFirstSheet(const QString &path, int maxColumns, Xml xml, Order order, const RowHandler &onRow);
-    static void readFirstSheet(const QByteArray &data, int maxColumns, Xml xml, Order order, const RowHandler &onRow);
+    // from `onRow` stops the reading. `strings`, when given, is an empty table for the
+    // workbook's shared strings that the caller keeps: one that lends its texts must
+    // outlive every row handed over. Without it the reader uses a table of its own.
+    static void readFirstSheet(const QString &path, int maxColumns, Xml xml, Order order, const RowHandler &onRow,
+                               SharedStringTable *strings = nullptr);
+    static void readFirstSheet(const QByteArray &data, int maxColumns, Xml xml, Order order, const RowHandler &onRow,
+                               SharedStringTable *strings = nullptr);
 
     // All rows at once (in any sheet order).
     static QList<SheetRow> readFirstSheet(const QString &path, int maxColumns = CellValue::maxColumn,

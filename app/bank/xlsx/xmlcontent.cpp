@@ -2,7 +2,9 @@
 
 #include "fastxmldriver.h"
 
+#include <QtEndian>
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 namespace {
@@ -116,8 +118,26 @@ char16_t *decodeContent(const char *begin, const char *end, char16_t *out, Conte
     while (s < e) {
         const unsigned char c = *s;
         if (c >= 0x80) {
-            // The common three-byte case (most of CJK) inline; anything else, and
-            // anything that needs checking, in utf8Sequence.
+            // Runs of three-byte sequences (CJK and its full-width punctuation), read four
+            // bytes at a time: a lead byte E1 to EF but ED, two continuation bytes, and
+            // not U+FFFE or U+FFFF. Those leads need no further check of the second byte.
+            const unsigned char *run = s;
+            while (e - s >= 4) {
+                quint32 w;
+                std::memcpy(&w, s, 4);
+                w = qFromLittleEndian(w);
+                const quint32 lead = w & 0x0F;
+                if ((w & 0xC0C0F0) != 0x8080E0 || lead == 0 || lead == 0xD)
+                    break;
+                const char16_t unit = char16_t((lead << 12) | ((w & 0x3F00) >> 2) | ((w >> 16) & 0x3F));
+                if (unit >= 0xFFFE)
+                    break;
+                *out++ = unit;
+                s += 3;
+            }
+            if (s != run)
+                continue;
+            // Anything else, and anything that needs checking, in utf8Sequence.
             if (c >= 0xE1 && c <= 0xEC && e - s >= 3 && (s[1] & 0xC0) == 0x80 && (s[2] & 0xC0) == 0x80) {
                 *out++ = char16_t(((c & 0x0F) << 12) | ((s[1] & 0x3F) << 6) | (s[2] & 0x3F));
                 s += 3;

@@ -3,7 +3,11 @@
 #include "xlsxerror.h"
 
 #include <QFile>
+#include <memory>
 #include <zip.h>
+#ifdef QUIZMOOR_HAVE_ISAL
+#include <isa-l/igzip_lib.h>
+#endif
 
 namespace {
 
@@ -28,6 +32,62 @@ struct OpenPart
             zip_fclose(file);
     }
 };
+
+[[noreturn]] void broken(const QString &name, const QString &why)
+{
+    throw XlsxError(QStringLiteral("部件已损坏 ") + name + QStringLiteral(": ") + why);
+}
+
+#ifdef QUIZMOOR_HAVE_ISAL
+// A deflated part inflated here from its raw bytes rather than by libzip, a few times
+// faster, with the checks libzip makes: a broken or truncated stream, the CRC and the
+// size in the directory. Data after the end of the stream is ignored, as libzip does.
+void inflatePart(zip_t *zip, zip_uint64_t index, const QString &name, const zip_stat_t &stat, qint64 limit,
+                 const std::function<void(const QByteArray &)> &consume)
+{
+    constexpr qint64 inputSize = 64 * 1024;
+    OpenPart part{zip_fopen_index(zip, index, ZIP_FL_COMPRESSED)};
+    if (!part.file)
+        throw XlsxError(QStringLiteral("无法打开部件 ") + name + QStringLiteral(": ") +
+                        QString::fromUtf8(zip_strerror(zip)));
+    const auto state = std::make_unique<inflate_state>();
+    isal_inflate_init(state.get());
+    state->crc_flag = ISAL_GZIP_NO_HDR; // raw deflate, CRC-32 of the output
+    QByteArray input(inputSize, Qt::Uninitialized);
+    QByteArray buffer(chunkSize, Qt::Uninitialized);
+    state->next_out = reinterpret_cast<uint8_t *>(buffer.data());
+    state->avail_out = uint32_t(chunkSize);
+    bool inputEnded = false;
+    qint64 total = 0;
+    while (state->block_state != ISAL_BLOCK_FINISH) {
+        if (state->avail_in == 0 && !inputEnded) {
+            const zip_int64_t n = zip_fread(part.file, input.data(), zip_uint64_t(inputSize));
+            if (n < 0)
+                broken(name, QString::fromUtf8(zip_file_strerror(part.file)));
+            inputEnded = n == 0;
+            state->next_in = reinterpret_cast<uint8_t *>(input.data());
+            state->avail_in = uint32_t(n);
+        }
+        if (isal_inflate(state.get()) < 0)
+            broken(name, zipErrorText(ZIP_ER_COMPRESSED_DATA));
+        const qint64 produced = chunkSize - state->avail_out;
+        if (state->avail_out == 0 || (produced > 0 && state->block_state == ISAL_BLOCK_FINISH)) {
+            total += produced;
+            if (total > limit)
+                throw XlsxError(QStringLiteral("部件解压后过大 ") + name);
+            consume(produced == chunkSize ? buffer : QByteArray(buffer.constData(), produced));
+            state->next_out = reinterpret_cast<uint8_t *>(buffer.data());
+            state->avail_out = uint32_t(chunkSize);
+        } else if (inputEnded && state->avail_in == 0 && state->block_state != ISAL_BLOCK_FINISH) {
+            broken(name, zipErrorText(ZIP_ER_COMPRESSED_DATA)); // the stream stops short
+        }
+    }
+    if (state->crc != stat.crc)
+        broken(name, zipErrorText(ZIP_ER_CRC));
+    if (quint64(total) != stat.size)
+        broken(name, zipErrorText(ZIP_ER_INCONS));
+}
+#endif
 
 } // namespace
 
@@ -108,6 +168,13 @@ void ZipReader::stream(const QString &name, const std::function<void(const QByte
     if ((stat.valid & ZIP_STAT_SIZE) && qint64(stat.size) > limit)
         throw XlsxError(QStringLiteral("部件过大 ") + name);
 
+#ifdef QUIZMOOR_HAVE_ISAL
+    constexpr zip_uint64_t known = ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD | ZIP_STAT_CRC | ZIP_STAT_SIZE;
+    if ((stat.valid & known) == known && stat.comp_method == ZIP_CM_DEFLATE && stat.encryption_method == ZIP_EM_NONE) {
+        inflatePart(m_zip, zip_uint64_t(index), name, stat, limit, consume);
+        return;
+    }
+#endif
     OpenPart part{zip_fopen_index(m_zip, zip_uint64_t(index), 0)};
     if (!part.file)
         throw XlsxError(QStringLiteral("无法打开部件 ") + name + QStringLiteral(": ") +
@@ -117,8 +184,7 @@ void ZipReader::stream(const QString &name, const std::function<void(const QByte
     for (;;) {
         const zip_int64_t n = zip_fread(part.file, buffer.data(), zip_uint64_t(buffer.size()));
         if (n < 0)
-            throw XlsxError(QStringLiteral("部件已损坏 ") + name + QStringLiteral(": ") +
-                            QString::fromUtf8(zip_file_strerror(part.file)));
+            broken(name, QString::fromUtf8(zip_file_strerror(part.file)));
         if (n == 0)
             break;
         total += n;
