@@ -18,10 +18,10 @@ RUN_PKGS=(xvfb)
 # The Windows pieces: cross-built with mingw-w64 and tested under Wine (tests/win32/run.sh);
 # test installers are signed with a throwaway certificate (also by the Linux verifier's tests).
 WIN32_PKGS=(g++-mingw-w64-x86-64 mingw-w64-tools binutils-mingw-w64-x86-64 wine wine64 osslsigncode openssl)
-# clang-tidy-19: the bug-finding checks (scripts/tidy.sh); 16, the oldest with the coroutine
-# parameter check, also flags the reference parameters of lambdas written inside a coroutine.
 # The import benchmark times openpyxl reading the same workbook.
 BENCH_PKGS=(python3-openpyxl)
+# clang-tidy-19: the bug-finding checks (scripts/tidy.sh); 16, the oldest with the coroutine
+# parameter check, also flags the reference parameters of lambdas written inside a coroutine.
 TEST_PKGS=(xvfb xdotool imagemagick dbus-daemon clang-tidy-19 "${PACKAGE_PKGS[@]}" "${WIN32_PKGS[@]}" "${BENCH_PKGS[@]}")
 
 case "${1:-all}" in
