@@ -7,10 +7,16 @@
 //   quizbank [--db FILE] list               prints every question as one JSON object a line, in id order
 //   quizbank [--db FILE] export OUT.xlsx    writes the whole bank as a workbook the import reads
 //   quizbank template OUT.xlsx              writes the header and one example of each type
+//   quizbank keygen DIR                     writes a publisher's key pair: DIR/publisher.key (secret,
+//                                           owner-only, never overwritten) and DIR/publisher.pub
+//   quizbank sign BOOK.xlsx --key FILE      writes BOOK.xlsx.sig, a signature over the file's bytes
+//   quizbank verify BOOK.xlsx --pub FILE    checks BOOK.xlsx.sig against the public key
 //
-// Exit codes: 0 done; 1 the workbook could not be read or the bank not written;
-// 2 wrong usage; 3 the workbook holds no question; 4 the bank cannot be opened.
+// Exit codes: 0 done; 1 the workbook could not be read or the bank not written, or a key or
+// signature could not be written, read or verified (the reason on stderr); 2 wrong usage;
+// 3 the workbook holds no question; 4 the bank cannot be opened.
 
+#include "bank/banksignature.h"
 #include "bank/questiondbservice.h"
 #include "bank/questionexport.h"
 #include "bank/questionimport.h"
@@ -18,10 +24,14 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -131,6 +141,75 @@ QCoro::Task<int> run(QString database, QString command, QStringList arguments, b
     }
 }
 
+// The whole of a file, or nothing when it cannot be read.
+std::optional<QByteArray> readWhole(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+int keygen(const QString &folder)
+{
+    const QString failure = BankSignature::writeKeyPair(folder, BankSignature::generate());
+    if (!failure.isEmpty()) {
+        printLine(stderr, failure);
+        return failed;
+    }
+    printLine(stdout, QDir(folder).filePath(QStringLiteral("publisher.pub")));
+    return done;
+}
+
+int signBook(const QString &book, const QString &keyPath)
+{
+    const std::optional<QByteArray> keyText = readWhole(keyPath);
+    const std::optional<BankSignature::SecretKey> key =
+        keyText ? BankSignature::readSecretKey(*keyText) : std::nullopt;
+    if (!key) {
+        printLine(stderr, QStringLiteral("无法读取发布密钥: ") + keyPath);
+        return failed;
+    }
+    const std::optional<QByteArray> bytes = readWhole(book);
+    if (!bytes) {
+        printLine(stderr, QStringLiteral("无法读取文件: ") + book);
+        return failed;
+    }
+    // The signature appears whole or not at all.
+    QSaveFile out(book + QStringLiteral(".sig"));
+    const QByteArray line = BankSignature::signatureLine(BankSignature::sign(*bytes, *key));
+    if (!out.open(QIODevice::WriteOnly) || out.write(line) != line.size() || !out.commit()) {
+        printLine(stderr, QStringLiteral("无法写入签名: ") + out.fileName());
+        return failed;
+    }
+    printLine(stdout, out.fileName());
+    return done;
+}
+
+int verifyBook(const QString &book, const QString &publicPath)
+{
+    const std::optional<QByteArray> keyText = readWhole(publicPath);
+    const std::optional<BankSignature::PublicKey> key =
+        keyText ? BankSignature::readPublicKey(*keyText) : std::nullopt;
+    if (!key) {
+        printLine(stderr, QStringLiteral("无法读取公钥: ") + publicPath);
+        return failed;
+    }
+    const std::optional<QByteArray> bytes = readWhole(book);
+    if (!bytes) {
+        printLine(stderr, QStringLiteral("无法读取文件: ") + book);
+        return failed;
+    }
+    const std::optional<QByteArray> signature = readWhole(book + QStringLiteral(".sig"));
+    if (!signature) {
+        printLine(stderr, QStringLiteral("找不到签名文件: ") + book + QStringLiteral(".sig"));
+        return failed;
+    }
+    const BankSignature::Verdict verdict = BankSignature::verify(*bytes, *signature, *key);
+    printLine(verdict == BankSignature::Verdict::valid ? stdout : stderr, BankSignature::describe(verdict));
+    return verdict == BankSignature::Verdict::valid ? done : failed;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -145,8 +224,12 @@ int main(int argc, char *argv[])
                        "  count             print how many questions the bank holds\n"
                        "  list              print every question as one JSON object a line, in id order\n"
                        "  export OUT.xlsx   write the whole bank as a workbook the import reads, print how many\n"
-                       "  template OUT.xlsx write the header row and one example question of each type\n\n"
-                       "Exit codes: 0 done, 1 workbook unreadable or not written, or bank not written, 2 wrong usage,\n"
+                       "  template OUT.xlsx write the header row and one example question of each type\n"
+                       "  keygen DIR        write a publisher's key pair: DIR/publisher.key (secret) and DIR/publisher.pub\n"
+                       "  sign BOOK.xlsx    with --key: write BOOK.xlsx.sig, a signature over the file's exact bytes\n"
+                       "  verify BOOK.xlsx  with --pub: check BOOK.xlsx.sig, print why it is not valid\n\n"
+                       "Exit codes: 0 done, 1 workbook unreadable or not written, or bank not written, or a key or\n"
+                       "signature not written, unreadable or not valid, 2 wrong usage,\n"
                        "3 no question in the workbook, 4 bank cannot be opened."));
     parser.addHelpOption();
     const QCommandLineOption dbOption(
@@ -158,18 +241,33 @@ int main(int argc, char *argv[])
         QStringLiteral("import: print the import report as JSON lines (a summary, then one line per row that was "
                        "skipped or stored with a warning) instead of the count."));
     parser.addOption(reportOption);
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("import, count, list, export or template"));
+    const QCommandLineOption keyOption(QStringLiteral("key"), QStringLiteral("sign: the publisher's secret key file."),
+                                       QStringLiteral("FILE"));
+    parser.addOption(keyOption);
+    const QCommandLineOption pubOption(QStringLiteral("pub"), QStringLiteral("verify: the publisher's public key file."),
+                                       QStringLiteral("FILE"));
+    parser.addOption(pubOption);
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("import, count, list, export, template, keygen, sign or verify"));
     parser.process(app);
 
     QStringList arguments = parser.positionalArguments();
     const QString command = arguments.isEmpty() ? QString() : arguments.takeFirst();
-    const bool valid = ((command == u"import" || command == u"export" || command == u"template") &&
-                        arguments.size() == 1) ||
+    const bool oneArgument = command == u"import" || command == u"export" || command == u"template" ||
+                             command == u"keygen" || command == u"sign" || command == u"verify";
+    const bool valid = (oneArgument && arguments.size() == 1) ||
                        ((command == u"count" || command == u"list") && arguments.isEmpty());
-    if (!valid || (parser.isSet(reportOption) && command != u"import")) {
+    if (!valid || (parser.isSet(reportOption) && command != u"import") ||
+        parser.isSet(keyOption) != (command == u"sign") || parser.isSet(pubOption) != (command == u"verify")) {
         printLine(stderr, parser.helpText());
         return usage;
     }
+    // The publisher's commands need no bank.
+    if (command == u"keygen")
+        return keygen(arguments.constFirst());
+    if (command == u"sign")
+        return signBook(arguments.constFirst(), parser.value(keyOption));
+    if (command == u"verify")
+        return verifyBook(arguments.constFirst(), parser.value(pubOption));
     if (command == u"import" && !QFileInfo(arguments.constFirst()).isFile()) {
         printLine(stderr, QStringLiteral("找不到文件: ") + arguments.constFirst());
         return failed;

@@ -160,6 +160,54 @@ private slots:
         QCOMPARE(quizbank({QStringLiteral("--db"), database, QStringLiteral("count"), QStringLiteral("--report")}).exitCode, 2);
     }
 
+    // The publisher's side: a key pair, a signature beside the workbook, and the check a
+    // station makes.
+    void keygenSignVerify()
+    {
+        const QString keys = m_dir.filePath(QStringLiteral("keys"));
+        const QString other = m_dir.filePath(QStringLiteral("other keys"));
+        QCOMPARE(quizbank({QStringLiteral("keygen"), keys}).exitCode, 0);
+        QCOMPARE(quizbank({QStringLiteral("keygen"), other}).exitCode, 0);
+        const Run again = quizbank({QStringLiteral("keygen"), keys});
+        QCOMPARE(again.exitCode, 1); // never over an existing key
+        QVERIFY(again.err.contains(QStringLiteral("不会覆盖")));
+        const QString secret = keys + QStringLiteral("/publisher.key");
+        const QString pub = keys + QStringLiteral("/publisher.pub");
+        QCOMPARE(QFileInfo(secret).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+                 QFileDevice::Permissions());
+
+        const QString path = book(QStringLiteral("发布 题库.xlsx"), {{QStringLiteral("序号")},
+                                                                   {1, QStringLiteral("判断题"), QStringLiteral("题"),
+                                                                    QStringLiteral("正确"), QStringLiteral("错误"),
+                                                                    QVariant(), QVariant(), QStringLiteral("A")}});
+        const Run signedBook = quizbank({QStringLiteral("sign"), path, QStringLiteral("--key"), secret});
+        QCOMPARE(signedBook.exitCode, 0);
+        QCOMPARE(signedBook.out, path + QStringLiteral(".sig\n"));
+
+        const Run valid = quizbank({QStringLiteral("verify"), path, QStringLiteral("--pub"), pub});
+        QCOMPARE(valid.exitCode, 0);
+        QCOMPARE(valid.out, QStringLiteral("签名有效\n"));
+        const Run otherKey =
+            quizbank({QStringLiteral("verify"), path, QStringLiteral("--pub"), other + QStringLiteral("/publisher.pub")});
+        QCOMPARE(otherKey.exitCode, 1);
+        QCOMPARE(otherKey.err, QStringLiteral("签名来自其他发布密钥\n"));
+
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::Append));
+        file.write("x");
+        file.close();
+        const Run changed = quizbank({QStringLiteral("verify"), path, QStringLiteral("--pub"), pub});
+        QCOMPARE(changed.exitCode, 1);
+        QCOMPARE(changed.err, QStringLiteral("签名与文件内容不符\n"));
+
+        QVERIFY(QFile::remove(path + QStringLiteral(".sig")));
+        QCOMPARE(quizbank({QStringLiteral("verify"), path, QStringLiteral("--pub"), pub}).exitCode, 1);
+        // A public key is no signing key; each command takes its own option only.
+        QCOMPARE(quizbank({QStringLiteral("sign"), path, QStringLiteral("--key"), pub}).exitCode, 1);
+        QCOMPARE(quizbank({QStringLiteral("sign"), path}).exitCode, 2);
+        QCOMPARE(quizbank({QStringLiteral("verify"), path, QStringLiteral("--key"), secret}).exitCode, 2);
+    }
+
     void failuresExitNonZero()
     {
         const QString database = m_dir.filePath(QStringLiteral("failures.sqlite"));
