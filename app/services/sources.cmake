@@ -1,4 +1,5 @@
-# services: start with the system, self-update and their platform seams; the About tab.
+# services: start with the system, self-update and their platform seams (the About tab and
+# the upgrade dialog that show the update are the console's, in console/about/).
 # May include core/ and design/.
 target_sources(app PRIVATE
   services/autostartservice.cpp services/autostartservice.h
@@ -10,9 +11,6 @@ target_sources(app PRIVATE
   services/replywatch.h
   services/upgradeflow.cpp services/upgradeflow.h
   services/upgradeservice.cpp services/upgradeservice.h)
-list(APPEND APP_QML_FILES
-  services/AboutRow.qml services/AboutTab.qml services/UpgradeCard.qml services/UpgradeDialog.qml
-  services/UpgradePanel.qml services/UpgradeProgress.qml)
 # A Windows build with Qt: the seams' Windows implementations over the plain Win32 pieces.
 if(WIN32)
   add_subdirectory(services/win32 win32services)

@@ -5,7 +5,7 @@
 // through the service's real worker over a gated backend), a home controller that records
 // what it is told, and spies on the notices and confirmations it publishes.
 
-#include "console/settinglogic.h"
+#include "console/shell/settinglogic.h"
 #include "core/controller.h"
 #include "core/controllerregistry.h"
 #include "core/filepicker.h"

@@ -6,7 +6,7 @@
 #include "consoletesting.h"
 
 #include "bank/questiondbservice.h"
-#include "console/settinglogic.h"
+#include "console/shell/settinglogic.h"
 #include "core/controllerregistry.h"
 #include "core/notices.h"
 #include "core/settingsstore.h"

@@ -6,9 +6,9 @@
 #include "consoletesting.h"
 
 #include "bank/questiondbservice.h"
-#include "console/picturecopies.h"
-#include "console/picturethumbs.h"
-#include "console/settinglogic.h"
+#include "console/pictures/picturecopies.h"
+#include "console/pictures/picturethumbs.h"
+#include "console/shell/settinglogic.h"
 #include "core/controllerregistry.h"
 #include "core/settingkeys.h"
 #include "core/sputil.h"

@@ -84,7 +84,7 @@ private slots:
         m_engine.reset(AppUi::createEngine());
         m_window = std::make_unique<QQuickWindow>();
         m_window->resize(1280, 800);
-        QQmlComponent component(m_engine.get(), QUrl(QStringLiteral("qrc:/Quizmoor/console/SettingPage.qml")));
+        QQmlComponent component(m_engine.get(), QUrl(QStringLiteral("qrc:/Quizmoor/console/shell/SettingPage.qml")));
         QVERIFY2(component.isReady(), qPrintable(component.errorString()));
         QObject *object = component.createWithInitialProperties(
             {{QStringLiteral("logic"), QVariant::fromValue(m_console->logic.get())}});

@@ -177,7 +177,7 @@ private slots:
         std::unique_ptr<QQmlEngine> engine(AppUi::createEngine());
         QQuickWindow window;
         window.resize(1280, 800);
-        QQmlComponent component(engine.get(), QUrl(QStringLiteral("qrc:/Quizmoor/console/SettingPage.qml")));
+        QQmlComponent component(engine.get(), QUrl(QStringLiteral("qrc:/Quizmoor/console/shell/SettingPage.qml")));
         QVERIFY2(component.isReady(), qPrintable(component.errorString()));
         // Built inside the window, as the route stack does.
         std::unique_ptr<QObject> object(component.beginCreate(engine->rootContext()));

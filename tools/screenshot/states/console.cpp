@@ -17,9 +17,9 @@
 
 #include "bank/questiondbservice.h"
 #include "bank/questionimport.h"
-#include "console/questioneditor.h"
-#include "console/questionlistmodel.h"
-#include "console/settinglogic.h"
+#include "console/bank/questioneditor.h"
+#include "console/bank/questionlistmodel.h"
+#include "console/shell/settinglogic.h"
 #include "core/router.h"
 
 #include <QCoro/QCoroTask>

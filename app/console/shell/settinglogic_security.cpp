@@ -4,8 +4,8 @@
 
 #include "settinglogic.h"
 
-#include "../core/async.h"
-#include "../lock/pinrecord.h"
+#include "../../core/async.h"
+#include "../../lock/pinrecord.h"
 
 #include <QCoro/QCoroFuture>
 #include <QPointer>

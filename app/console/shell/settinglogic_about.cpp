@@ -1,6 +1,6 @@
 #include "settinglogic.h"
 
-#include "../services/upgradeflow.h"
+#include "../../services/upgradeflow.h"
 
 void SettingLogic::startSilentUpdateCheck()
 {

@@ -4,13 +4,13 @@
 
 #include "settinglogic.h"
 
-#include "../core/async.h"
-#include "../core/filepicker.h"
-#include "../core/homesync.h"
-#include "../core/logger.h"
-#include "../core/settingkeys.h"
-#include "../core/sputil.h"
-#include "picturecopies.h"
+#include "../../core/async.h"
+#include "../../core/filepicker.h"
+#include "../../core/homesync.h"
+#include "../../core/logger.h"
+#include "../../core/settingkeys.h"
+#include "../../core/sputil.h"
+#include "../pictures/picturecopies.h"
 
 #include <QCoro/QCoroFuture>
 #include <QDateTime>

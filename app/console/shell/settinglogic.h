@@ -1,11 +1,11 @@
 #pragma once
 
-#include "../bank/question.h"
-#include "../core/controller.h"
-#include "questioneditor.h"
-#include "questionlistmodel.h"
-#include "textcontroller.h"
-#include "../services/upgradeflow.h"
+#include "../../bank/question.h"
+#include "../../core/controller.h"
+#include "../bank/questioneditor.h"
+#include "../bank/questionlistmodel.h"
+#include "../textcontroller.h"
+#include "../../services/upgradeflow.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>

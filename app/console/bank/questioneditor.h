@@ -1,8 +1,8 @@
 #pragma once
 
-#include "../bank/question.h"
-#include "../core/appexport.h"
-#include "textcontroller.h"
+#include "../../bank/question.h"
+#include "../../core/appexport.h"
+#include "../textcontroller.h"
 
 #include <QObject>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "settingbinding.h"
 
 #include "settinglogic.h"
-#include "../core/controllerregistry.h"
+#include "../../core/controllerregistry.h"
 
 void SettingBinding::dependencies()
 {

@@ -1,6 +1,6 @@
 #include "questionlistmodel.h"
 
-#include "../core/async.h"
+#include "../../core/async.h"
 
 #include <QPointer>
 #include <algorithm>

@@ -1,14 +1,14 @@
 #include "settinglogic.h"
 
-#include "questioneditor.h"
-#include "questionlistmodel.h"
-#include "../bank/questiondbservice.h"
-#include "../bank/questionexport.h"
-#include "../bank/questionimport.h"
-#include "../core/async.h"
-#include "../core/filepicker.h"
-#include "../core/homesync.h"
-#include "../core/logger.h"
+#include "../bank/questioneditor.h"
+#include "../bank/questionlistmodel.h"
+#include "../../bank/questiondbservice.h"
+#include "../../bank/questionexport.h"
+#include "../../bank/questionimport.h"
+#include "../../core/async.h"
+#include "../../core/filepicker.h"
+#include "../../core/homesync.h"
+#include "../../core/logger.h"
 
 #include <QDate>
 #include <QDir>

@@ -1,13 +1,13 @@
 #include "settinglogic.h"
 
-#include "../core/appinfo.h"
-#include "../core/controllerregistry.h"
-#include "../core/filepicker.h"
-#include "../core/homesync.h"
-#include "../core/notices.h"
-#include "../core/router.h"
-#include "../core/settingkeys.h"
-#include "../core/sputil.h"
+#include "../../core/appinfo.h"
+#include "../../core/controllerregistry.h"
+#include "../../core/filepicker.h"
+#include "../../core/homesync.h"
+#include "../../core/notices.h"
+#include "../../core/router.h"
+#include "../../core/settingkeys.h"
+#include "../../core/sputil.h"
 
 #include <QGuiApplication>
 #include <QQuickWindow>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../core/appexport.h"
+#include "../../core/appexport.h"
 
 #include <QFuture>
 #include <QString>

@@ -4,12 +4,12 @@
 
 #include "settinglogic.h"
 
-#include "../core/async.h"
-#include "../core/homesync.h"
-#include "../core/notices.h"
-#include "../core/settingkeys.h"
-#include "../core/sputil.h"
-#include "../services/autostartservice.h"
+#include "../../core/async.h"
+#include "../../core/homesync.h"
+#include "../../core/notices.h"
+#include "../../core/settingkeys.h"
+#include "../../core/sputil.h"
+#include "../../services/autostartservice.h"
 
 #include <QCoro/QCoroFuture>
 #include <QPointer>

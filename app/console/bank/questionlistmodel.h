@@ -1,7 +1,7 @@
 #pragma once
 
-#include "../bank/question.h"
-#include "../core/appexport.h"
+#include "../../bank/question.h"
+#include "../../core/appexport.h"
 
 #include <QAbstractListModel>
 #include <QCoro/QCoroTask>

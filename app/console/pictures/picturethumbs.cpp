@@ -1,6 +1,6 @@
 #include "picturethumbs.h"
 
-#include "../design/backdropimages.h"
+#include "../../design/backdropimages.h"
 
 #include <QPainter>
 #include <QQmlEngine>

@@ -1,0 +1,7 @@
+# console/rules: the quiz rules and start-up tab — RulesLogic (random order, the three
+# number fields, start with the system) and its QML.
+# May include core/, services/ and the console's shared headers.
+list(APPEND APP_QML_FILES
+  console/rules/NumberField.qml
+  console/rules/QuizRulesTab.qml
+  console/rules/StartupCard.qml)

@@ -1,0 +1,7 @@
+# console/saver: the screen saver tab — SaverLogic (switch, times, picture list) and its
+# QML. May include core/, console/pictures/ and the console's shared headers.
+list(APPEND APP_QML_FILES
+  console/saver/SaverGrid.qml
+  console/saver/SaverImageCard.qml
+  console/saver/SaverImagesCard.qml
+  console/saver/SaverTab.qml)
