@@ -13,7 +13,7 @@ set(QUIZMOOR_LAYOUT_RULES
   "lock:core,design"
   "home:core,bank,design,saver,lock"
   "console:core"
-  "console/shell:core,bank,design,lock,services,console,console/pictures,console/bank,console/rules,console/appearance,console/saver,console/security,console/about"
+  "console/shell:core,console,console/bank,console/rules,console/appearance,console/saver,console/security,console/about"
   "console/bank:core,bank,console"
   "console/rules:core,services,console"
   "console/appearance:core,console,console/pictures"

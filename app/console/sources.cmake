@@ -3,6 +3,7 @@
 # its QML and its C++ together. The headers every tab shares (the text field's content,
 # what a tab gets of the shell) sit here. Only the shell includes the tabs.
 target_sources(app PRIVATE
+  console/tabseams.h
   console/textcontroller.h)
 foreach(part shell bank rules appearance saver pictures security about)
   include(console/${part}/sources.cmake)

@@ -5,21 +5,21 @@ import Quizmoor
 // background card, the title card, the "推荐背景库" header and the built-in grid.
 CenterColumn {
     id: tab
-    property SettingLogic logic
+    required property AppearanceLogic appearance
     property var backgroundNames: []
     maxWidth: Number.MAX_VALUE
 
     Column {
         BackgroundPreviewCard {
             width: parent.width
-            current: tab.logic ? tab.logic.currentBG : ""
-            onUpload: tab.logic.pickAndSaveImage()
+            current: tab.appearance ? tab.appearance.currentBG : ""
+            onUpload: tab.appearance.pickAndSaveImage()
         }
         Item { width: 1; height: 20 }
         TitleCard {
             width: parent.width
-            controller: tab.logic ? tab.logic.titleController : null
-            onUpdate: tab.logic.updateTitle()
+            controller: tab.appearance ? tab.appearance.titleController : null
+            onUpdate: tab.appearance.updateTitle()
         }
         Item { width: 1; height: 28 }
         DsSectionHeader {
@@ -33,8 +33,8 @@ CenterColumn {
             objectName: "bgGrid"
             width: parent.width
             names: tab.backgroundNames
-            current: tab.logic ? tab.logic.currentBG : ""
-            onChosen: name => tab.logic.updateBackground(name)
+            current: tab.appearance ? tab.appearance.currentBG : ""
+            onChosen: name => tab.appearance.updateBackground(name)
         }
     }
 }

@@ -6,14 +6,14 @@ import Quizmoor
 // first, inside the page margin. From 420 high only the card list scrolls (its cards
 // are built as they scroll into view); lower, statistics, toolbar and cards scroll as
 // one list. An empty bank shows the empty state in place of the cards.
-//   logic: SettingLogic      pagePadding: the page margin
+//   bank: BankLogic          pagePadding: the page margin
 Item {
     id: tab
-    property SettingLogic logic
+    required property BankLogic bank
     property real pagePadding: 28
 
     readonly property bool tall: height >= 420
-    readonly property bool empty: !logic || logic.questionTotal === 0
+    readonly property bool empty: !bank || bank.questionTotal === 0
     readonly property real columnWidth: Math.max(0, width - 2 * pagePadding)
     // Room above the list so that a hovered top card can lift inside it.
     readonly property real liftRoom: 6
@@ -26,27 +26,27 @@ Item {
             BankStatsRow {
                 objectName: "statsRow"
                 width: parent.width
-                total: tab.logic ? tab.logic.questionTotal : 0
-                single: tab.logic ? tab.logic.singleCount : 0
-                multiple: tab.logic ? tab.logic.multipleCount : 0
-                trueFalse: tab.logic ? tab.logic.trueFalseCount : 0
+                total: tab.bank ? tab.bank.questionTotal : 0
+                single: tab.bank ? tab.bank.singleCount : 0
+                multiple: tab.bank ? tab.bank.multipleCount : 0
+                trueFalse: tab.bank ? tab.bank.trueFalseCount : 0
             }
             BankToolbar {
                 objectName: "toolbar"
                 width: parent.width
-                total: tab.logic ? tab.logic.questionTotal : 0
-                importing: tab.logic ? tab.logic.importing : false
-                importPicking: tab.logic ? tab.logic.importPicking : false
-                rowsRead: tab.logic ? tab.logic.importRowsRead : 0
-                exporting: tab.logic ? tab.logic.exporting : false
-                hardestFirst: tab.logic ? tab.logic.hardestFirst : false
-                onOrderChosen: hardest => tab.logic.hardestFirst = hardest
-                onResetCounts: tab.logic.resetAnswerCounts()
-                onAdd: tab.logic.showAddDialog()
-                onImportExcel: tab.logic.importExcel()
-                onExportBank: tab.logic.exportBank()
-                onDownloadTemplate: tab.logic.downloadTemplate()
-                onClearAll: tab.logic.deleteALLQuestion()
+                total: tab.bank ? tab.bank.questionTotal : 0
+                importing: tab.bank ? tab.bank.importing : false
+                importPicking: tab.bank ? tab.bank.importPicking : false
+                rowsRead: tab.bank ? tab.bank.importRowsRead : 0
+                exporting: tab.bank ? tab.bank.exporting : false
+                hardestFirst: tab.bank ? tab.bank.hardestFirst : false
+                onOrderChosen: hardest => tab.bank.hardestFirst = hardest
+                onResetCounts: tab.bank.resetAnswerCounts()
+                onAdd: tab.bank.showAddDialog()
+                onImportExcel: tab.bank.importExcel()
+                onExportBank: tab.bank.exportBank()
+                onDownloadTemplate: tab.bank.downloadTemplate()
+                onClearAll: tab.bank.deleteALLQuestion()
             }
             // 20 below the toolbar, before the cards (the list's own header only).
             Item { width: 1; height: 1; visible: !tab.tall }
@@ -64,7 +64,7 @@ Item {
                 icon: "add"
                 variant: DsButtonVariant.primary
                 size: DsButtonSize.md
-                onPressed: tab.logic.showAddDialog()
+                onPressed: tab.bank.showAddDialog()
             }
         }
     }
@@ -92,7 +92,7 @@ Item {
         spacing: 12
         boundsBehavior: Flickable.StopAtBounds
         reuseItems: true
-        model: tab.empty || !tab.logic ? null : tab.logic.questionList
+        model: tab.empty || !tab.bank ? null : tab.bank.questionList
         header: tab.tall ? null : headerBlock
         footer: !tab.tall && tab.empty ? shortEmpty : null
         T.ScrollBar.vertical: DsScrollBar {}
@@ -122,8 +122,8 @@ Item {
         delegate: BankQuestionCard {
             width: ListView.view ? ListView.view.width : 0
             height: implicitHeight
-            onEdit: tab.logic.editQuestion(questionId)
-            onRemove: tab.logic.deleteQuestion(questionId)
+            onEdit: tab.bank.editQuestion(questionId)
+            onRemove: tab.bank.deleteQuestion(questionId)
         }
     }
 

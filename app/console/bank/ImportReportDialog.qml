@@ -4,7 +4,7 @@ import Quizmoor
 // The import report: what an import skipped or stored with a warning. The counts per
 // reason, then the first rows (row number as the spreadsheet shows it, and why), and how
 // many more there were. "知道了", the close button, Escape or a click outside close it.
-//   report: SettingLogic.importReport; signal dismiss()
+//   report: BankLogic.importReport; signal dismiss()
 DsDialog {
     id: dialog
     property var report: ({})

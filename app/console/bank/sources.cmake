@@ -3,6 +3,7 @@
 # toolbar, statistics row and cards, the editor dialog and the import report.
 # May include core/, bank/ and the console's shared headers.
 target_sources(app PRIVATE
+  console/bank/banklogic.cpp console/bank/banklogic.h
   console/bank/questioneditor.cpp console/bank/questioneditor.h
   console/bank/questionlistmodel.cpp console/bank/questionlistmodel.h)
 list(APPEND APP_QML_FILES

@@ -5,7 +5,7 @@ import Quizmoor
 // 20 apart in the centre column (at most 720 wide). Every change is saved as it is made.
 CenterColumn {
     id: tab
-    property SettingLogic logic
+    required property RulesLogic rules
     maxWidth: 720
 
     Column {
@@ -26,9 +26,9 @@ CenterColumn {
                 description: "打乱题目顺序，防止死记硬背"
                 DsToggle {
                     objectName: "randomToggle"
-                    value: tab.logic ? tab.logic.isRandom : false
+                    value: tab.rules ? tab.rules.isRandom : false
                     semanticLabel: "随机出题模式"
-                    onChanged: value => tab.logic.toggleRandom(value)
+                    onChanged: value => tab.rules.toggleRandom(value)
                 }
             }
             SettingRow {
@@ -39,9 +39,9 @@ CenterColumn {
                 description: "测验通过所需的正确率百分比（1-100）"
                 NumberField {
                     objectName: "passRateField"
-                    controller: tab.logic ? tab.logic.passRateController : null
+                    controller: tab.rules ? tab.rules.passRateController : null
                     suffix: "%"
-                    onEdited: text => tab.logic.updatePassRate(text)
+                    onEdited: text => tab.rules.updatePassRate(text)
                 }
             }
             SettingRow {
@@ -52,9 +52,9 @@ CenterColumn {
                 description: "客户端每次抽取的题目总量"
                 NumberField {
                     objectName: "numQuestionsField"
-                    controller: tab.logic ? tab.logic.numQuestionsController : null
+                    controller: tab.rules ? tab.rules.numQuestionsController : null
                     suffix: "题"
-                    onEdited: text => tab.logic.updateNumQuestions(text)
+                    onEdited: text => tab.rules.updateNumQuestions(text)
                 }
             }
             SettingRow {
@@ -65,9 +65,9 @@ CenterColumn {
                 description: "单场测验的倒计时时长，到时自动交卷（1-180 分钟）"
                 NumberField {
                     objectName: "durationField"
-                    controller: tab.logic ? tab.logic.quizDurationController : null
+                    controller: tab.rules ? tab.rules.quizDurationController : null
                     suffix: "分钟"
-                    onEdited: text => tab.logic.updateQuizDuration(text)
+                    onEdited: text => tab.rules.updateQuizDuration(text)
                 }
             }
             Item { width: 1; height: 16 } // 28 above the button in all
@@ -79,13 +79,13 @@ CenterColumn {
                 variant: "primary"
                 size: "lg"
                 expand: true
-                onPressed: tab.logic.onSyncConfig()
+                onPressed: tab.rules.onSyncConfig()
             }
         }
 
         StartupCard {
             width: parent.width
-            logic: tab.logic
+            rules: tab.rules
         }
     }
 }

@@ -5,8 +5,8 @@ import Quizmoor
 // a note on where the entry is written.
 PanelCard {
     id: card
-    property SettingLogic logic
-    readonly property bool on: logic ? logic.isStartOnBoot : true
+    required property RulesLogic rules
+    readonly property bool on: rules ? rules.isStartOnBoot : true
 
     objectName: "startupCard"
     icon: "rocket_launch"
@@ -24,13 +24,13 @@ PanelCard {
             objectName: "auto_start_toggle"
             value: card.on
             semanticLabel: "开机自动启动"
-            onChanged: value => card.logic.toggleStartOnBoot(value)
+            onChanged: value => card.rules.toggleStartOnBoot(value)
         }
     }
     DsHintBar {
         width: parent.width
         tone: "success"
         icon: "verified"
-        text: card.logic ? card.logic.startupHint : ""
+        text: card.rules ? card.rules.startupHint : ""
     }
 }

@@ -6,7 +6,7 @@ import Quizmoor
 // section and a note.
 CenterColumn {
     id: tab
-    property SettingLogic logic
+    required property SaverLogic saver
     maxWidth: 720
 
     PanelCard {
@@ -23,9 +23,9 @@ CenterColumn {
             description: "开启后，客户端主页空闲时自动播放"
             DsToggle {
                 objectName: "saverToggle"
-                value: tab.logic ? tab.logic.isScreenOpen : false
+                value: tab.saver ? tab.saver.isScreenOpen : false
                 semanticLabel: "启用屏保"
-                onChanged: value => tab.logic.toggleScreen(value)
+                onChanged: value => tab.saver.toggleScreen(value)
             }
         }
         SettingRow {
@@ -37,9 +37,9 @@ CenterColumn {
             stacked: true
             DsSegmented {
                 objectName: "backTimeChoice"
-                items: tab.logic ? tab.logic.screenBackTimeChoices : []
-                value: tab.logic ? tab.logic.screenBackTime : 0
-                onChanged: value => tab.logic.updateScreenBackTime(value)
+                items: tab.saver ? tab.saver.screenBackTimeChoices : []
+                value: tab.saver ? tab.saver.screenBackTime : 0
+                onChanged: value => tab.saver.updateScreenBackTime(value)
             }
         }
         SettingRow {
@@ -51,16 +51,16 @@ CenterColumn {
             stacked: true
             DsSegmented {
                 objectName: "switchTimeChoice"
-                items: tab.logic ? tab.logic.screenSwitchTimeChoices : []
-                value: tab.logic ? tab.logic.screenSwitchTime : 0
-                onChanged: value => tab.logic.updateScreenSwitchTime(value)
+                items: tab.saver ? tab.saver.screenSwitchTimeChoices : []
+                value: tab.saver ? tab.saver.screenSwitchTime : 0
+                onChanged: value => tab.saver.updateScreenSwitchTime(value)
             }
         }
         SaverImagesCard {
             width: parent.width
-            paths: tab.logic ? tab.logic.saverImages : []
-            onUpload: tab.logic.pickScreenSaverImages()
-            onRemove: path => tab.logic.deleteScreenSaverImage(path)
+            paths: tab.saver ? tab.saver.saverImages : []
+            onUpload: tab.saver.pickScreenSaverImages()
+            onRemove: path => tab.saver.deleteScreenSaverImage(path)
         }
         Item { width: 1; height: 8 } // 20 above the note in all
         DsHintBar {

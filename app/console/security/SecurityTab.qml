@@ -5,7 +5,7 @@ import Quizmoor
 // centre column (at most 720 wide).
 CenterColumn {
     id: tab
-    property SettingLogic logic
+    required property SecurityLogic security
     maxWidth: 720
 
     PanelCard {
@@ -19,19 +19,19 @@ CenterColumn {
             objectName: "currentPassword"
             width: parent.width
             label: "当前密码"
-            controller: tab.logic ? tab.logic.currentPasswordField : null
+            controller: tab.security ? tab.security.currentPasswordField : null
         }
         PwdField {
             objectName: "newPassword"
             width: parent.width
             label: "新密码"
-            controller: tab.logic ? tab.logic.newPasswordField : null
+            controller: tab.security ? tab.security.newPasswordField : null
         }
         PwdField {
             objectName: "confirmPassword"
             width: parent.width
             label: "确认新密码"
-            controller: tab.logic ? tab.logic.confirmPasswordField : null
+            controller: tab.security ? tab.security.confirmPasswordField : null
         }
         Item { width: 1; height: 8 } // 24 above the button in all
         DsButton {
@@ -42,7 +42,7 @@ CenterColumn {
             variant: "primary"
             size: "lg"
             expand: true
-            onPressed: tab.logic.changePassword()
+            onPressed: tab.security.changePassword()
         }
         DsHintBar {
             width: parent.width

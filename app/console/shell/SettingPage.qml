@@ -3,7 +3,8 @@ import Quizmoor
 
 // The administration console: navigation (a fixed dark sidebar from 900 wide, a drawer
 // below), the top bar of the current tab and the tab area, which cross-fades between
-// tabs. Every value shown comes from SettingLogic; the drawer's open state is the page's.
+// tabs. Every value shown comes from SettingLogic, each tab's from that tab's object
+// (logic.bank, logic.rules, ...); the drawer's open state is the page's.
 Item {
     id: page
     property SettingLogic logic
@@ -17,19 +18,23 @@ Item {
 
     Component {
         id: quizTab
-        QuizRulesTab { logic: page.logic; padding: page.pagePadding }
+        QuizRulesTab { rules: page.logic ? page.logic.rules : null; padding: page.pagePadding }
     }
     Component {
         id: styleTab
-        AppearanceTab { logic: page.logic; padding: page.pagePadding; backgroundNames: page.backgroundNames }
+        AppearanceTab {
+            appearance: page.logic ? page.logic.appearance : null
+            padding: page.pagePadding
+            backgroundNames: page.backgroundNames
+        }
     }
     Component {
         id: saverTab
-        SaverTab { logic: page.logic; padding: page.pagePadding }
+        SaverTab { saver: page.logic ? page.logic.saver : null; padding: page.pagePadding }
     }
     Component {
         id: securityTab
-        SecurityTab { logic: page.logic; padding: page.pagePadding }
+        SecurityTab { security: page.logic ? page.logic.security : null; padding: page.pagePadding }
     }
 
     function openDrawer() {
@@ -65,7 +70,7 @@ Item {
         case 2: return styleTab
         case 3: return saverTab
         case 4: return securityTab
-        case 5: return page.logic && page.logic.upgrade ? aboutTab : null
+        case 5: return page.logic && page.logic.about.upgrade ? aboutTab : null
         }
         return null
     }
@@ -77,7 +82,7 @@ Item {
             padding: page.pagePadding
             AboutTab {
                 objectName: "aboutTab"
-                flow: page.logic.upgrade
+                flow: page.logic.about.upgrade
             }
         }
     }
@@ -87,7 +92,7 @@ Item {
     Component {
         id: bankTab
         BankTab {
-            logic: page.logic
+            bank: page.logic ? page.logic.bank : null
             pagePadding: page.pagePadding
         }
     }
@@ -166,22 +171,22 @@ Item {
     // The question editor while the console has one open.
     Loader {
         id: editorLoader
-        active: page.logic !== null && page.logic.editor !== null
+        active: page.logic !== null && page.logic.bank.editor !== null
         sourceComponent: QuestionEditorDialog {
             objectName: "questionEditor"
-            editor: page.logic.editor
-            onSave: page.logic.saveQuestion()
-            onDismiss: page.logic.closeEditor()
+            editor: page.logic.bank.editor
+            onSave: page.logic.bank.saveQuestion()
+            onDismiss: page.logic.bank.closeEditor()
             Component.onCompleted: open()
         }
     }
 
     // The import report after an import that skipped rows or stored some with warnings.
     Loader {
-        active: page.logic !== null && Object.keys(page.logic.importReport).length > 0
+        active: page.logic !== null && Object.keys(page.logic.bank.importReport).length > 0
         sourceComponent: ImportReportDialog {
-            report: page.logic.importReport
-            onDismiss: page.logic.closeImportReport()
+            report: page.logic.bank.importReport
+            onDismiss: page.logic.bank.closeImportReport()
             Component.onCompleted: open()
         }
     }
@@ -189,10 +194,10 @@ Item {
     // The upgrade dialog follows the upgrade flow: it opens by itself when a check finds
     // an update.
     Loader {
-        active: page.logic !== null && page.logic.upgrade !== null
+        active: page.logic !== null && page.logic.about.upgrade !== null
         sourceComponent: UpgradeDialog {
             objectName: "upgradeDialog"
-            flow: page.logic.upgrade
+            flow: page.logic.about.upgrade
         }
     }
 }

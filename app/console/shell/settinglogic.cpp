@@ -6,8 +6,12 @@
 #include "../../core/homesync.h"
 #include "../../core/notices.h"
 #include "../../core/router.h"
-#include "../../core/settingkeys.h"
-#include "../../core/sputil.h"
+#include "../about/aboutlogic.h"
+#include "../appearance/appearancelogic.h"
+#include "../bank/banklogic.h"
+#include "../rules/ruleslogic.h"
+#include "../saver/saverlogic.h"
+#include "../security/securitylogic.h"
 
 #include <QGuiApplication>
 #include <QQuickWindow>
@@ -44,60 +48,52 @@ void closeApplicationWindow()
 SettingLogic::SettingLogic(Seams seams, QObject *parent)
     : Controller(parent)
     , m_seams(std::move(seams))
-    , m_currentBG(Settings::currentBackground.defaultValue())
-    , m_titleController(new TextController(QString(), this))
-    , m_passRateController(new TextController(QString(), this))
-    , m_numQuestionsController(new TextController(QString(), this))
-    , m_quizDurationController(new TextController(QString(), this))
-    , m_currentPasswordField(new TextController(QString(), this))
-    , m_newPasswordField(new TextController(QString(), this))
-    , m_confirmPasswordField(new TextController(QString(), this))
 {
-    setUpBank();
-    setUpSaver();
+    const TabSeams tabs = tabSeams(m_seams);
+    m_bank = new BankLogic(tabs, this);
+    m_rules = new RulesLogic(tabs, this);
+    m_appearance = new AppearanceLogic(tabs, this);
+    m_saver = new SaverLogic(tabs, this);
+    m_security = new SecurityLogic(tabs, this);
+    m_about = new AboutLogic(tabs, this);
 }
 
 SettingLogic::~SettingLogic() = default;
 
+TabSeams SettingLogic::tabSeams(const Seams &seams)
+{
+    TabSeams tabs;
+    tabs.notify = &SettingLogic::publishSnack;
+    tabs.confirm = [](const QString &title, const QString &message, std::function<void()> onConfirm) {
+        showConfirmDialog(message, std::move(onConfirm), title);
+    };
+    if (seams.homeController)
+        tabs.home = seams.homeController;
+    else
+        tabs.home = [] { return ControllerRegistry::instance().findLive<HomeSync>(); };
+    tabs.filePicker = [picker = seams.filePicker] { return picker ? picker : FilePicker::shared(); };
+    return tabs;
+}
+
 void SettingLogic::onInit()
 {
     // Shown values only: nothing stored is rewritten here.
-    if (const auto bg = SpUtil::getCurrentBG())
-        setCurrentBG(*bg);
-    m_titleController->setText(Settings::showTitle.orDefault(SpUtil::getShowTitle()));
-    m_passRateController->setText(QString::number(Settings::passRate.clamped(SpUtil::getPassRate())));
-    m_numQuestionsController->setText(QString::number(Settings::numQuestions.clamped(SpUtil::getNumQuestions())));
-    m_quizDurationController->setText(QString::number(Settings::quizDuration.clamped(SpUtil::getQuizDuration())));
-
-    setIsRandom(Settings::randomOrNot.orDefault(SpUtil::getRandomOrNot()));
-    setIsStartOnBoot(Settings::startOnBoot.orDefault(SpUtil::getIsStartOnBoot()));
-    setIsScreenOpen(Settings::screenSaverOpen.orDefault(SpUtil::getIsScreenOpen()));
-    setScreenBackTime(int(Settings::screenBackTime.orDefault(SpUtil::getScreenBackTime())));
-    setScreenSwitchTime(int(Settings::screenSwitchTime.orDefault(SpUtil::getScreenSwitchTime())));
-
-    setSaverImages(storedSaverImages());
-
-    setPassRate(m_passRateController->text());
-    setNumQuestions(m_numQuestionsController->text());
-    setQuizDuration(m_quizDurationController->text());
-
-    loadQuestions();
-    startSilentUpdateCheck();
+    m_appearance->load();
+    m_rules->load();
+    m_saver->load();
+    m_bank->loadQuestions();
+    m_about->startSilentUpdateCheck();
 }
 
 void SettingLogic::onClose()
 {
     m_closed = true;
-    endUpgradeVisit();
+    m_about->endUpgradeVisit();
     // The page may still be on screen for a moment: the fields go away with the next
     // pass of the event loop, not under its bindings.
-    for (TextController *field :
-         {m_titleController.data(), m_passRateController.data(), m_numQuestionsController.data(),
-          m_quizDurationController.data(), m_currentPasswordField.data(), m_newPasswordField.data(),
-          m_confirmPasswordField.data()}) {
-        if (field)
-            field->deleteLater();
-    }
+    m_appearance->release();
+    m_rules->release();
+    m_security->release();
 }
 
 bool SettingLogic::fieldsReleased() const
@@ -116,86 +112,6 @@ void SettingLogic::setCurrentTab(int index)
 QString SettingLogic::appVersion() const
 {
     return AppInfo::version;
-}
-
-void SettingLogic::setCurrentBG(const QString &value)
-{
-    if (m_currentBG == value)
-        return;
-    m_currentBG = value;
-    emit currentBGChanged();
-}
-
-void SettingLogic::setPassRate(const QString &value)
-{
-    if (m_passRate == value)
-        return;
-    m_passRate = value;
-    emit passRateChanged();
-}
-
-void SettingLogic::setNumQuestions(const QString &value)
-{
-    if (m_numQuestions == value)
-        return;
-    m_numQuestions = value;
-    emit numQuestionsChanged();
-}
-
-void SettingLogic::setQuizDuration(const QString &value)
-{
-    if (m_quizDuration == value)
-        return;
-    m_quizDuration = value;
-    emit quizDurationChanged();
-}
-
-void SettingLogic::setIsRandom(bool value)
-{
-    if (m_isRandom == value)
-        return;
-    m_isRandom = value;
-    emit isRandomChanged();
-}
-
-void SettingLogic::setIsStartOnBoot(bool value)
-{
-    if (m_isStartOnBoot == value)
-        return;
-    m_isStartOnBoot = value;
-    emit isStartOnBootChanged();
-}
-
-void SettingLogic::setIsScreenOpen(bool value)
-{
-    if (m_isScreenOpen == value)
-        return;
-    m_isScreenOpen = value;
-    emit isScreenOpenChanged();
-}
-
-void SettingLogic::setScreenBackTime(int value)
-{
-    if (m_screenBackTime == value)
-        return;
-    m_screenBackTime = value;
-    emit screenBackTimeChanged();
-}
-
-void SettingLogic::setScreenSwitchTime(int value)
-{
-    if (m_screenSwitchTime == value)
-        return;
-    m_screenSwitchTime = value;
-    emit screenSwitchTimeChanged();
-}
-
-void SettingLogic::setSaverImages(const QStringList &value)
-{
-    if (m_saverImages == value)
-        return;
-    m_saverImages = value;
-    emit saverImagesChanged();
 }
 
 void SettingLogic::snack(const QString &title, const QString &message, SnackTone tone)
@@ -270,21 +186,4 @@ void SettingLogic::exitApp()
         m_seams.closeWindow();
     else
         closeApplicationWindow();
-}
-
-HomeSync *SettingLogic::homeController() const
-{
-    return homeLookup()();
-}
-
-std::function<HomeSync *()> SettingLogic::homeLookup() const
-{
-    if (m_seams.homeController)
-        return m_seams.homeController;
-    return [] { return ControllerRegistry::instance().findLive<HomeSync>(); };
-}
-
-std::shared_ptr<FilePicker> SettingLogic::filePicker() const
-{
-    return m_seams.filePicker ? m_seams.filePicker : FilePicker::shared();
 }

@@ -4,13 +4,7 @@
 # May include core/, design/, services/, the console's shared headers and every tab.
 target_sources(app PRIVATE
   console/shell/settingbinding.cpp console/shell/settingbinding.h
-  console/shell/settinglogic.cpp console/shell/settinglogic.h
-  console/shell/settinglogic_about.cpp
-  console/shell/settinglogic_appearance.cpp
-  console/shell/settinglogic_bank.cpp
-  console/shell/settinglogic_quiz.cpp
-  console/shell/settinglogic_saver.cpp
-  console/shell/settinglogic_security.cpp)
+  console/shell/settinglogic.cpp console/shell/settinglogic.h)
 list(APPEND APP_QML_SINGLETONS console/shell/ConsoleTabs.qml)
 list(APPEND APP_QML_FILES
   console/shell/CenterColumn.qml

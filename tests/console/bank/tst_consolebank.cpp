@@ -1,17 +1,17 @@
-// The console's bank operations over a real bank in a temporary folder: the list and its
+// The bank tab's object on its own over a real bank in a temporary folder: the list and its
 // statistics, deleting one or all through the confirmation, the editor (opening, type
 // changes, the checks in order, what is stored, the double-save guard), the import from
 // the file picker with each outcome and its report, leaving the console while an import
 // runs, the export and template through the save dialog, and the answer counts.
 
-#include "consoletesting.h"
+#include "../consoletesting.h"
 
 #include "banktesting.h"
 #include "workbooks.h"
 #include "bank/questiondbservice.h"
 #include "console/bank/questioneditor.h"
 #include "console/bank/questionlistmodel.h"
-#include "console/shell/settinglogic.h"
+#include "console/bank/banklogic.h"
 #include "core/controllerregistry.h"
 #include "core/sputil.h"
 #include "testhome.h"
@@ -105,9 +105,9 @@ private slots:
         other.explanation = QString();
         awaitTask(QuestionDbService().saveQuestions({makeQuestion("S"), tf, multi, comma, other}));
 
-        ConsoleFixture f;
+        TabFixture<BankLogic> f;
         QVERIFY(f.waitLoaded());
-        SettingLogic &l = *f.logic;
+        BankLogic &l = *f.tab;
         QCOMPARE(l.questionTotal(), 5);
         QCOMPARE(l.singleCount(), 1);
         QCOMPARE(l.multipleCount(), 2);
@@ -157,9 +157,9 @@ private slots:
         QList<Question> saved;
         for (int i = 0; i < 6; ++i)
             saved << storeOne(makeQuestion(QString::number(i)));
-        ConsoleFixture f;
+        TabFixture<BankLogic> f;
         QVERIFY(f.waitLoaded());
-        QuestionListModel *m = f.logic->questionList();
+        QuestionListModel *m = f.tab->questionList();
         QVERIFY(loadAllRows(m));
         QSignalSpy resets(m, &QAbstractItemModel::modelReset);
         QSignalSpy removed(m, &QAbstractItemModel::rowsRemoved);
@@ -171,7 +171,7 @@ private slots:
         edited.content = QStringLiteral("改过的题目");
         storeOne(edited);
         storeOne(makeQuestion("new"));                               // a new row 0
-        f.logic->loadQuestions();
+        f.tab->loadQuestions();
         QVERIFY(f.waitLoaded());
 
         // Reported in list order: the new question on top, then the deleted one (row 3
@@ -184,15 +184,15 @@ private slots:
         QVERIFY(changed.count() >= 1);
         QCOMPARE(role(m, 2, QuestionListModel::ContentRole).toString(), QStringLiteral("改过的题目"));
         QCOMPARE(m->rowCount(), 6);
-        QCOMPARE(f.logic->questionTotal(), 6);
+        QCOMPARE(f.tab->questionTotal(), 6);
     }
 
     void reloadSeesWritesOfAnotherConnection()
     {
         storeOne(makeQuestion("1"));
-        ConsoleFixture f;
+        TabFixture<BankLogic> f;
         QVERIFY(f.waitLoaded());
-        QCOMPARE(f.logic->questionTotal(), 1);
+        QCOMPARE(f.tab->questionTotal(), 1);
         // The command-line tool writes beside the running kiosk.
         sqlite3 *other = nullptr;
         QCOMPARE(sqlite3_open(qPrintable(QuestionDbService::databasePath(m_dir.path())), &other), SQLITE_OK);
@@ -202,11 +202,11 @@ private slots:
                               nullptr, nullptr, nullptr),
                  SQLITE_OK);
         sqlite3_close(other);
-        f.logic->loadQuestions();
+        f.tab->loadQuestions();
         QVERIFY(f.waitLoaded());
-        QCOMPARE(f.logic->questionTotal(), 2);
-        QCOMPARE(f.logic->trueFalseCount(), 1);
-        QCOMPARE(f.logic->questionList()->idAt(0), 1000);
+        QCOMPARE(f.tab->questionTotal(), 2);
+        QCOMPARE(f.tab->trueFalseCount(), 1);
+        QCOMPARE(f.tab->questionList()->idAt(0), 1000);
     }
 
     void textsArriveOnlyForRowsAskedFor()
@@ -215,9 +215,9 @@ private slots:
         for (int i = 0; i < 300; ++i)
             many << makeQuestion(QString::number(i));
         awaitTask(QuestionDbService().saveQuestions(many));
-        ConsoleFixture f;
+        TabFixture<BankLogic> f;
         QVERIFY(f.waitLoaded());
-        QuestionListModel *m = f.logic->questionList();
+        QuestionListModel *m = f.tab->questionList();
         QCOMPARE(m->rowCount(), 300);
         QVERIFY(m->cachedIds().isEmpty());
         QCOMPARE(role(m, 150, QuestionListModel::LoadedRole).toBool(), false);
@@ -234,12 +234,12 @@ private slots:
     {
         const Question kept = storeOne(makeQuestion("keep"));
         const Question doomed = storeOne(makeQuestion("07"));
-        ConsoleFixture f;
+        TabFixture<BankLogic> f;
         QVERIFY(f.waitLoaded());
         ConfirmSpy confirms;
         SnackSpy snacks;
 
-        f.logic->deleteQuestion(doomed.id);
+        f.tab->deleteQuestion(doomed.id);
         QTRY_COMPARE(confirms.count(), 1);
         QCOMPARE(confirms.lastRequest().value("title").toString(), QStringLiteral("删除这道题目？"));
         QCOMPARE(confirms.lastRequest().value("message").toString(), QStringLiteral("题目【07】删除后不可恢复。"));
@@ -248,14 +248,14 @@ private slots:
         QCOMPARE(storedBank().size(), 2);
         QCOMPARE(snacks.count(), 0);
 
-        f.logic->deleteQuestion(doomed.id);
+        f.tab->deleteQuestion(doomed.id);
         QTRY_COMPARE(confirms.count(), 2);
         Notices::instance()->answer(confirms.lastId(), true);
         QTRY_COMPARE(snacks.count(), 1);
         QCOMPARE(snacks.lastTitle(), QStringLiteral("已删除"));
         QCOMPARE(snacks.lastMessage(), QStringLiteral("题目数据已移除"));
         QCOMPARE(snacks.lastBackground(), QColor(0x16191F));
-        QTRY_COMPARE(f.logic->questionTotal(), 1);
+        QTRY_COMPARE(f.tab->questionTotal(), 1);
         QCOMPARE(storedBank().first().id, kept.id);
         QCOMPARE(f.home.totals.last(), 1);
     }
@@ -263,10 +263,10 @@ private slots:
     void emptyNumberInTheDeleteMessage()
     {
         const Question q = storeOne(makeQuestion(""));
-        ConsoleFixture f;
+        TabFixture<BankLogic> f;
         QVERIFY(f.waitLoaded());
         ConfirmSpy confirms;
-        f.logic->deleteQuestion(q.id);
+        f.tab->deleteQuestion(q.id);
         QTRY_COMPARE(confirms.count(), 1);
         QCOMPARE(confirms.lastRequest().value("message").toString(), QStringLiteral("题目【】删除后不可恢复。"));
     }
@@ -274,11 +274,11 @@ private slots:
     void clearTheBankThroughTheConfirmation()
     {
         awaitTask(QuestionDbService().saveQuestions({makeQuestion("1"), makeQuestion("2")}));
-        ConsoleFixture f;
+        TabFixture<BankLogic> f;
         QVERIFY(f.waitLoaded());
         ConfirmSpy confirms;
         SnackSpy snacks;
-        f.logic->deleteALLQuestion();
+        f.tab->deleteALLQuestion();
         QCOMPARE(confirms.lastRequest().value("title").toString(), QStringLiteral("清空全部题库？"));
         QCOMPARE(confirms.lastRequest().value("message").toString(),
                  QStringLiteral("将删除数据库中存储的所有题目，操作无法恢复。"));
@@ -286,16 +286,16 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(storedBank().size(), 2);
 
-        f.logic->deleteALLQuestion();
+        f.tab->deleteALLQuestion();
         Notices::instance()->answer(confirms.lastId(), true);
         QTRY_COMPARE(snacks.count(), 1);
         QCOMPARE(snacks.lastTitle(), QStringLiteral("提示"));
         QCOMPARE(snacks.lastMessage(), QStringLiteral("题库已清空"));
-        QTRY_COMPARE(f.logic->questionTotal(), 0);
+        QTRY_COMPARE(f.tab->questionTotal(), 0);
         QVERIFY(storedBank().isEmpty());
         QCOMPARE(f.home.totals.last(), 0);
 
-        f.logic->deleteALLQuestion(); // asks on an empty bank too
+        f.tab->deleteALLQuestion(); // asks on an empty bank too
         QCOMPARE(confirms.count(), 3);
     }
 
@@ -315,17 +315,17 @@ private slots:
         storeOne(makeQuestion("1"));
         const Question doomed = storeOne(makeQuestion("2"));
         FakeHome *home = FakeHome::registerLive();
-        auto f = std::make_unique<ConsoleFixture>(ConsoleFixture::registryHome);
+        auto f = std::make_unique<TabFixture<BankLogic>>(ConsoleFixture::registryHome);
         QVERIFY(f->waitLoaded());
         QTRY_COMPARE(home->totals.value(home->totals.size() - 1, -1), 2);
         ConfirmSpy confirms;
         if (clear)
-            f->logic->deleteALLQuestion();
+            f->tab->deleteALLQuestion();
         else
-            f->logic->deleteQuestion(doomed.id);
+            f->tab->deleteQuestion(doomed.id);
         QTRY_COMPARE(confirms.count(), 1);
         Notices::instance()->answer(confirms.lastId(), true); // the write starts
-        f->logic->onClose();
+        f->leave();
         f.reset();
         QTRY_COMPARE(home->totals.last(), left);
         QCOMPARE(storedBank().size(), left);
@@ -405,23 +405,23 @@ private slots:
         QFETCH(QString, content);
         QFETCH(QString, type);
         QFETCH(QStringList, taps);
-        ConsoleFixture f;
+        TabFixture<BankLogic> f;
         QVERIFY(f.waitLoaded());
         SnackSpy snacks;
-        f.logic->showAddDialog();
-        QuestionEditor *editor = f.logic->editor();
+        f.tab->showAddDialog();
+        QuestionEditor *editor = f.tab->editor();
         QVERIFY(editor);
         editor->contentField()->setText(content);
         editor->selectType(type);
         for (const QString &t : taps)
             editor->tapAnswer(t);
-        f.logic->saveQuestion();
+        f.tab->saveQuestion();
         QCOMPARE(snacks.count(), 1);
         QCOMPARE(snacks.lastTitle(), QStringLiteral("无法保存"));
         QTEST(snacks.lastMessage(), "message");
         QFETCH(bool, warning);
         QCOMPARE(snacks.lastBackground(), warning ? QColor(0xE08700) : QColor(0xDC3545));
-        QCOMPARE(f.logic->editor(), editor); // still open, as entered
+        QCOMPARE(f.tab->editor(), editor); // still open, as entered
         QCOMPARE(editor->contentField()->text(), content);
         QTest::qWait(30);
         QVERIFY(storedBank().isEmpty());
@@ -429,11 +429,11 @@ private slots:
 
     void addStoresTrimmedTextsAndSortedAnswers()
     {
-        ConsoleFixture f;
+        TabFixture<BankLogic> f;
         QVERIFY(f.waitLoaded());
         SnackSpy snacks;
-        f.logic->showAddDialog();
-        QuestionEditor *e = f.logic->editor();
+        f.tab->showAddDialog();
+        QuestionEditor *e = f.tab->editor();
         QVERIFY(!e->isEdit());
         e->seqNumberField()->setText(QStringLiteral(" 01 "));
         e->contentField()->setText(QStringLiteral("  哪些是偶数？ "));
@@ -444,8 +444,8 @@ private slots:
         e->tapAnswer(QStringLiteral("C"));
         e->tapAnswer(QStringLiteral("A"));
         QPointer<QuestionEditor> closed = e;
-        f.logic->saveQuestion();
-        QTRY_VERIFY(!f.logic->editor());
+        f.tab->saveQuestion();
+        QTRY_VERIFY(!f.tab->editor());
         QTRY_VERIFY(!closed); // released
         QCOMPARE(snacks.lastTitle(), QStringLiteral("创建成功"));
         QCOMPARE(snacks.lastMessage(), QStringLiteral("新题目已添加"));
@@ -460,7 +460,7 @@ private slots:
         QCOMPARE(q.explanation, QString(""));
         QCOMPARE(q.type, QStringLiteral("多选题"));
         QCOMPARE(q.correctAnswer, QStringLiteral("A;C"));
-        QTRY_COMPARE(f.logic->questionTotal(), 1);
+        QTRY_COMPARE(f.tab->questionTotal(), 1);
     }
 
     void editKeepsTheIdAndAnOddType()
@@ -471,24 +471,24 @@ private slots:
         Question tf = makeQuestion("6", QStringLiteral("判断题"));
         tf.correctAnswer = QStringLiteral("正确");
         tf = storeOne(tf);
-        ConsoleFixture f;
+        TabFixture<BankLogic> f;
         QVERIFY(f.waitLoaded());
         SnackSpy snacks;
 
-        f.logic->editQuestion(stored.id);
-        QTRY_VERIFY(f.logic->editor());
-        QVERIFY(f.logic->editor()->isEdit());
-        f.logic->editor()->contentField()->setText(QStringLiteral("新题干"));
-        f.logic->saveQuestion();
-        QTRY_VERIFY(!f.logic->editor());
+        f.tab->editQuestion(stored.id);
+        QTRY_VERIFY(f.tab->editor());
+        QVERIFY(f.tab->editor()->isEdit());
+        f.tab->editor()->contentField()->setText(QStringLiteral("新题干"));
+        f.tab->saveQuestion();
+        QTRY_VERIFY(!f.tab->editor());
         QCOMPARE(snacks.lastTitle(), QStringLiteral("保存成功"));
         QCOMPARE(snacks.lastMessage(), QStringLiteral("题目已同步至数据库"));
 
-        f.logic->editQuestion(tf.id);
-        QTRY_VERIFY(f.logic->editor());
-        QCOMPARE(f.logic->editor()->singleAnswer(), QStringLiteral("A"));
-        f.logic->saveQuestion();
-        QTRY_VERIFY(!f.logic->editor());
+        f.tab->editQuestion(tf.id);
+        QTRY_VERIFY(f.tab->editor());
+        QCOMPARE(f.tab->editor()->singleAnswer(), QStringLiteral("A"));
+        f.tab->saveQuestion();
+        QTRY_VERIFY(!f.tab->editor());
 
         const QList<Question> bank = storedBank();
         QCOMPARE(bank.size(), 2);
@@ -501,19 +501,19 @@ private slots:
 
     void secondSaveWhileWritingDoesNothing()
     {
-        ConsoleFixture f;
+        TabFixture<BankLogic> f;
         QVERIFY(f.waitLoaded());
         SnackSpy snacks;
-        QSignalSpy editorChanges(f.logic.get(), &SettingLogic::editorChanged);
-        f.logic->showAddDialog();
-        QuestionEditor *e = f.logic->editor();
+        QSignalSpy editorChanges(f.tab.get(), &BankLogic::editorChanged);
+        f.tab->showAddDialog();
+        QuestionEditor *e = f.tab->editor();
         e->contentField()->setText(QStringLiteral("题"));
         e->tapAnswer(QStringLiteral("A"));
-        f.logic->saveQuestion();
+        f.tab->saveQuestion();
         QVERIFY(e->saving());
-        f.logic->saveQuestion(); // tapped again during the write
-        f.logic->saveQuestion();
-        QTRY_VERIFY(!f.logic->editor());
+        f.tab->saveQuestion(); // tapped again during the write
+        f.tab->saveQuestion();
+        QTRY_VERIFY(!f.tab->editor());
         QTest::qWait(50);
         QCOMPARE(storedBank().size(), 1);
         QCOMPARE(snacks.titles(), QStringList{QStringLiteral("创建成功")});
@@ -523,14 +523,14 @@ private slots:
     void cancelDiscardsTheChanges()
     {
         const Question q = storeOne(makeQuestion("1"));
-        ConsoleFixture f;
+        TabFixture<BankLogic> f;
         QVERIFY(f.waitLoaded());
-        f.logic->editQuestion(q.id);
-        QTRY_VERIFY(f.logic->editor());
-        QPointer<QuestionEditor> e = f.logic->editor();
+        f.tab->editQuestion(q.id);
+        QTRY_VERIFY(f.tab->editor());
+        QPointer<QuestionEditor> e = f.tab->editor();
         e->contentField()->setText(QStringLiteral("不要"));
-        f.logic->closeEditor();
-        QVERIFY(!f.logic->editor());
+        f.tab->closeEditor();
+        QVERIFY(!f.tab->editor());
         QTRY_VERIFY(!e);
         QCOMPARE(storedBank().first(), q);
     }
@@ -570,11 +570,11 @@ private slots:
             junk.write("not a workbook");
         }
 
-        ConsoleFixture f;
+        TabFixture<BankLogic> f;
         QVERIFY(f.waitLoaded());
         SnackSpy snacks;
         f.picker->answer = {path};
-        f.logic->importExcel();
+        f.tab->importExcel();
         QTRY_COMPARE(snacks.count(), 1);
         QCOMPARE(f.picker->requests.size(), 1);
         QCOMPARE(f.picker->requests.first().nameFilters, QStringList{QStringLiteral("Excel 工作簿 (*.xlsx)")});
@@ -584,8 +584,8 @@ private slots:
         QTEST(snacks.lastBackground(), "tone");
         QFETCH(int, stored);
         QCOMPARE(storedBank().size(), stored);
-        QTRY_COMPARE(f.logic->questionTotal(), stored);
-        QVERIFY(!f.logic->importing());
+        QTRY_COMPARE(f.tab->questionTotal(), stored);
+        QVERIFY(!f.tab->importing());
         if (stored)
             QTRY_COMPARE(f.home.totals.last(), stored);
     }
@@ -597,15 +597,15 @@ private slots:
         for (int i = 1; i <= 60; ++i)
             rows << QVariantList{i, "单选", QStringLiteral("题 %1").arg(i), "甲", "乙", "", "", "A"};
         rows << QVariantList{61, "单选题", QVariant(), "只有选项"};
-        ConsoleFixture f;
+        TabFixture<BankLogic> f;
         QVERIFY(f.waitLoaded());
         SnackSpy snacks;
         f.picker->answer = {workbook(QStringLiteral("warnings.xlsx"), rows)};
-        f.logic->importExcel();
+        f.tab->importExcel();
         QTRY_COMPARE(snacks.count(), 1);
         QCOMPARE(snacks.lastTitle(), QStringLiteral("导入成功")); // the notice stays as it was
-        QTRY_VERIFY(!f.logic->importReport().isEmpty());
-        const QVariantMap report = f.logic->importReport();
+        QTRY_VERIFY(!f.tab->importReport().isEmpty());
+        const QVariantMap report = f.tab->importReport();
         QCOMPARE(report.value("subtitle").toString(), QStringLiteral("已导入 60 道题目，跳过 1 行，60 处需要检查"));
         const QVariantList counts = report.value("counts").toList();
         QCOMPARE(counts.size(), 2);
@@ -613,32 +613,32 @@ private slots:
         QCOMPARE(counts[0].toMap().value("count").toInt(), 1);
         QCOMPARE(counts[1].toMap().value("count").toInt(), 60);
         const QVariantList shown = report.value("rows").toList();
-        QCOMPARE(shown.size(), SettingLogic::reportRowLimit);
+        QCOMPARE(shown.size(), BankLogic::reportRowLimit);
         QCOMPARE(shown[0].toMap().value("row").toString(), QStringLiteral("第 2 行"));
         QCOMPARE(shown[0].toMap().value("text").toString(), QStringLiteral("题型「单选」不是单选题、多选题或判断题"));
         QCOMPARE(report.value("more").toInt(), 11);
-        f.logic->closeImportReport();
-        QVERIFY(f.logic->importReport().isEmpty());
+        f.tab->closeImportReport();
+        QVERIFY(f.tab->importReport().isEmpty());
 
         // A clean import opens no report.
         f.picker->answer = {workbook(QStringLiteral("clean.xlsx"), {header, {1, "单选题", "新题", "甲", "乙", "", "", "B"}})};
-        f.logic->importExcel();
+        f.tab->importExcel();
         QTRY_COMPARE(snacks.count(), 2);
         QTest::qWait(20);
-        QVERIFY(f.logic->importReport().isEmpty());
+        QVERIFY(f.tab->importReport().isEmpty());
     }
 
     void cancelledPickerDoesNothing()
     {
-        ConsoleFixture f;
+        TabFixture<BankLogic> f;
         QVERIFY(f.waitLoaded());
         SnackSpy snacks;
         f.picker->answer = {};
-        f.logic->importExcel();
+        f.tab->importExcel();
         QTest::qWait(50);
         QCOMPARE(f.picker->requests.size(), 1);
         QCOMPARE(snacks.count(), 0);
-        QVERIFY(!f.logic->importing());
+        QVERIFY(!f.tab->importing());
     }
 
     // The button is off from the tap: a second tap while the dialog is open opens no
@@ -646,29 +646,29 @@ private slots:
     void importIsBusyWhileItsDialogIsOpen()
     {
         const QString path = workbook(QStringLiteral("one.xlsx"), {{"h"}, {1, "单选题", "题", "甲", "乙", "", "", "A", ""}});
-        auto f = std::make_unique<ConsoleFixture>();
+        auto f = std::make_unique<TabFixture<BankLogic>>();
         QVERIFY(f->waitLoaded());
         f->picker->held = true;
         f->picker->answer = {};
-        f->logic->importExcel();
-        QVERIFY(f->logic->importPicking());
-        QVERIFY(!f->logic->importing());
-        f->logic->importExcel();
+        f->tab->importExcel();
+        QVERIFY(f->tab->importPicking());
+        QVERIFY(!f->tab->importing());
+        f->tab->importExcel();
         QCOMPARE(f->picker->requests.size(), 1);
         f->picker->release(); // cancelled
-        QTRY_VERIFY(!f->logic->importPicking());
+        QTRY_VERIFY(!f->tab->importPicking());
 
         f->picker->answer = {path};
-        f->logic->importExcel();
-        QVERIFY(f->logic->importPicking());
-        ConsoleFixture other;
-        QVERIFY(other.logic->importPicking());
-        other.logic->importExcel();
+        f->tab->importExcel();
+        QVERIFY(f->tab->importPicking());
+        TabFixture<BankLogic> other;
+        QVERIFY(other.tab->importPicking());
+        other.tab->importExcel();
         QVERIFY(other.picker->requests.isEmpty());
         f->picker->release();
-        QTRY_VERIFY(!f->logic->importPicking());
-        QTRY_VERIFY_WITH_TIMEOUT(!f->logic->importing(), 20000);
-        QTRY_COMPARE(f->logic->questionTotal(), 1);
+        QTRY_VERIFY(!f->tab->importPicking());
+        QTRY_VERIFY_WITH_TIMEOUT(!f->tab->importing(), 20000);
+        QTRY_COMPARE(f->tab->questionTotal(), 1);
     }
 
     void importShowsProgressAndRefusesASecondOne()
@@ -677,18 +677,18 @@ private slots:
         for (int i = 1; i <= 20000; ++i)
             rows << QVariantList{i, "单选题", QStringLiteral("题 %1").arg(i), "甲", "乙", "", "", "A", ""};
         const QString path = workbook(QStringLiteral("big.xlsx"), rows);
-        ConsoleFixture f;
+        TabFixture<BankLogic> f;
         QVERIFY(f.waitLoaded());
-        QSignalSpy importing(f.logic.get(), &SettingLogic::importingChanged);
+        QSignalSpy importing(f.tab.get(), &BankLogic::importingChanged);
         f.picker->answer = {path};
-        f.logic->importExcel();
-        QVERIFY(f.logic->importing());
-        f.logic->importExcel(); // the button is off meanwhile
+        f.tab->importExcel();
+        QVERIFY(f.tab->importing());
+        f.tab->importExcel(); // the button is off meanwhile
         QCOMPARE(f.picker->requests.size(), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(!f.logic->importing(), 20000);
-        f.logic->pollImportProgress();
+        QTRY_VERIFY_WITH_TIMEOUT(!f.tab->importing(), 20000);
+        f.tab->pollImportProgress();
         QCOMPARE(importing.count(), 3); // the dialog opened, the import started, it ended
-        QTRY_COMPARE(f.logic->questionTotal(), 20000);
+        QTRY_COMPARE(f.tab->questionTotal(), 20000);
     }
 
     // ---- Export and template --------------------------------------------------------------
@@ -696,39 +696,39 @@ private slots:
     void exportAndTemplateThroughTheSaveDialog()
     {
         awaitTask(QuestionDbService().saveQuestions({makeQuestion("1"), makeQuestion("2")}));
-        ConsoleFixture f;
+        TabFixture<BankLogic> f;
         QVERIFY(f.waitLoaded());
         SnackSpy snacks;
         f.picker->answer = {m_dir.filePath(QStringLiteral("导出"))}; // no suffix typed
-        f.logic->exportBank();
+        f.tab->exportBank();
         QTRY_COMPARE(snacks.count(), 1);
         const FilePicker::Request asked = f.picker->requests.last();
         QVERIFY(asked.save);
-        QCOMPARE(asked.suggestedName, SettingLogic::exportFileName(QDate::currentDate()));
-        QCOMPARE(SettingLogic::exportFileName(QDate(2026, 3, 7)), QStringLiteral("题库导出_20260307.xlsx"));
+        QCOMPARE(asked.suggestedName, BankLogic::exportFileName(QDate::currentDate()));
+        QCOMPARE(BankLogic::exportFileName(QDate(2026, 3, 7)), QStringLiteral("题库导出_20260307.xlsx"));
         QCOMPARE(snacks.lastTitle(), QStringLiteral("导出成功"));
         QCOMPARE(snacks.lastMessage(), QStringLiteral("已导出 2 道题目到 导出.xlsx"));
         QVERIFY(QFile::exists(m_dir.filePath(QStringLiteral("导出.xlsx"))));
-        QVERIFY(!f.logic->exporting());
+        QVERIFY(!f.tab->exporting());
 
         f.picker->answer = {m_dir.filePath(QStringLiteral("模板.xlsx"))};
-        f.logic->downloadTemplate();
+        f.tab->downloadTemplate();
         QTRY_COMPARE(snacks.count(), 2);
         QCOMPARE(snacks.lastTitle(), QStringLiteral("模板已保存"));
 
         // A folder that cannot be written: a notice, no file.
         f.picker->answer = {m_dir.filePath(QStringLiteral("没有/导出.xlsx"))};
-        f.logic->exportBank();
+        f.tab->exportBank();
         QTRY_COMPARE(snacks.count(), 3);
         QCOMPARE(snacks.lastTitle(), QStringLiteral("导出失败"));
         QCOMPARE(snacks.lastBackground(), QColor(0xDC3545));
-        QVERIFY(!f.logic->exporting());
+        QVERIFY(!f.tab->exporting());
 
         f.picker->answer = {}; // cancelled: nothing
-        f.logic->exportBank();
+        f.tab->exportBank();
         QTest::qWait(20);
         QCOMPARE(snacks.count(), 3);
-        QVERIFY(!f.logic->exporting());
+        QVERIFY(!f.tab->exporting());
     }
 
     // ---- Answer counts ---------------------------------------------------------------------
@@ -740,9 +740,9 @@ private slots:
                                           .value;
         awaitTask(QuestionDbService().recordAnswers(
             {{bank[0].id, true}, {bank[0].id, true}, {bank[1].id, false}, {bank[1].id, true}, {bank[1].id, false}}));
-        ConsoleFixture f;
+        TabFixture<BankLogic> f;
         QVERIFY(f.waitLoaded());
-        QuestionListModel *m = f.logic->questionList();
+        QuestionListModel *m = f.tab->questionList();
         using R = QuestionListModel::Role;
         // Newest first: new, hard, easy.
         QCOMPARE(role(m, 0, R::CountsTextRole).toString(), QStringLiteral("未作答"));
@@ -752,7 +752,7 @@ private slots:
         QCOMPARE(role(m, 2, R::CountsTextRole).toString(), QStringLiteral("正确率 100% · 作答 2 次"));
         QCOMPARE(role(m, 2, R::CountsToneRole).toString(), QStringLiteral("success"));
 
-        f.logic->setHardestFirst(true);
+        f.tab->setHardestFirst(true);
         QCOMPARE(m->idAt(0), bank[1].id);
         QCOMPARE(m->idAt(1), bank[0].id);
         QCOMPARE(m->idAt(2), bank[2].id); // never answered: last
@@ -762,25 +762,25 @@ private slots:
 
         // A run meanwhile makes "new" the hardest; the reload keeps the order.
         awaitTask(QuestionDbService().recordAnswers({{bank[2].id, false}}));
-        QCoro::waitFor(f.logic->loadQuestionsTask());
+        QCoro::waitFor(f.tab->loadQuestionsTask());
         QCOMPARE(m->idAt(0), bank[2].id);
         QCOMPARE(m->idAt(1), bank[1].id);
 
         ConfirmSpy confirms;
         SnackSpy snacks;
-        f.logic->resetAnswerCounts();
+        f.tab->resetAnswerCounts();
         QCOMPARE(confirms.lastRequest().value("title").toString(), QStringLiteral("清零作答统计？"));
         Notices::instance()->answer(confirms.lastId(), false);
         QTest::qWait(20);
         QCOMPARE(awaitTask(QuestionDbService().getAnswerCounts()).value->size(), 3);
-        f.logic->resetAnswerCounts();
+        f.tab->resetAnswerCounts();
         Notices::instance()->answer(confirms.lastId(), true);
         QTRY_COMPARE(snacks.count(), 1);
         QCOMPARE(snacks.lastMessage(), QStringLiteral("作答统计已清零"));
         QTRY_COMPARE(role(m, 0, R::HasCountsRole).toBool(), false);
         QVERIFY(awaitTask(QuestionDbService().getAnswerCounts()).value->isEmpty());
         QCOMPARE(storedBank().size(), 3);
-        f.logic->setHardestFirst(false);
+        f.tab->setHardestFirst(false);
         QCOMPARE(m->idAt(0), bank[2].id); // newest first again
         QCOMPARE(m->rowOf(bank[0].id), 2);
     }
@@ -792,12 +792,12 @@ private slots:
             rows << QVariantList{i, "单选题", QStringLiteral("题 %1").arg(i), "甲", "乙", "", "", "A", ""};
         const QString path = workbook(QStringLiteral("leave.xlsx"), rows);
         FakeHome *home = FakeHome::registerLive();
-        auto f = std::make_unique<ConsoleFixture>(ConsoleFixture::registryHome);
+        auto f = std::make_unique<TabFixture<BankLogic>>(ConsoleFixture::registryHome);
         QVERIFY(f->waitLoaded());
         f->picker->answer = {path};
-        f->logic->importExcel();
-        QVERIFY(f->logic->importing());
-        f->logic->onClose(); // "返回首页" while it runs
+        f->tab->importExcel();
+        QVERIFY(f->tab->importing());
+        f->leave(); // "返回首页" while it runs
         f.reset();
         // No console listens: the home screen still learns the new size.
         QTRY_COMPARE_WITH_TIMEOUT(home->totals.last(), 5000, 20000);
@@ -805,15 +805,15 @@ private slots:
 
         // A console opened while an import from an earlier visit runs shows it and
         // reloads when it ends.
-        f = std::make_unique<ConsoleFixture>(ConsoleFixture::registryHome);
+        f = std::make_unique<TabFixture<BankLogic>>(ConsoleFixture::registryHome);
         f->picker->answer = {path};
-        f->logic->importExcel();
-        QVERIFY(f->logic->importing());
+        f->tab->importExcel();
+        QVERIFY(f->tab->importing());
         f.reset();
-        ConsoleFixture again(ConsoleFixture::registryHome);
-        QVERIFY(again.logic->importing());
-        QTRY_VERIFY_WITH_TIMEOUT(!again.logic->importing(), 20000);
-        QTRY_COMPARE(again.logic->questionTotal(), 10000);
+        TabFixture<BankLogic> again(ConsoleFixture::registryHome);
+        QVERIFY(again.tab->importing());
+        QTRY_VERIFY_WITH_TIMEOUT(!again.tab->importing(), 20000);
+        QTRY_COMPARE(again.tab->questionTotal(), 10000);
         QTRY_COMPARE(home->totals.last(), 10000);
     }
 };

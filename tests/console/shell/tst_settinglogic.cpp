@@ -3,7 +3,7 @@
 // the confirmations (the action runs before the dialog closes; any other answer runs
 // nothing), leaving and exiting, and the bank size pushed to a live home controller.
 
-#include "consoletesting.h"
+#include "../consoletesting.h"
 
 #include "bank/questiondbservice.h"
 #include "console/shell/settinglogic.h"
@@ -12,7 +12,7 @@
 #include "core/settingsstore.h"
 #include "core/sputil.h"
 #include "testhome.h"
-#include "../bank/banktesting.h"
+#include "../../bank/banktesting.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -65,12 +65,12 @@ private slots:
         SpUtil::saveQuizDuration(duration);
 
         ConsoleFixture f;
-        QTEST(f.logic->passRateController()->text(), "shownRate");
-        QTEST(f.logic->numQuestionsController()->text(), "shownNum");
-        QTEST(f.logic->quizDurationController()->text(), "shownDuration");
-        QTEST(f.logic->passRate(), "shownRate");
-        QTEST(f.logic->numQuestions(), "shownNum");
-        QTEST(f.logic->quizDuration(), "shownDuration");
+        QTEST(f.logic->rules()->passRateController()->text(), "shownRate");
+        QTEST(f.logic->rules()->numQuestionsController()->text(), "shownNum");
+        QTEST(f.logic->rules()->quizDurationController()->text(), "shownDuration");
+        QTEST(f.logic->rules()->passRate(), "shownRate");
+        QTEST(f.logic->rules()->numQuestions(), "shownNum");
+        QTEST(f.logic->rules()->quizDuration(), "shownDuration");
         // What is stored stays as it was.
         QCOMPARE(SpUtil::getPassRate(), passRate);
         QCOMPARE(SpUtil::getNumQuestions(), numQuestions);
@@ -82,18 +82,18 @@ private slots:
         ConsoleFixture f;
         SettingLogic &l = *f.logic;
         QCOMPARE(l.currentTab(), 0);
-        QCOMPARE(l.currentBG(), QStringLiteral("assets/images/1.jpg"));
-        QCOMPARE(l.titleController()->text(), QStringLiteral("Corvane互动答题系统"));
-        QCOMPARE(l.passRate(), QStringLiteral("60"));
-        QCOMPARE(l.numQuestions(), QStringLiteral("10"));
-        QCOMPARE(l.quizDuration(), QStringLiteral("10"));
-        QCOMPARE(l.isRandom(), false);
-        QCOMPARE(l.isStartOnBoot(), true);
-        QCOMPARE(l.isScreenOpen(), false);
-        QCOMPARE(l.screenBackTime(), 60);
-        QCOMPARE(l.screenSwitchTime(), 5);
-        QVERIFY(l.saverImages().isEmpty());
-        QVERIFY(l.currentPasswordField()->text().isEmpty());
+        QCOMPARE(l.appearance()->currentBG(), QStringLiteral("assets/images/1.jpg"));
+        QCOMPARE(l.appearance()->titleController()->text(), QStringLiteral("Corvane互动答题系统"));
+        QCOMPARE(l.rules()->passRate(), QStringLiteral("60"));
+        QCOMPARE(l.rules()->numQuestions(), QStringLiteral("10"));
+        QCOMPARE(l.rules()->quizDuration(), QStringLiteral("10"));
+        QCOMPARE(l.rules()->isRandom(), false);
+        QCOMPARE(l.rules()->isStartOnBoot(), true);
+        QCOMPARE(l.saver()->isScreenOpen(), false);
+        QCOMPARE(l.saver()->screenBackTime(), 60);
+        QCOMPARE(l.saver()->screenSwitchTime(), 5);
+        QVERIFY(l.saver()->saverImages().isEmpty());
+        QVERIFY(l.security()->currentPasswordField()->text().isEmpty());
         // Nothing was written by opening the console.
         QVERIFY(!SpUtil::getPassRate());
         QVERIFY(!SpUtil::getShowTitle());
@@ -109,13 +109,13 @@ private slots:
         SpUtil::saveScreenBackTime(7);      // shown as stored: not clamped
         SpUtil::saveScreenSwitchTime(999);
         ConsoleFixture f;
-        QCOMPARE(f.logic->currentBG(), QStringLiteral("/pictures/bg.png"));
-        QCOMPARE(f.logic->titleController()->text(), QString());
-        QCOMPARE(f.logic->isRandom(), true);
-        QCOMPARE(f.logic->isStartOnBoot(), false);
-        QCOMPARE(f.logic->isScreenOpen(), true);
-        QCOMPARE(f.logic->screenBackTime(), 7);
-        QCOMPARE(f.logic->screenSwitchTime(), 999);
+        QCOMPARE(f.logic->appearance()->currentBG(), QStringLiteral("/pictures/bg.png"));
+        QCOMPARE(f.logic->appearance()->titleController()->text(), QString());
+        QCOMPARE(f.logic->rules()->isRandom(), true);
+        QCOMPARE(f.logic->rules()->isStartOnBoot(), false);
+        QCOMPARE(f.logic->saver()->isScreenOpen(), true);
+        QCOMPARE(f.logic->saver()->screenBackTime(), 7);
+        QCOMPARE(f.logic->saver()->screenSwitchTime(), 999);
     }
 
     void saverListKeepsOnlyExistingFilesWithoutWritingBack()
@@ -132,17 +132,20 @@ private slots:
         SpUtil::saveStringList(stored);
 
         ConsoleFixture f;
-        QCOMPARE(f.logic->saverImages(), (QStringList{kept, keptToo}));
+        QCOMPARE(f.logic->saver()->saverImages(), (QStringList{kept, keptToo}));
         QCOMPARE(SpUtil::getStringList(), stored);
     }
 
     void closeReleasesTheSevenTextFields()
     {
         ConsoleFixture f;
-        const QList<QPointer<TextController>> fields{
-            f.logic->titleController(),        f.logic->passRateController(),   f.logic->numQuestionsController(),
-            f.logic->quizDurationController(), f.logic->currentPasswordField(), f.logic->newPasswordField(),
-            f.logic->confirmPasswordField()};
+        const QList<QPointer<TextController>> fields{f.logic->appearance()->titleController(),
+                                                     f.logic->rules()->passRateController(),
+                                                     f.logic->rules()->numQuestionsController(),
+                                                     f.logic->rules()->quizDurationController(),
+                                                     f.logic->security()->currentPasswordField(),
+                                                     f.logic->security()->newPasswordField(),
+                                                     f.logic->security()->confirmPasswordField()};
         for (const auto &field : fields)
             QVERIFY(field);
         f.logic->onClose();
@@ -150,6 +153,38 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         for (const auto &field : fields)
             QVERIFY(!field);
+    }
+
+    // What a tab gets of the shell: the given picker and home, else the shared picker and
+    // the registry's live home; notices and confirmations as the console's own.
+    void tabsReachTheShellThroughTheirSeams()
+    {
+        const auto picker = std::make_shared<FakePicker>();
+        FakeHome own;
+        SettingLogic::Seams given;
+        given.filePicker = picker;
+        given.homeController = [&own]() -> HomeSync * { return &own; };
+        const TabSeams mine = SettingLogic::tabSeams(given);
+        QCOMPARE(mine.filePicker().get(), picker.get());
+        QCOMPARE(mine.home(), static_cast<HomeSync *>(&own));
+
+        const TabSeams program = SettingLogic::tabSeams({});
+        QCOMPARE(program.filePicker().get(), FilePicker::shared().get());
+        QCOMPARE(program.home(), static_cast<HomeSync *>(nullptr));
+        FakeHome *live = FakeHome::registerLive();
+        QCOMPARE(program.home(), static_cast<HomeSync *>(live));
+
+        SnackSpy snacks;
+        ConfirmSpy confirms;
+        int runs = 0;
+        program.notify(QStringLiteral("标题"), QStringLiteral("内容"), NoticeTone::warning);
+        QCOMPARE(snacks.lastTitle(), QStringLiteral("标题"));
+        QCOMPARE(snacks.lastBackground(), QColor(0xE08700));
+        program.confirm(QStringLiteral("问题"), QStringLiteral("说明"), [&] { ++runs; });
+        QCOMPARE(confirms.lastRequest().value("title").toString(), QStringLiteral("问题"));
+        QCOMPARE(confirms.lastRequest().value("message").toString(), QStringLiteral("说明"));
+        Notices::instance()->answer(confirms.lastId(), true);
+        QCOMPARE(runs, 1);
     }
 
     void snackCarriesToneColourForTwoSeconds_data()

@@ -23,6 +23,7 @@ Item {
 
     BankTab {
         id: bankTab
+        bank: null
         x: 0
         y: 400
         width: 1000

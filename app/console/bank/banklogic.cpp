@@ -1,7 +1,8 @@
-#include "settinglogic.h"
+// The question bank tab: the list and its statistics, the editor, the import with its
+// report, the export and the template, the answer counts.
 
-#include "../bank/questioneditor.h"
-#include "../bank/questionlistmodel.h"
+#include "banklogic.h"
+
 #include "../../bank/questiondbservice.h"
 #include "../../bank/questionexport.h"
 #include "../../bank/questionimport.h"
@@ -92,7 +93,9 @@ struct WorkbookSave
     std::function<QString(const ExportOutcome &, const QString &fileName)> successMessage;
 };
 
-void SettingLogic::setUpBank()
+BankLogic::BankLogic(TabSeams seams, QObject *parent)
+    : QObject(parent)
+    , m_seams(std::move(seams))
 {
     m_questionList = new QuestionListModel(
         [](QList<qint64> ids) -> QCoro::Task<QList<Question>> {
@@ -102,7 +105,7 @@ void SettingLogic::setUpBank()
         this);
     m_importPoll = new QTimer(this);
     m_importPoll->setInterval(100);
-    connect(m_importPoll, &QTimer::timeout, this, &SettingLogic::pollImportProgress);
+    connect(m_importPoll, &QTimer::timeout, this, &BankLogic::pollImportProgress);
     RunningImport &running = RunningImport::instance();
     connect(&running, &RunningImport::changed, this, [this] {
         if (RunningImport::instance().active())
@@ -122,19 +125,19 @@ void SettingLogic::setUpBank()
     showPendingReport(); // an import that ended while no console was open
 }
 
-void SettingLogic::showPendingReport()
+void BankLogic::showPendingReport()
 {
     if (const std::optional<ImportOutcome> outcome = RunningImport::instance().takeReport())
         showImportReport(*outcome);
 }
 
-void SettingLogic::showImportReport(const ImportOutcome &outcome)
+void BankLogic::showImportReport(const ImportOutcome &outcome)
 {
     m_importReport = reportView(outcome);
     emit importReportChanged();
 }
 
-QVariantMap SettingLogic::reportView(const ImportOutcome &outcome)
+QVariantMap BankLogic::reportView(const ImportOutcome &outcome)
 {
     const ImportReport &report = outcome.report;
     QVariantList counts;
@@ -169,7 +172,7 @@ QVariantMap SettingLogic::reportView(const ImportOutcome &outcome)
             {QStringLiteral("more"), qMax<qsizetype>(0, report.notes.size() - reportRowLimit)}};
 }
 
-void SettingLogic::closeImportReport()
+void BankLogic::closeImportReport()
 {
     if (m_importReport.isEmpty())
         return;
@@ -179,39 +182,39 @@ void SettingLogic::closeImportReport()
 
 // ---- The list --------------------------------------------------------------------------
 
-int SettingLogic::questionTotal() const
+int BankLogic::questionTotal() const
 {
     return int(m_questionList->total());
 }
 
-int SettingLogic::singleCount() const
+int BankLogic::singleCount() const
 {
     return int(m_questionList->countOf(QuestionKind::single));
 }
 
-int SettingLogic::multipleCount() const
+int BankLogic::multipleCount() const
 {
     return int(m_questionList->countOf(QuestionKind::multiple));
 }
 
-int SettingLogic::trueFalseCount() const
+int BankLogic::trueFalseCount() const
 {
     return int(m_questionList->countOf(QuestionKind::trueFalse));
 }
 
-void SettingLogic::loadQuestions()
+void BankLogic::loadQuestions()
 {
     launchDetached(loadQuestionsTask());
 }
 
-QCoro::Task<> SettingLogic::loadQuestionsTask()
+QCoro::Task<> BankLogic::loadQuestionsTask()
 {
-    QPointer<SettingLogic> self(this);
+    QPointer<BankLogic> self(this);
     if (m_pendingLoads++ == 0)
         emit loadingChanged();
     struct Done
     {
-        QPointer<SettingLogic> logic;
+        QPointer<BankLogic> logic;
         ~Done()
         {
             if (logic && --logic->m_pendingLoads == 0)
@@ -227,18 +230,18 @@ QCoro::Task<> SettingLogic::loadQuestionsTask()
     const qint64 total = view.ids.size();
     m_questionList->apply(view.ids, view.kinds, std::move(view.questions), std::move(view.counts));
     emit questionListChanged();
-    if (HomeSync *home = homeController())
+    if (HomeSync *home = m_seams.home())
         home->syncConfig(std::nullopt, total, std::nullopt);
 }
 
 // ---- Answer counts ---------------------------------------------------------------------
 
-bool SettingLogic::hardestFirst() const
+bool BankLogic::hardestFirst() const
 {
     return m_questionList->hardestFirst();
 }
 
-void SettingLogic::setHardestFirst(bool value)
+void BankLogic::setHardestFirst(bool value)
 {
     if (value == hardestFirst())
         return;
@@ -246,7 +249,7 @@ void SettingLogic::setHardestFirst(bool value)
     emit hardestFirstChanged();
 }
 
-void SettingLogic::resetAnswerCounts()
+void BankLogic::resetAnswerCounts()
 {
     confirmBankWrite(QStringLiteral("清零作答统计？"),
                      QStringLiteral("将把所有题目的作答次数和正确率清零，题目本身不受影响，操作无法恢复。"),
@@ -255,23 +258,19 @@ void SettingLogic::resetAnswerCounts()
 
 // After the confirmation: the write, then (if the console is still there) the reload and
 // the notice.
-void SettingLogic::confirmBankWrite(const QString &title, const QString &message, BankWrite write,
-                                    const QString &done)
+void BankLogic::confirmBankWrite(const QString &title, const QString &message, BankWrite write, const QString &done)
 {
-    QPointer<SettingLogic> self(this);
-    showConfirmDialog(
-        message,
-        [self, write, done] {
-            if (self)
-                launchDetached(self->bankWriteTask(write, done));
-        },
-        title);
+    QPointer<BankLogic> self(this);
+    m_seams.confirm(title, message, [self, write, done] {
+        if (self)
+            launchDetached(self->bankWriteTask(write, done));
+    });
 }
 
-QCoro::Task<> SettingLogic::bankWriteTask(BankWrite write, QString done)
+QCoro::Task<> BankLogic::bankWriteTask(BankWrite write, QString done)
 {
-    QPointer<SettingLogic> self(this);
-    auto home = homeLookup();
+    QPointer<BankLogic> self(this);
+    auto home = m_seams.home;
     const QuestionDbService service;
     auto writing = (service.*write)();
     co_await writing;
@@ -281,48 +280,46 @@ QCoro::Task<> SettingLogic::bankWriteTask(BankWrite write, QString done)
         co_return;
     }
     loadQuestions();
-    snack(QStringLiteral("提示"), done, SnackTone::neutral);
+    m_seams.notify(QStringLiteral("提示"), done, NoticeTone::neutral);
 }
 
 // ---- Deleting --------------------------------------------------------------------------
 
-void SettingLogic::deleteALLQuestion()
+void BankLogic::deleteALLQuestion()
 {
     confirmBankWrite(QStringLiteral("清空全部题库？"), QStringLiteral("将删除数据库中存储的所有题目，操作无法恢复。"),
                      &QuestionDbService::deleteAllQuestions, QStringLiteral("题库已清空"));
 }
 
-void SettingLogic::deleteQuestion(qint64 id)
+void BankLogic::deleteQuestion(qint64 id)
 {
     launchDetached(deleteQuestionTask(id));
 }
 
-QCoro::Task<> SettingLogic::deleteQuestionTask(qint64 id)
+QCoro::Task<> BankLogic::deleteQuestionTask(qint64 id)
 {
-    QPointer<SettingLogic> self(this);
+    QPointer<BankLogic> self(this);
     auto fetching = m_questionList->fetch(id);
     const std::optional<Question> question = co_await fetching;
     if (self && question)
         deleteSingleQuestion(*question);
 }
 
-void SettingLogic::deleteSingleQuestion(const Question &question)
+void BankLogic::deleteSingleQuestion(const Question &question)
 {
-    QPointer<SettingLogic> self(this);
+    QPointer<BankLogic> self(this);
     const qint64 id = question.id;
-    showConfirmDialog(
-        QStringLiteral("题目【") + question.seqNumber + QStringLiteral("】删除后不可恢复。"),
-        [self, id] {
-            if (self)
-                launchDetached(self->deleteOneTask(id));
-        },
-        QStringLiteral("删除这道题目？"));
+    m_seams.confirm(QStringLiteral("删除这道题目？"),
+                    QStringLiteral("题目【") + question.seqNumber + QStringLiteral("】删除后不可恢复。"), [self, id] {
+                        if (self)
+                            launchDetached(self->deleteOneTask(id));
+                    });
 }
 
-QCoro::Task<> SettingLogic::deleteOneTask(qint64 id)
+QCoro::Task<> BankLogic::deleteOneTask(qint64 id)
 {
-    QPointer<SettingLogic> self(this);
-    auto home = homeLookup();
+    QPointer<BankLogic> self(this);
+    auto home = m_seams.home;
     auto deleting = QuestionDbService().deleteQuestion(id);
     co_await deleting;
     if (!self) {
@@ -330,31 +327,31 @@ QCoro::Task<> SettingLogic::deleteOneTask(qint64 id)
         co_return;
     }
     loadQuestions();
-    snack(QStringLiteral("已删除"), QStringLiteral("题目数据已移除"), SnackTone::neutral);
+    m_seams.notify(QStringLiteral("已删除"), QStringLiteral("题目数据已移除"), NoticeTone::neutral);
 }
 
 // ---- The editor ------------------------------------------------------------------------
 
-void SettingLogic::showAddDialog()
+void BankLogic::showAddDialog()
 {
     showQuestionDialog(std::nullopt);
 }
 
-void SettingLogic::editQuestion(qint64 id)
+void BankLogic::editQuestion(qint64 id)
 {
     launchDetached(editQuestionTask(id));
 }
 
-QCoro::Task<> SettingLogic::editQuestionTask(qint64 id)
+QCoro::Task<> BankLogic::editQuestionTask(qint64 id)
 {
-    QPointer<SettingLogic> self(this);
+    QPointer<BankLogic> self(this);
     auto fetching = m_questionList->fetch(id);
     const std::optional<Question> question = co_await fetching;
     if (self && question)
         showQuestionDialog(question);
 }
 
-void SettingLogic::showQuestionDialog(std::optional<Question> question)
+void BankLogic::showQuestionDialog(std::optional<Question> question)
 {
     if (m_editor)
         return; // one editor at a time
@@ -362,7 +359,7 @@ void SettingLogic::showQuestionDialog(std::optional<Question> question)
     emit editorChanged();
 }
 
-void SettingLogic::closeEditor()
+void BankLogic::closeEditor()
 {
     QuestionEditor *editor = m_editor;
     if (!editor)
@@ -372,12 +369,12 @@ void SettingLogic::closeEditor()
     editor->deleteLater(); // releases its fields
 }
 
-void SettingLogic::saveQuestion()
+void BankLogic::saveQuestion()
 {
     launchDetached(saveQuestionTask());
 }
 
-QCoro::Task<> SettingLogic::saveQuestionTask()
+QCoro::Task<> BankLogic::saveQuestionTask()
 {
     QPointer<QuestionEditor> editor = m_editor.data();
     // A second tap while the first save is being written does nothing.
@@ -385,12 +382,12 @@ QCoro::Task<> SettingLogic::saveQuestionTask()
         co_return;
     const QuestionEditor::Check check = editor->check();
     if (!check.question) {
-        snack(check.title, check.message, check.warning ? SnackTone::warning : SnackTone::danger);
+        m_seams.notify(check.title, check.message, check.warning ? NoticeTone::warning : NoticeTone::danger);
         co_return;
     }
     const bool adding = !editor->isEdit();
-    QPointer<SettingLogic> self(this);
-    auto home = homeLookup();
+    QPointer<BankLogic> self(this);
+    auto home = m_seams.home;
     editor->setSaving(true);
     QList<Question> saved;
     try {
@@ -414,19 +411,19 @@ QCoro::Task<> SettingLogic::saveQuestionTask()
     if (m_editor == editor)
         closeEditor();
     if (adding)
-        snack(QStringLiteral("创建成功"), QStringLiteral("新题目已添加"), SnackTone::success);
+        m_seams.notify(QStringLiteral("创建成功"), QStringLiteral("新题目已添加"), NoticeTone::success);
     else
-        snack(QStringLiteral("保存成功"), QStringLiteral("题目已同步至数据库"), SnackTone::success);
+        m_seams.notify(QStringLiteral("保存成功"), QStringLiteral("题目已同步至数据库"), NoticeTone::success);
 }
 
 // ---- The import ------------------------------------------------------------------------
 
-bool SettingLogic::importing() const
+bool BankLogic::importing() const
 {
     return RunningImport::instance().active();
 }
 
-void SettingLogic::pollImportProgress()
+void BankLogic::pollImportProgress()
 {
     const qint64 rows = RunningImport::instance().rowsRead();
     if (rows == m_importRowsRead)
@@ -435,31 +432,32 @@ void SettingLogic::pollImportProgress()
     emit importRowsReadChanged();
 }
 
-bool SettingLogic::importPicking() const
+bool BankLogic::importPicking() const
 {
     return RunningImport::instance().picking();
 }
 
-void SettingLogic::importExcel()
+void BankLogic::importExcel()
 {
     if (importing() || importPicking())
         return;
     launchDetached(importExcelTask());
 }
 
-QCoro::Task<> SettingLogic::importExcelTask()
+QCoro::Task<> BankLogic::importExcelTask()
 {
-    std::shared_ptr<FilePicker> picker = filePicker();
+    std::shared_ptr<FilePicker> picker = m_seams.filePicker();
     if (!picker)
         co_return;
-    // Nothing below touches this controller: the import outlives a console that is left.
-    auto home = homeLookup();
+    // Nothing below touches this object: the import outlives a console that is left.
+    const TabSeams seams = m_seams;
     RunningImport &running = RunningImport::instance();
     // Busy from the tap: the dialog is open.
     running.setPicking(true);
     QStringList paths;
     try {
-        auto picking = picker->pick({QStringLiteral("选择 Excel 题库文件"), {fileFilter}, false, QString(), false, QString()});
+        auto picking =
+            picker->pick({QStringLiteral("选择 Excel 题库文件"), {fileFilter}, false, QString(), false, QString()});
         paths = co_await picking;
     } catch (...) {
         running.setPicking(false);
@@ -469,10 +467,10 @@ QCoro::Task<> SettingLogic::importExcelTask()
         running.setPicking(false);
         co_return;
     }
-    co_await runImport(paths.first(), home);
+    co_await runImport(paths.first(), seams);
 }
 
-QCoro::Task<> SettingLogic::runImport(QString path, std::function<HomeSync *()> home)
+QCoro::Task<> BankLogic::runImport(QString path, TabSeams seams)
 {
     auto progress = std::make_shared<ImportProgress>();
     RunningImport &running = RunningImport::instance();
@@ -492,22 +490,22 @@ QCoro::Task<> SettingLogic::runImport(QString path, std::function<HomeSync *()> 
     if (outcome.status != ImportOutcome::Status::couldNotParse && !outcome.report.isEmpty())
         report = outcome;
     running.finish(stored, std::move(report)); // open consoles reload and show the report
-    publishSnack(outcome.title(), outcome.message(),
-                 stored                                                  ? SnackTone::success
-                 : outcome.status == ImportOutcome::Status::noValidRows ? SnackTone::warning
-                                                                         : SnackTone::danger);
+    seams.notify(outcome.title(), outcome.message(),
+                 stored                                                 ? NoticeTone::success
+                 : outcome.status == ImportOutcome::Status::noValidRows ? NoticeTone::warning
+                                                                        : NoticeTone::danger);
     if (stored)
-        co_await pushBankSize(home);
+        co_await pushBankSize(seams.home);
 }
 
 // ---- Export and template ---------------------------------------------------------------
 
-QString SettingLogic::exportFileName(const QDate &date)
+QString BankLogic::exportFileName(const QDate &date)
 {
     return QStringLiteral("题库导出_") + date.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".xlsx");
 }
 
-void SettingLogic::setExporting(bool value)
+void BankLogic::setExporting(bool value)
 {
     if (m_exporting == value)
         return;
@@ -515,9 +513,9 @@ void SettingLogic::setExporting(bool value)
     emit exportingChanged();
 }
 
-QCoro::Task<QString> SettingLogic::pickSavePath(QString title, QString suggestedName)
+QCoro::Task<QString> BankLogic::pickSavePath(QString title, QString suggestedName)
 {
-    std::shared_ptr<FilePicker> picker = filePicker();
+    std::shared_ptr<FilePicker> picker = m_seams.filePicker();
     if (!picker)
         co_return QString();
     FilePicker::Request request{title, {fileFilter}, false, QString(), true, suggestedName};
@@ -531,14 +529,14 @@ QCoro::Task<QString> SettingLogic::pickSavePath(QString title, QString suggested
     co_return path;
 }
 
-void SettingLogic::exportBank()
+void BankLogic::exportBank()
 {
     if (m_exporting)
         return;
     launchDetached(exportBankTask());
 }
 
-QCoro::Task<> SettingLogic::exportBankTask()
+QCoro::Task<> BankLogic::exportBankTask()
 {
     auto saving = saveWorkbook(
         {QStringLiteral("导出题库"), exportFileName(QDate::currentDate()), &QuestionExport::exportBank,
@@ -548,28 +546,29 @@ QCoro::Task<> SettingLogic::exportBankTask()
     co_await saving;
 }
 
-void SettingLogic::downloadTemplate()
+void BankLogic::downloadTemplate()
 {
     if (m_exporting)
         return;
     launchDetached(downloadTemplateTask());
 }
 
-QCoro::Task<> SettingLogic::downloadTemplateTask()
+QCoro::Task<> BankLogic::downloadTemplateTask()
 {
-    auto saving = saveWorkbook(
-        {QStringLiteral("下载导入模板"), QStringLiteral("题库导入模板.xlsx"), &QuestionExport::writeTemplate,
-         QStringLiteral("保存失败"), QStringLiteral("模板已保存"), [](const ExportOutcome &, const QString &file) {
-             return file + QStringLiteral("：照示例填写后用「Excel 导入」导入");
-         }});
+    auto saving = saveWorkbook({QStringLiteral("下载导入模板"), QStringLiteral("题库导入模板.xlsx"),
+                                &QuestionExport::writeTemplate, QStringLiteral("保存失败"),
+                                QStringLiteral("模板已保存"), [](const ExportOutcome &, const QString &file) {
+                                    return file + QStringLiteral("：照示例填写后用「Excel 导入」导入");
+                                }});
     co_await saving;
 }
 
 // Asks where, writes (on when the console is left: the notice needs no console) and
 // says how it went. The console's buttons are off meanwhile.
-QCoro::Task<> SettingLogic::saveWorkbook(WorkbookSave job)
+QCoro::Task<> BankLogic::saveWorkbook(WorkbookSave job)
 {
-    QPointer<SettingLogic> self(this);
+    QPointer<BankLogic> self(this);
+    const auto notify = m_seams.notify;
     setExporting(true);
     auto picking = pickSavePath(job.dialogTitle, job.suggestedName);
     const QString path = co_await picking;
@@ -584,10 +583,10 @@ QCoro::Task<> SettingLogic::saveWorkbook(WorkbookSave job)
         self->setExporting(false);
     if (!outcome.written) {
         Logger::error(job.failureTitle + QStringLiteral(": ") + outcome.error);
-        publishSnack(job.failureTitle, outcome.error, SnackTone::danger);
+        notify(job.failureTitle, outcome.error, NoticeTone::danger);
         co_return;
     }
-    publishSnack(job.successTitle, job.successMessage(outcome, QFileInfo(path).fileName()), SnackTone::success);
+    notify(job.successTitle, job.successMessage(outcome, QFileInfo(path).fileName()), NoticeTone::success);
 }
 
-#include "settinglogic_bank.moc"
+#include "banklogic.moc"

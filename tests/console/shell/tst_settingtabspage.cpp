@@ -4,7 +4,7 @@
 // picked saver pictures appear as tiles and the delete button removes them; a broken
 // picture shows the fallback.
 
-#include "consoletesting.h"
+#include "../consoletesting.h"
 
 #include "bank/questiondbservice.h"
 #include "core/controllerregistry.h"
@@ -138,7 +138,7 @@ private slots:
         typeText("85");
         QCOMPARE(SpUtil::getPassRate(), qint64(85));
         QCOMPARE(m_console->home.passRate, qint64(85));
-        QCOMPARE(m_console->logic->passRateController()->text(), QStringLiteral("85"));
+        QCOMPARE(m_console->logic->rules()->passRateController()->text(), QStringLiteral("85"));
     }
 
     void startOnBootSwitchAndItsDescription()
@@ -163,7 +163,7 @@ private slots:
         click(current);
         QTRY_VERIFY(current->hasActiveFocus());
         typeText("12a4567"); // not filtered, 6 at most
-        QCOMPARE(m_console->logic->currentPasswordField()->text(), QStringLiteral("12a456"));
+        QCOMPARE(m_console->logic->security()->currentPasswordField()->text(), QStringLiteral("12a456"));
         click(find("savePasswordButton"));
         QTRY_COMPARE(snacks.count(), 1);
         QCOMPARE(snacks.lastMessage(), QStringLiteral("当前密码不正确"));
@@ -203,7 +203,7 @@ private slots:
         QCOMPARE(snacks.lastTitle(), QStringLiteral("上传成功"));
         // A listed file that is no longer a picture (damaged since, or listed by an older
         // version) shows the broken tile.
-        SettingLogic::persistSaverImages([&](QStringList &images) { images.append(bad); }, nullptr);
+        SaverLogic::persistSaverImages([&](QStringList &images) { images.append(bad); }, nullptr);
         QCOMPARE(badge->property("label").toString(), QStringLiteral("2 张"));
         QVERIFY(!find("saverEmptyPanel")->isVisible());
 
@@ -217,7 +217,7 @@ private slots:
         QTRY_COMPARE(snacks.count(), 3);
         QCOMPARE(snacks.lastTitle(), QStringLiteral("已移除"));
         QCOMPARE(badge->property("label").toString(), QStringLiteral("1 张"));
-        QCOMPARE(m_console->logic->saverImages().size(), 1);
+        QCOMPARE(m_console->logic->saver()->saverImages().size(), 1);
     }
 };
 

@@ -3,7 +3,7 @@
 // download runs (the console's controller is gone; the download still installs and ends
 // the program).
 
-#include "../console/consoletesting.h"
+#include "../consoletesting.h"
 #include "bank/questiondbservice.h"
 #include "servicefakes.h"
 #include "shell/appui.h"
@@ -94,7 +94,7 @@ private slots:
         answerCheck(body);
         SnackSpy snacks;
         ConsoleFixture f;
-        QCOMPARE(f.logic->upgrade(), m_flow);
+        QCOMPARE(f.logic->about()->upgrade(), m_flow);
         QTRY_COMPARE(m_flow->upgradeStatus(), status);
         QCOMPARE(m_flow->dialogOpen(), dialog);
         QCOMPARE(snacks.count(), 0);
@@ -125,7 +125,7 @@ private slots:
         ConsoleFixture f;
         QTRY_VERIFY(!m_flow->isCheckingUpdate());
         SnackSpy snacks;
-        f.logic->checkUpdate(false);
+        f.logic->about()->checkUpdate(false);
         QTRY_COMPARE(snacks.count(), 1);
         QCOMPARE(snacks.lastTitle(), title);
         QCOMPARE(snacks.lastMessage(), message);
@@ -148,7 +148,7 @@ private slots:
         QPointer<SettingLogic> logic = ControllerRegistry::instance().find<SettingLogic>();
         QVERIFY(logic);
         QTRY_VERIFY(m_flow->dialogOpen());
-        logic->downloadAndInstallUpgrade();
+        logic->about()->downloadAndInstallUpgrade();
         QTRY_VERIFY(m_flow->downloadedBytes() > 0);
 
         ControllerRegistry::instance().remove<SettingLogic>();

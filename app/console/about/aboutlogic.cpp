@@ -1,8 +1,14 @@
-#include "settinglogic.h"
+// The About tab: the running version and the upgrade flow's card and dialog.
 
-#include "../../services/upgradeflow.h"
+#include "aboutlogic.h"
 
-void SettingLogic::startSilentUpdateCheck()
+AboutLogic::AboutLogic(TabSeams seams, QObject *parent)
+    : QObject(parent)
+    , m_seams(std::move(seams))
+{
+}
+
+void AboutLogic::startSilentUpdateCheck()
 {
     m_upgrade = UpgradeFlow::shared();
     emit upgradeChanged();
@@ -11,19 +17,19 @@ void SettingLogic::startSilentUpdateCheck()
     // The flow's notices reach the window only while this console is open.
     connect(m_upgrade, &UpgradeFlow::snackRequested, this,
             [this](const QString &title, const QString &message, const QString &tone) {
-                SnackTone t = SnackTone::neutral;
+                NoticeTone t = NoticeTone::neutral;
                 if (tone == QLatin1String("success"))
-                    t = SnackTone::success;
+                    t = NoticeTone::success;
                 else if (tone == QLatin1String("warning"))
-                    t = SnackTone::warning;
+                    t = NoticeTone::warning;
                 else if (tone == QLatin1String("danger"))
-                    t = SnackTone::danger;
-                snack(title, message, t);
+                    t = NoticeTone::danger;
+                m_seams.notify(title, message, t);
             });
     m_upgrade->beginVisit();
 }
 
-void SettingLogic::endUpgradeVisit()
+void AboutLogic::endUpgradeVisit()
 {
     if (!m_upgrade)
         return;
@@ -31,37 +37,37 @@ void SettingLogic::endUpgradeVisit()
     m_upgrade->endVisit();
 }
 
-void SettingLogic::checkUpdate(bool silent)
+void AboutLogic::checkUpdate(bool silent)
 {
     if (m_upgrade)
         m_upgrade->checkUpdate(silent);
 }
 
-void SettingLogic::showUpdateDialog()
+void AboutLogic::showUpdateDialog()
 {
     if (m_upgrade)
         m_upgrade->showUpdateDialog();
 }
 
-void SettingLogic::downloadAndInstallUpgrade()
+void AboutLogic::downloadAndInstallUpgrade()
 {
     if (m_upgrade)
         m_upgrade->downloadAndInstallUpgrade();
 }
 
-void SettingLogic::installDownloadedPackage()
+void AboutLogic::installDownloadedPackage()
 {
     if (m_upgrade)
         m_upgrade->installDownloadedPackage();
 }
 
-void SettingLogic::cancelUpgradeDownload()
+void AboutLogic::cancelUpgradeDownload()
 {
     if (m_upgrade)
         m_upgrade->cancelUpgradeDownload();
 }
 
-void SettingLogic::openInBrowser()
+void AboutLogic::openInBrowser()
 {
     if (m_upgrade)
         m_upgrade->openInBrowser();
