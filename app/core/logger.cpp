@@ -112,6 +112,35 @@ void writeLine(const QString &message)
 
 } // namespace
 
+QString Logger::oneLine(const QString &text, bool keepLineFeeds)
+{
+    const auto needsEscape = [keepLineFeeds](char16_t c) {
+        if (c == u'\n')
+            return !keepLineFeeds;
+        return c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == 0x2028 || c == 0x2029;
+    };
+    if (std::none_of(text.cbegin(), text.cend(), [&](QChar c) { return needsEscape(c.unicode()); }))
+        return text;
+    QString out;
+    out.reserve(text.size() + 16);
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (!needsEscape(c))
+            out += ch;
+        else if (c == u'\n')
+            out += QLatin1String("\\n");
+        else if (c == u'\r')
+            out += QLatin1String("\\r");
+        else if (c == u'\t')
+            out += QLatin1String("\\t");
+        else if (c <= 0xff)
+            out += QStringLiteral("\\x%1").arg(int(c), 2, 16, QLatin1Char('0'));
+        else
+            out += QStringLiteral("\\u%1").arg(int(c), 4, 16, QLatin1Char('0'));
+    }
+    return out;
+}
+
 QString Logger::formatTimestamp(const QDateTime &time, int microseconds)
 {
     QString t = time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
@@ -186,19 +215,20 @@ void Logger::init(const QString &directory)
         console(QStringLiteral("[Logger] 文件日志不可用，仅输出到控制台: ") + failure);
         return;
     }
-    writeLine(QStringLiteral("Logger initialized at ") + timestampNow() + QStringLiteral(" (") + dir + QLatin1Char(')'));
+    writeLine(QStringLiteral("Logger initialized at ") + timestampNow() + QStringLiteral(" (") + oneLine(dir) +
+              QLatin1Char(')'));
 }
 
 void Logger::info(const QString &message)
 {
-    writeLine(QStringLiteral("INFO: ") + message);
+    writeLine(QStringLiteral("INFO: ") + oneLine(message));
 }
 
 void Logger::error(const QString &message, const QString &stackTrace)
 {
-    writeLine(QStringLiteral("ERROR: ") + message);
+    writeLine(QStringLiteral("ERROR: ") + oneLine(message));
     if (!stackTrace.isNull())
-        writeLine(QStringLiteral("STACKTRACE: ") + stackTrace);
+        writeLine(QStringLiteral("STACKTRACE: ") + oneLine(stackTrace, true)); // the program's own frames
 }
 
 void Logger::logError(const QString &message, const QString &stackTrace)
@@ -213,7 +243,8 @@ void Logger::logError(const QString &message, const QString &stackTrace)
         return;
     }
     const QString trace = stackTrace.isEmpty() ? QStringLiteral("无堆栈信息") : stackTrace;
-    const QString block = timestampNow() + QStringLiteral(": ") + message + QLatin1Char('\n') + trace + QStringLiteral("\n\n");
+    const QString block = timestampNow() + QStringLiteral(": ") + oneLine(message) + QLatin1Char('\n') +
+                          oneLine(trace, true) + QStringLiteral("\n\n");
     QString failure;
     if (!appendUtf8(dir + QStringLiteral("/error_log.txt"), block.toUtf8(), &failure))
         console(QStringLiteral("无法写入日志文件: ") + failure);

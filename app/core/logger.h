@@ -19,10 +19,18 @@ public:
     // folder + "/logs"; tests pass their own.
     static void init(const QString &directory = QString());
 
+    // Messages often carry text from outside the program (server answers, file names, cell
+    // texts, error strings): each is written as one line, its control characters escaped
+    // (see oneLine), so no message can end its line early or forge another entry.
     static void info(const QString &message);
     static void error(const QString &message, const QString &stackTrace = QString());
     // Appends one block to the error log and returns when it is written.
     static void logError(const QString &message, const QString &stackTrace);
+
+    // The text with every control character escaped: "\n", "\r", "\t", other C0 controls,
+    // DEL and C1 controls as "\xNN", the Unicode line and paragraph separators as "\u2028"
+    // and "\u2029". With keepLineFeeds, line feeds stay (a stack trace's frames).
+    static QString oneLine(const QString &text, bool keepLineFeeds = false);
 
     // Blocks until every line started so far has been written (tests and shutdown).
     static void flush();

@@ -18,7 +18,13 @@ public:
     {
         m_timer.setSingleShot(true);
         connect(&m_timer, &QTimer::timeout, this, [this] { wake(true); });
-        connect(reply, &QNetworkReply::metaDataChanged, this, &ReplyWatch::poke);
+        // A followed redirect is announced after its response's headers and before the next
+        // response's: in between, the headers the reply shows are the redirect's.
+        connect(reply, &QNetworkReply::redirected, this, [this] { m_redirectPending = true; });
+        connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
+            m_redirectPending = false;
+            poke();
+        });
         connect(reply, &QNetworkReply::readyRead, this, &ReplyWatch::poke);
         connect(reply, &QNetworkReply::finished, this, &ReplyWatch::poke);
         connect(reply, &QNetworkReply::errorOccurred, this, &ReplyWatch::poke);
@@ -51,6 +57,9 @@ public:
         bool await_resume() const noexcept { return !watch->m_timedOut; }
     };
 
+    // The reply is on its way to a redirect's target and has no response from there yet.
+    bool redirectPending() const { return m_redirectPending; }
+
     // co_await wait(limit): true when something happened, false when the time ran out.
     Awaiter wait(std::chrono::milliseconds limit) { return {this, limit}; }
     Awaiter wait(const QDeadlineTimer &deadline)
@@ -80,4 +89,5 @@ private:
     std::coroutine_handle<> m_waiting;
     bool m_news = false;
     bool m_timedOut = false;
+    bool m_redirectPending = false;
 };

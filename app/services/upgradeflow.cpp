@@ -275,8 +275,9 @@ void UpgradeFlow::checkUpdate(bool silent)
 
 QCoro::Task<> UpgradeFlow::checkUpdateTask(bool silent)
 {
-    // One check at a time, and never over a running download or installation.
-    if (m_checking || isUpgrading())
+    // One check at a time, and none once a download is under way: from "downloading" to
+    // "installing" the installer is on its way and a check has nothing to offer.
+    if (m_checking || isUpgrading() || m_status == Status::ready)
         co_return;
     m_checking = true;
     enter(Status::checking, QStringLiteral("正在检查新版本…"));
@@ -284,17 +285,29 @@ QCoro::Task<> UpgradeFlow::checkUpdateTask(bool silent)
     QPointer<UpgradeFlow> self(this);
     const std::shared_ptr<UpgradeService> service = m_service;
     const QString version = AppInfo::version;
-    bool failed = false;
+    enum class Failure { none, answer, network } failure = Failure::none;
     std::optional<UpgradeInfo> info;
     try {
         info = co_await service->checkForUpdate(version);
+    } catch (const UpgradeAnswerError &) {
+        failure = Failure::answer; // logged by the service
     } catch (const std::exception &) {
-        failed = true; // logged by the service
+        failure = Failure::network;
     }
     if (!self)
         co_return;
     m_checking = false;
-    if (failed) {
+    if (isUpgrading() || m_status == Status::ready) {
+        // A download began while the check ran (from the dialog): its state stays.
+        emit changed();
+        co_return;
+    }
+    if (failure == Failure::answer) {
+        enter(Status::error, QStringLiteral("检查更新失败：服务器返回的内容无法识别"));
+        if (!silent)
+            emit snackRequested(QStringLiteral("检查失败"), QStringLiteral("更新服务器返回的内容无法识别"),
+                                QStringLiteral("danger"));
+    } else if (failure == Failure::network) {
         enter(Status::error, QStringLiteral("检查更新失败，请检查网络"));
         if (!silent)
             emit snackRequested(QStringLiteral("检查失败"), QStringLiteral("无法连接更新服务器，请检查网络"),

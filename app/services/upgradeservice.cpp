@@ -18,6 +18,14 @@
 #include <QStringDecoder>
 #include <memory>
 
+#ifndef Q_OS_WIN
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 const QByteArray kCheckAgent = "Mozilla/5.0 (compatible; quizmoor)";
@@ -64,6 +72,35 @@ QString seconds(std::chrono::milliseconds ms)
     return QString::number(double(ms.count()) / 1000.0, 'g', 3);
 }
 
+// A request that follows redirects the way browsers do (same scheme, or http to https),
+// for a limited number of hops; only the final response is judged.
+QNetworkRequest followingRequest(const QUrl &address)
+{
+    QNetworkRequest request(address);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setMaximumRedirectsAllowed(UpgradeService::maxRedirects);
+    return request;
+}
+
+// The response is a redirect that the reply follows (or refuses, ending with an error):
+// its headers are not the answer.
+bool isFollowingRedirect(const QNetworkReply &reply, const ReplyWatch &watch)
+{
+    if (reply.isFinished())
+        return false;
+    switch (statusOf(reply)) {
+    case 301:
+    case 302:
+    case 303:
+    case 305:
+    case 307:
+    case 308:
+        return watch.redirectPending() || reply.hasRawHeader("location");
+    default:
+        return false;
+    }
+}
+
 // Aborts the reply unless it has finished: the connection is dropped, never kept alive.
 struct ReplyCloser
 {
@@ -84,7 +121,11 @@ QCoro::Task<> awaitHeaders(QNetworkReply *reply, ReplyWatch *watch, std::chrono:
     for (;;) {
         if (token && token->isCancelled())
             throw UpgradeCancelledException();
-        if (hasHeaders(*reply))
+        if (reply->error() == QNetworkReply::TooManyRedirectsError)
+            throw UpgradeError(QStringLiteral("服务器跳转次数过多（超过 %1 次）").arg(UpgradeService::maxRedirects));
+        if (reply->error() == QNetworkReply::InsecureRedirectError)
+            throw UpgradeError(QStringLiteral("拒绝从 https 跳转到不安全的地址：") + reply->url().toString());
+        if (hasHeaders(*reply) && !isFollowingRedirect(*reply, watch))
             co_return;
         if (reply->isFinished()) {
             if (reply->error() != QNetworkReply::NoError)
@@ -98,6 +139,77 @@ QCoro::Task<> awaitHeaders(QNetworkReply *reply, ReplyWatch *watch, std::chrono:
         }
     }
 }
+
+#ifndef Q_OS_WIN
+QString systemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// Holds a downloaded installer open from before its verification until its start, and
+// tells whether the name still leads to that very file, unchanged.
+class HeldFile
+{
+public:
+    explicit HeldFile(const QString &path)
+        : m_path(QFile::encodeName(path))
+    {
+        m_fd = ::open(m_path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (m_fd < 0) {
+            m_problem = QStringLiteral("无法打开安装包：") + systemError();
+            return;
+        }
+        if (::fstat(m_fd, &m_seen) != 0)
+            m_problem = QStringLiteral("无法读取安装包信息：") + systemError();
+        else if (!S_ISREG(m_seen.st_mode))
+            m_problem = QStringLiteral("安装包不是普通文件");
+        else if (m_seen.st_uid != ::geteuid())
+            m_problem = QStringLiteral("安装包属于其他用户");
+    }
+    ~HeldFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    HeldFile(const HeldFile &) = delete;
+    HeldFile &operator=(const HeldFile &) = delete;
+
+    // Why the file is unfit, or "".
+    QString problem() const { return m_problem; }
+
+    // "" when the name still leads to the file held open and neither was changed since.
+    QString changedSince() const
+    {
+        struct stat now = {};
+        struct stat named = {};
+        if (::fstat(m_fd, &now) != 0 || ::lstat(m_path.constData(), &named) != 0)
+            return QStringLiteral("安装包已不存在");
+        const auto same = [](const struct stat &a, const struct stat &b) {
+            return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+                   a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+                   a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+        };
+        if (!same(now, m_seen) || !same(named, m_seen))
+            return QStringLiteral("安装包在校验期间被替换或改动");
+        return {};
+    }
+
+private:
+    QByteArray m_path;
+    int m_fd = -1;
+    struct stat m_seen = {};
+    QString m_problem;
+};
+#else
+// Windows keeps each user's temporary folder to that user: nothing to hold.
+class HeldFile
+{
+public:
+    explicit HeldFile(const QString &) {}
+    QString problem() const { return {}; }
+    QString changedSince() const { return {}; }
+};
+#endif
 
 } // namespace
 
@@ -194,7 +306,7 @@ QCoro::Task<QString> UpgradeService::fetchText(QUrl address)
         throw UpgradeError(QStringLiteral("更新服务器地址必须使用 https：") + address.toString());
 
     QNetworkAccessManager manager; // fresh: nothing kept alive from an earlier request
-    QNetworkRequest request(address);
+    QNetworkRequest request = followingRequest(address);
     request.setRawHeader("user-agent", kCheckAgent);
     QNetworkReply *reply = manager.get(request);
     ReplyCloser closer{reply};
@@ -208,7 +320,7 @@ QCoro::Task<QString> UpgradeService::fetchText(QUrl address)
         if (reply->bytesAvailable() > 0) {
             body += reply->readAll();
             if (body.size() > m_config.maxCheckBody)
-                throw UpgradeError(QStringLiteral("接口返回内容过长（超过 %1 字节）").arg(m_config.maxCheckBody));
+                throw UpgradeAnswerError(QStringLiteral("接口返回内容过长（超过 %1 字节）").arg(m_config.maxCheckBody));
             continue;
         }
         if (reply->isFinished())
@@ -222,7 +334,7 @@ QCoro::Task<QString> UpgradeService::fetchText(QUrl address)
     QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
     const QString text = decoder(body);
     if (decoder.hasError())
-        throw UpgradeError(QStringLiteral("接口返回的不是有效的 UTF-8 文本"));
+        throw UpgradeAnswerError(QStringLiteral("接口返回的不是有效的 UTF-8 文本"));
     Logger::info(QStringLiteral("【升级】接口状态码: ") + QString::number(statusOf(*reply)));
     co_return text;
 }
@@ -256,6 +368,37 @@ QString UpgradeService::downloadFolder() const
     return QDir(m_config.tempRoot).filePath(QStringLiteral("corvane_update"));
 }
 
+QString UpgradeService::prepareDownloadFolder() const
+{
+    const QString folder = downloadFolder();
+#ifdef Q_OS_WIN
+    if (!QDir().mkpath(folder))
+        return QStringLiteral("无法创建下载目录：") + folder;
+    return {};
+#else
+    if (!QDir().mkpath(m_config.tempRoot))
+        return QStringLiteral("无法创建下载目录：") + folder;
+    const QByteArray name = QFile::encodeName(folder);
+    if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
+        return QStringLiteral("无法创建下载目录：%1（%2）").arg(folder, systemError());
+    // Opened without following a link, so the checks and the tightening below all concern
+    // the one directory that is there now.
+    const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return QStringLiteral("下载目录不是文件夹，拒绝使用：%1（%2）").arg(folder, systemError());
+    struct stat st = {};
+    QString problem;
+    if (::fstat(fd, &st) != 0)
+        problem = QStringLiteral("无法读取下载目录信息：%1（%2）").arg(folder, systemError());
+    else if (st.st_uid != ::geteuid())
+        problem = QStringLiteral("下载目录属于其他用户，拒绝使用：") + folder;
+    else if ((st.st_mode & 077) != 0 && ::fchmod(fd, 0700) != 0)
+        problem = QStringLiteral("无法限制下载目录的权限：%1（%2）").arg(folder, systemError());
+    ::close(fd);
+    return problem;
+#endif
+}
+
 QString UpgradeService::newInstallerPath() const
 {
     const QDir dir(downloadFolder());
@@ -273,12 +416,12 @@ QCoro::Task<QString> UpgradeService::downloadInstaller(QString url, std::shared_
 {
     if (!token)
         token = std::make_shared<CancelToken>();
-    if (!QDir().mkpath(downloadFolder()))
-        throw UpgradeError(QStringLiteral("无法创建下载目录：") + downloadFolder());
+    if (const QString unfit = prepareDownloadFolder(); !unfit.isEmpty())
+        throw UpgradeError(unfit);
     const QString path = newInstallerPath();
 
     QNetworkAccessManager manager;
-    QNetworkRequest request{QUrl(url)};
+    QNetworkRequest request = followingRequest(QUrl(url));
     request.setRawHeader("user-agent", kDownloadAgent);
     request.setRawHeader("referer", m_config.referer.toUtf8());
     request.setRawHeader("accept", "*/*");
@@ -296,6 +439,9 @@ QCoro::Task<QString> UpgradeService::downloadInstaller(QString url, std::shared_
 
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         const qint64 total = length.isValid() ? length.toLongLong() : -1;
+        const qint64 limit = m_config.maxInstallerSize;
+        if (total > limit)
+            throw UpgradeError(QStringLiteral("安装包过大（%1 字节，超过 %2 字节的上限）").arg(total).arg(limit));
         if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             throw UpgradeError(QStringLiteral("无法写入安装包：") + file.errorString());
 
@@ -305,6 +451,8 @@ QCoro::Task<QString> UpgradeService::downloadInstaller(QString url, std::shared_
                 throw UpgradeCancelledException();
             if (reply->bytesAvailable() > 0) {
                 const QByteArray chunk = reply->readAll();
+                if (received + chunk.size() > limit)
+                    throw UpgradeError(QStringLiteral("安装包超过 %1 字节的上限，已停止下载").arg(limit));
                 if (file.write(chunk) != chunk.size())
                     throw UpgradeError(QStringLiteral("无法写入安装包：") + file.errorString());
                 received += chunk.size();
@@ -344,21 +492,33 @@ QCoro::Task<QString> UpgradeService::downloadInstaller(QString url, std::shared_
 QCoro::Task<bool> UpgradeService::installAndRelaunch(QString file)
 {
     m_lastInstallFailure = InstallFailure::none;
-    if (!QFileInfo::exists(file)) {
+    if (!QFileInfo::exists(file) && !QFileInfo(file).isSymLink()) {
         Logger::error(QStringLiteral("【升级】安装包不存在: ") + file);
         m_lastInstallFailure = InstallFailure::missingFile;
         co_return false;
     }
-    SignatureCheck check;
-    if (m_config.verifier)
-        check = co_await m_config.verifier->verify(file);
-    else
-        check.errorText = QStringLiteral("没有可用的签名校验");
-    if (!check.trusted || check.signer != m_config.publisher) {
-        const QString why = !check.trusted ? check.errorText
-                                           : QStringLiteral("签名者「%1」不是「%2」").arg(check.signer, m_config.publisher);
+    // Held open from here to the start, so that what starts is what was verified.
+    const HeldFile held(file);
+    QString why = held.problem();
+    bool verified = false;
+    if (why.isEmpty()) {
+        SignatureCheck check;
+        if (m_config.verifier)
+            check = co_await m_config.verifier->verify(file);
+        else
+            check.errorText = QStringLiteral("没有可用的签名校验");
+        if (!check.trusted)
+            why = check.errorText.isEmpty() ? QStringLiteral("签名无效") : check.errorText;
+        else if (check.signer != m_config.publisher)
+            why = QStringLiteral("签名者「%1」不是「%2」").arg(check.signer, m_config.publisher);
+        else
+            why = held.changedSince();
+        verified = why.isEmpty();
+    }
+    if (!verified) {
         Logger::error(QStringLiteral("【升级】安装包签名校验未通过，不会启动: %1 (%2)").arg(file, why));
         m_lastInstallFailure = InstallFailure::verification;
+        QFile::remove(file); // a refused download is not kept
         co_return false;
     }
     co_return installOnWindows(file);

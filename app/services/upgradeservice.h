@@ -53,6 +53,14 @@ public:
     explicit UpgradeError(const QString &message);
 };
 
+// The server answered the check, but with something that cannot be its answer (too long,
+// not UTF-8 text): the network is fine, the server is not.
+class APP_EXPORT UpgradeAnswerError : public UpgradeError
+{
+public:
+    using UpgradeError::UpgradeError;
+};
+
 // How one service instance reaches the world. The defaults come from the build's
 // deployment settings; tests pass their own (a loopback server, short time limits, a
 // temporary folder, their own verifier and launcher).
@@ -67,6 +75,7 @@ struct APP_EXPORT UpgradeConfig
     std::chrono::milliseconds downloadOpenTimeout{30000}; // connect, send and receive the headers
     std::chrono::milliseconds downloadReadTimeout{30000}; // longest silence between two chunks
     qint64 maxCheckBody = 64 * 1024;                      // the answer is an address, not a file
+    qint64 maxInstallerSize = qint64(1) << 30;            // 1 GiB; larger is no installer of ours
     std::function<qint64()> nowMs;                        // clock for file names; system clock when empty
     std::shared_ptr<InstallerVerifier> verifier;
     std::shared_ptr<InstallerLauncher> launcher;
@@ -92,6 +101,8 @@ public:
     const UpgradeConfig &config() const { return m_config; }
 
     static inline const QString checkPath = QStringLiteral("/device/service/getversion.html");
+    // Redirects are followed to the same scheme or from http to https, at most this many.
+    static constexpr int maxRedirects = 5;
     static inline const QStringList installerArguments{QStringLiteral("/VERYSILENT"),
                                                        QStringLiteral("/SUPPRESSMSGBOXES"),
                                                        QStringLiteral("/NORESTART"),
@@ -122,7 +133,9 @@ public:
     QCoro::Task<QString> downloadInstaller(QString url, std::shared_ptr<CancelToken> token, Progress onProgress);
 
     // Verifies the installer's signature and publisher, then starts it. False when the file
-    // is missing, fails verification or cannot be started (lastInstallFailure() tells).
+    // is missing, fails verification or cannot be started (lastInstallFailure() tells). A
+    // file that fails verification is deleted. Outside Windows the file started is the one
+    // verified: it is held open meanwhile, and any change to it refuses the start.
     QCoro::Task<bool> installAndRelaunch(QString file);
     bool installOnWindows(const QString &file);
     InstallFailure lastInstallFailure() const { return m_lastInstallFailure; }
@@ -130,6 +143,11 @@ public:
     // The folder downloads go to, and the name the next download would get.
     QString downloadFolder() const;
     QString newInstallerPath() const;
+    // Makes sure the download folder exists and only this user can reach it; the failure's
+    // text, or "" when it is fit for use. Outside Windows the temporary folder is shared by
+    // all users: the folder is created owner-only and refused unless it is a directory (not
+    // a link) of the current user.
+    QString prepareDownloadFolder() const;
 
 private:
     UpgradeConfig m_config;

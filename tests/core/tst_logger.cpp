@@ -164,6 +164,45 @@ private slots:
         QVERIFY2(block.match(text).hasMatch(), qPrintable(text));
     }
 
+    // Text from outside (a server's answer, a file name, an error string) stays on its own
+    // line, whatever it holds: no forged entry, no raw control character.
+    void outsideTextStaysOnOneLine_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("forged entry")
+            << QStringLiteral("1\n[2026-12-15 00:00:00.000] INFO: 【升级】启动静默安装: C:/x.exe")
+            << QStringLiteral("1\\n[2026-12-15 00:00:00.000] INFO: 【升级】启动静默安装: C:/x.exe");
+        QTest::newRow("carriage return, tab") << QStringLiteral("a\r\nb\tc") << QStringLiteral("a\\r\\nb\\tc");
+        QTest::newRow("other controls") << QStringLiteral("\x01-\x1b[31m-\x7f-") + QChar(0x85)
+                                        << QStringLiteral("\\x01-\\x1b[31m-\\x7f-\\x85");
+        QTest::newRow("line separators") << QStringLiteral("a") + QChar(0x2028) + "b" + QChar(0x2029)
+                                         << QStringLiteral("a\\u2028b\\u2029");
+        QTest::newRow("plain text as it is")
+            << QStringLiteral("C:\\题库\\a b.xlsx 第3行") << QStringLiteral("C:\\题库\\a b.xlsx 第3行");
+    }
+    void outsideTextStaysOnOneLine()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, written);
+        Logger::init(m_logs);
+        Logger::info(text);
+        Logger::error(text, QStringLiteral("#0 frame\r\n#1 frame"));
+        Logger::logError(text, QStringLiteral("#0 frame"));
+        Logger::flush();
+        const QStringList lines = readAll(m_logs + QStringLiteral("/app_log.txt")).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 5);
+        QVERIFY(lines[1].endsWith(QStringLiteral("] INFO: ") + written));
+        QVERIFY(lines[2].endsWith(QStringLiteral("] ERROR: ") + written));
+        // The program's own stack trace keeps its frames on their lines.
+        QVERIFY(lines[3].endsWith(QStringLiteral("] STACKTRACE: #0 frame\\r")));
+        QCOMPARE(lines[4], QStringLiteral("#1 frame"));
+        const QStringList block = readAll(m_logs + QStringLiteral("/error_log.txt")).split('\n');
+        QCOMPARE(block.size(), 4);
+        QVERIFY(block[0].endsWith(QStringLiteral(": ") + written));
+        QCOMPARE(block[1], QStringLiteral("#0 frame"));
+    }
+
     void unusableFolderLeavesFileLoggingOff()
     {
         // A regular file where the folder should be: the folder cannot be created.

@@ -10,18 +10,22 @@
 #include <QCoro/QCoroTask>
 #include <QPromise>
 #include <QStringList>
+#include <functional>
 
 struct FakeVerifier : InstallerVerifier
 {
     SignatureCheck answer{true, QStringLiteral("Test Publisher"), {}};
     bool hold = false; // answer only after release()
     QStringList files;
+    std::function<void(const QString &)> meanwhile; // runs while the file is being verified
 
     FakeVerifier() { m_gate.start(); }
 
     QCoro::Task<SignatureCheck> verify(QString file) override
     {
         files << file;
+        if (meanwhile)
+            meanwhile(file);
         // A held answer comes from the event loop once release() opens the gate.
         if (hold)
             co_await m_gate.future();

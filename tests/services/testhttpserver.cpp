@@ -1,6 +1,11 @@
 #include "testhttpserver.h"
 
+#include <QDir>
+#include <QFile>
 #include <QHostAddress>
+#include <QProcess>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpSocket>
 
 TestResponse TestResponse::text(const QByteArray &body, int status)
@@ -25,33 +30,100 @@ TestResponse TestResponse::bytes(const QByteArray &body, int chunkSize)
     return r;
 }
 
+TestResponse TestResponse::redirect(const QByteArray &location, int status)
+{
+    TestResponse r = text("<html><body>Moved: <a href=\"" + location + "\">here</a></body></html>", status);
+    r.extraHeaders << qMakePair(QByteArray("Location"), location);
+    return r;
+}
+
+TestTls TestTls::make(const QString &dir)
+{
+    TestTls tls;
+    const QString cert = QDir(dir).filePath(QStringLiteral("tls-cert.pem"));
+    const QString key = QDir(dir).filePath(QStringLiteral("tls-key.pem"));
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
+                   key, "-out", cert, "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
+                   "subjectAltName=IP:127.0.0.1"});
+    if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0) {
+        tls.error = QStringLiteral("openssl: ") + QString::fromLocal8Bit(openssl.readAllStandardError());
+        return tls;
+    }
+    QFile certFile(cert);
+    QFile keyFile(key);
+    if (!certFile.open(QIODevice::ReadOnly) || !keyFile.open(QIODevice::ReadOnly)) {
+        tls.error = QStringLiteral("cannot read the certificate or key");
+        return tls;
+    }
+    tls.certificate = QSslCertificate(certFile.readAll(), QSsl::Pem);
+    const QSslKey privateKey(keyFile.readAll(), QSsl::Ec, QSsl::Pem);
+    if (tls.certificate.isNull() || privateKey.isNull()) {
+        tls.error = QStringLiteral("the certificate or key does not load");
+        return tls;
+    }
+    tls.server = QSslConfiguration::defaultConfiguration();
+    tls.server.setLocalCertificate(tls.certificate);
+    tls.server.setPrivateKey(privateKey);
+    tls.server.setPeerVerifyMode(QSslSocket::VerifyNone);
+    return tls;
+}
+
+void TestTls::trustInThisProcess() const
+{
+    QSslConfiguration client = QSslConfiguration::defaultConfiguration();
+    client.addCaCertificate(certificate);
+    QSslConfiguration::setDefaultConfiguration(client);
+}
+
 TestHttpServer::TestHttpServer(int maxRequests, int lifetimeMs)
+    : m_server(std::make_unique<QTcpServer>())
+    , m_maxRequests(maxRequests)
+{
+    listen();
+    m_lifetime.start(lifetimeMs);
+}
+
+TestHttpServer::TestHttpServer(const TestTls &tls, int maxRequests, int lifetimeMs)
     : m_maxRequests(maxRequests)
 {
-    connect(&m_server, &QTcpServer::newConnection, this, &TestHttpServer::accept);
-    m_server.listen(QHostAddress::LocalHost, 0);
-    m_lifetime.setSingleShot(true);
-    connect(&m_lifetime, &QTimer::timeout, this, [this] { m_server.close(); });
+    auto server = std::make_unique<QSslServer>();
+    server->setSslConfiguration(tls.server);
+    m_server = std::move(server);
+    m_scheme = QStringLiteral("https");
+    listen();
     m_lifetime.start(lifetimeMs);
+}
+
+void TestHttpServer::listen()
+{
+    // Announced once a connection is ready for use: for https, after the handshake.
+    connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, this, &TestHttpServer::accept);
+    m_server->listen(QHostAddress::LocalHost, 0);
+    m_lifetime.setSingleShot(true);
+    connect(&m_lifetime, &QTimer::timeout, this, [this] { m_server->close(); });
 }
 
 TestHttpServer::~TestHttpServer()
 {
-    m_server.close();
+    m_server->close();
 }
 
 QUrl TestHttpServer::url(const QString &pathAndQuery) const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(pathAndQuery));
+    return QUrl(QStringLiteral("%1://127.0.0.1:%2%3").arg(m_scheme).arg(port()).arg(pathAndQuery));
 }
 
 void TestHttpServer::accept()
 {
-    while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+    while (QTcpSocket *socket = m_server->nextPendingConnection()) {
         socket->setParent(this);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readRequest(socket); });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QObject::destroyed, this, [this, socket] { m_pending.remove(socket); });
+        if (socket->bytesAvailable() > 0) // the request came with the handshake
+            readRequest(socket);
     }
 }
 

@@ -59,7 +59,8 @@ private slots:
         QCOMPARE(OsslsigncodeVerifier::signerSerial(QStringLiteral("Failed\n")), QString());
     }
 
-    // Which files pass, and that only those are started, with the four switches.
+    // Which files pass, and that only those are started, with the four switches; a file
+    // that is refused is deleted.
     void onlyThePublishersSignaturePasses_data()
     {
         QTest::addColumn<QString>("file");
@@ -77,9 +78,13 @@ private slots:
         QFETCH(bool, trusted);
         QFETCH(bool, started);
 
-        QString target = path(file + QStringLiteral(".exe"));
-        if (file == QLatin1String("tampered")) {
-            QFile::remove(target);
+        const QString target = path(QStringLiteral("try-") + file + QStringLiteral(".exe"));
+        QFile::remove(target);
+        if (file == QLatin1String("signed")) {
+            QVERIFY(QFile::copy(m_signed, target));
+        } else if (file == QLatin1String("unsigned")) {
+            QVERIFY(QFile::copy(m_unsigned, target));
+        } else if (file == QLatin1String("tampered")) {
             QVERIFY(QFile::copy(m_signed, target));
             QFile f(target);
             QVERIFY(f.open(QIODevice::ReadWrite));
@@ -109,6 +114,7 @@ private slots:
         QCOMPARE(QCoro::waitFor(service.installAndRelaunch(target)), started);
         const QList<QStringList> expected{QStringList{target} + installerSwitches};
         QCOMPARE(launcher->starts, started ? expected : QList<QStringList>());
+        QCOMPARE(QFile::exists(target), started);
     }
 
     // Without the test root the system's roots do not know the signer.

@@ -123,7 +123,7 @@ private slots:
     // Each check outcome, silent and not: state, message, dialog and snackbar.
     void checkOutcomes_data()
     {
-        QTest::addColumn<int>("answer"); // 0 update, 1 none, 2 mismatch, 3 no server
+        QTest::addColumn<int>("answer"); // 0 update, 1 none, 2 mismatch, 3 no server, 4 a 1 MB answer
         QTest::addColumn<bool>("silent");
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("message");
@@ -139,6 +139,10 @@ private slots:
                                              << (silent ? QString() : "检查更新|" + mismatch + "|danger");
             QTest::addRow("no server, %s", s) << 3 << silent << "error" << "检查更新失败，请检查网络" << false
                                               << (silent ? "" : "检查失败|无法连接更新服务器，请检查网络|danger");
+            QTest::addRow("answer not understood, %s", s)
+                << 4 << silent << "error"
+                << "检查更新失败：服务器返回的内容无法识别" << false
+                << (silent ? "" : "检查失败|更新服务器返回的内容无法识别|danger");
         }
     }
     void checkOutcomes()
@@ -154,6 +158,9 @@ private slots:
         case 1: answerCheck("null"); break;
         case 2: answerCheck("https://d.example/setup.zip"); break;
         case 3: m_server->close(); break;
+        case 4:
+            answerCheck(QByteArray(1024 * 1024, ' ') + "https://d.example/setup.exe");
+            break;
         }
         QSignalSpy changes(m_flow.get(), &UpgradeFlow::changed);
         checkNow(silent);
@@ -186,6 +193,61 @@ private slots:
         QCOMPARE(m_server->requests().size(), 1);
         QCOMPARE(m_snacks.size(), 1);
         QVERIFY(m_flow->checkEnabled());
+    }
+
+    // From the download on, the installer is on its way: no check starts, and the result of
+    // one that was running never replaces "downloading", "ready" or "installing".
+    void aCheckNeverReplacesTheInstallation_data()
+    {
+        QTest::addColumn<QString>("when");
+        QTest::newRow("asked in ready") << "ready";
+        QTest::newRow("asked while installing") << "installing";
+        QTest::newRow("running when the download starts") << "running";
+    }
+    void aCheckNeverReplacesTheInstallation()
+    {
+        QFETCH(QString, when);
+        TestResponse r = TestResponse::bytes(testinstaller::minimalPe(8192), 2048);
+        r.chunkDelayMs = 20;
+        offerInstaller(r);
+        checkNow();
+        QCOMPARE(m_flow->upgradeStatus(), QStringLiteral("available"));
+        m_verifier->hold = true;
+        m_flow->setDelays(when == QLatin1String("ready") ? 600ms : 20ms, 40ms);
+        QStringList seen;
+        connect(m_flow.get(), &UpgradeFlow::changed, this, [&] {
+            if (seen.isEmpty() || seen.last() != m_flow->upgradeStatus())
+                seen << m_flow->upgradeStatus();
+        });
+        const qsizetype requestsBefore = m_server->requests().size();
+
+        if (when == QLatin1String("running")) {
+            TestResponse slow = TestResponse::text("1");
+            slow.headerDelayMs = 400;
+            m_server->route("/device/service/getversion.html", slow);
+            m_flow->checkUpdate(false);
+            QVERIFY(m_flow->isCheckingUpdate());
+            m_flow->showUpdateDialog(); // the dialog offers the update found before
+            m_flow->dialogAction(QStringLiteral("update"));
+            QTRY_VERIFY(!m_flow->isCheckingUpdate());
+            QTRY_COMPARE(m_flow->upgradeStatus(), QStringLiteral("installing"));
+        } else {
+            m_flow->downloadAndInstallUpgrade();
+            QTRY_COMPARE(m_flow->upgradeStatus(), when);
+            m_flow->checkUpdate(false);
+            QVERIFY(!m_flow->isCheckingUpdate());
+            QCOMPARE(m_flow->upgradeStatus(), when);
+            QCOMPARE(m_server->requests().size(), requestsBefore + 1); // the download only
+            QTRY_COMPARE(m_flow->upgradeStatus(), QStringLiteral("installing"));
+        }
+        m_verifier->release();
+        QTRY_COMPARE(m_exits, QList<int>{0});
+        QCOMPARE(m_launcher->starts.size(), 1);
+        QCOMPARE(m_flow->upgradeStatus(), QStringLiteral("installing"));
+        const qsizetype from = seen.indexOf(QStringLiteral("downloading"));
+        QVERIFY(from >= 0);
+        QCOMPARE(seen.mid(from), QStringList({"downloading", "ready", "installing"}));
+        QVERIFY(m_snacks.isEmpty());
     }
 
     // The dialog for every state the flow passes through, on the way to a started installer.
