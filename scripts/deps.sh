@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages quizmoor needs, when any is missing. Safe to run again.
-# Usage: scripts/deps.sh [run|test|all]
+# Usage: scripts/deps.sh [run|test|package|all]
 set -euo pipefail
 
 BUILD_PKGS=(cmake ninja-build g++ pkg-config
@@ -10,18 +10,22 @@ BUILD_PKGS=(cmake ninja-build g++ pkg-config
   qml6-module-qt-labs-folderlistmodel
   qml6-module-qtquick-templates qml6-module-qtqml qml6-module-qtqml-workerscript qml6-module-qttest
   libqt6sql6-sqlite libsqlite3-dev qcoro-qt6-dev libzip-dev libsodium-dev libxlsxwriter-dev
-  fonts-noto-cjk fonts-noto-cjk-extra fonts-material-design-icons-iconfont qt6-translations-l10n)
+  fonts-noto-cjk fonts-noto-cjk-extra fonts-material-design-icons-iconfont qt6-translations-l10n
+  libx11-dev libxss-dev)
+# The Debian package: cpack's DEB generator runs dpkg-shlibdeps.
+PACKAGE_PKGS=(dpkg-dev file)
 RUN_PKGS=(xvfb)
 # The Windows pieces: cross-built with mingw-w64 and tested under Wine (tests/win32/run.sh);
 # test installers are signed with a throwaway certificate (also by the Linux verifier's tests).
 WIN32_PKGS=(g++-mingw-w64-x86-64 mingw-w64-tools binutils-mingw-w64-x86-64 wine wine64 osslsigncode openssl)
 # clang-tidy-19: the bug-finding checks (scripts/tidy.sh); 16, the oldest with the coroutine
 # parameter check, also flags the reference parameters of lambdas written inside a coroutine.
-TEST_PKGS=(xvfb xdotool imagemagick clang-tidy-19 "${WIN32_PKGS[@]}")
+TEST_PKGS=(xvfb xdotool imagemagick dbus-daemon clang-tidy-19 "${PACKAGE_PKGS[@]}" "${WIN32_PKGS[@]}")
 
 case "${1:-all}" in
   run) WANT=("${BUILD_PKGS[@]}" "${RUN_PKGS[@]}") ;;
   test) WANT=("${BUILD_PKGS[@]}" "${TEST_PKGS[@]}") ;;
+  package) WANT=("${BUILD_PKGS[@]}" "${PACKAGE_PKGS[@]}") ;;
   *) WANT=("${BUILD_PKGS[@]}" "${RUN_PKGS[@]}" "${TEST_PKGS[@]}") ;;
 esac
 

@@ -7,8 +7,9 @@
 #include <QStringList>
 #include <memory>
 
-// The platform's file-open and file-save dialogs behind one small interface: the program uses Qt's
-// dialog (set up by the shell), tests hand controllers a fake that returns chosen paths.
+// The platform's file-open and file-save dialogs behind one small interface: the program uses the
+// system's dialog on Windows and its own touch-sized picker elsewhere (set up by the shell),
+// tests hand controllers a fake that returns chosen paths.
 class APP_EXPORT FilePicker
 {
 public:

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QMutex>
 #include <QThreadPool>
 #include <algorithm>
@@ -176,6 +177,10 @@ void Logger::init(const QString &directory)
                 break;
             }
             dir = exeDir + QStringLiteral("/logs");
+            // A program installed in a system folder (the Debian package's /usr/lib/quizmoor)
+            // cannot write beside itself: its logs go to the user's data folder instead.
+            if (!QFileInfo(dir).isDir() && !QFileInfo(exeDir).isWritable())
+                dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/quizmoor/logs");
         }
         dir = QDir::cleanPath(QFileInfo(dir).absoluteFilePath());
         if (!QDir().mkpath(dir)) {

@@ -14,6 +14,7 @@ target_sources(app PRIVATE
   core/filepicker.cpp core/filepicker.h
   core/firstframe.cpp core/firstframe.h
   core/notices.cpp core/notices.h
+  core/removabledrives.cpp core/removabledrives.h
   core/router.cpp core/router.h
   core/settingkeys.h
   core/settingsstore.cpp core/settingsstore.h

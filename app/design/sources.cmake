@@ -7,6 +7,7 @@ target_sources(app PRIVATE
   design/dsshadowlayer.cpp design/dsshadowlayer.h
   design/dsshadowrenderer.cpp design/dsshadowrenderer.h
   design/dstaprecognizer.cpp design/dstaprecognizer.h
+  design/filepickerlogic.cpp design/filepickerlogic.h
   design/glowdisc.cpp design/glowdisc.h
   design/slowdrift.cpp design/slowdrift.h
   design/themeservice.cpp design/themeservice.h)
@@ -47,6 +48,7 @@ list(APPEND APP_QML_FILES
   design/DsCard.qml
   design/DsDialog.qml
   design/DsEmptyState.qml
+  design/DsFilePicker.qml
   design/DsHintBar.qml
   design/DsProgressBar.qml
   design/DsProgressRing.qml

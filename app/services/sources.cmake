@@ -9,8 +9,14 @@ target_sources(app PRIVATE
   services/processrunner.cpp services/processrunner.h
   services/regautostart.cpp services/regautostart.h
   services/replywatch.h
+  services/screenawake.cpp services/screenawake.h
   services/upgradeflow.cpp services/upgradeflow.h
   services/upgradeservice.cpp services/upgradeservice.h)
+# Keeping the display on outside Windows: the session bus, else the X Screen Saver extension.
+if(NOT WIN32)
+  target_sources(app PRIVATE services/displayholds.cpp services/displayholds.h)
+  target_link_libraries(app PUBLIC Qt6::DBus PRIVATE X11::X11 X11::Xss)
+endif()
 # A Windows build with Qt: the seams' Windows implementations over the plain Win32 pieces.
 if(WIN32)
   add_subdirectory(services/win32 win32services)

@@ -125,7 +125,7 @@ QCoro::Task<> awaitHeaders(QNetworkReply *reply, ReplyWatch *watch, std::chrono:
             throw UpgradeError(QStringLiteral("服务器跳转次数过多（超过 %1 次）").arg(UpgradeService::maxRedirects));
         if (reply->error() == QNetworkReply::InsecureRedirectError)
             throw UpgradeError(QStringLiteral("拒绝从 https 跳转到不安全的地址：") + reply->url().toString());
-        if (hasHeaders(*reply) && !isFollowingRedirect(*reply, watch))
+        if (hasHeaders(*reply) && !isFollowingRedirect(*reply, *watch))
             co_return;
         if (reply->isFinished()) {
             if (reply->error() != QNetworkReply::NoError)

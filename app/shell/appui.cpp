@@ -1,6 +1,7 @@
 #include "appui.h"
 
 #include "quickfilepicker.h"
+#include "touchfilepicker.h"
 #include "routes.h"
 #include "../core/firstframe.h"
 #include "../core/router.h"
@@ -151,7 +152,12 @@ QQuickItem *AppUi::start(QQuickWindow *window)
     root->setParent(window->contentItem());
     root->setParentItem(window->contentItem());
     component.completeCreate();
+#ifdef Q_OS_WIN
     FilePicker::setShared(std::make_shared<QuickFilePicker>(g_engine, window));
+#else
+    // No file dialog fit for a touch screen here: the program's own.
+    FilePicker::setShared(std::make_shared<TouchFilePicker>(g_engine, window));
+#endif
     // The screens and the QML engine end with the event loop, while the application
     // object still exists: the engine's picture-loading thread is stopped and joined
     // before Qt's own shut-down, not raced by it. The routes still open close after

@@ -13,10 +13,12 @@
 #include "../core/sputil.h"
 #include "../home/splashlogic.h"
 #include "../services/autostartservice.h"
+#include "../services/screenawake.h"
 #ifdef Q_OS_WIN
 #include "../services/win32/win32seams.h"
 #endif
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QQuickWindow>
 
@@ -66,6 +68,11 @@ QCoro::Task<> startUp(QPointer<QQuickWindow> window, QString graphicsNote)
         co_return;
     }
     AppUi::loadQtTranslations();
+
+    // The display stays on until the program ends; the desktop's blanking must not cover
+    // the attract screen.
+    launchDetached(ScreenAwake::start(ScreenAwake::platformWays()));
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] { ScreenAwake::release(); });
 
     const bool startOnBoot = Settings::startOnBoot.orDefault(SpUtil::getIsStartOnBoot());
     launchDetached(ensureAutoStart(startOnBoot));

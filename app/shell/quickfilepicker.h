@@ -7,7 +7,7 @@
 class QQmlEngine;
 class QQuickWindow;
 
-// The program's file picker: Qt Quick's file dialog over the application window (the
+// The program's file picker on Windows: Qt Quick's file dialog over the application window (the
 // platform's own dialog where Qt has one, Qt's dialog otherwise).
 class QuickFilePicker : public FilePicker
 {

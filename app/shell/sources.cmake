@@ -7,5 +7,6 @@ target_sources(app PRIVATE
   shell/injection.cpp shell/injection.h
   shell/quickfilepicker.cpp shell/quickfilepicker.h
   shell/routes.cpp shell/routes.h
+  shell/touchfilepicker.cpp shell/touchfilepicker.h
   shell/windowoptions.cpp shell/windowoptions.h)
 list(APPEND APP_QML_FILES shell/ConfirmHost.qml shell/Main.qml shell/RouteStack.qml shell/SnackHost.qml)

@@ -126,6 +126,11 @@ void drawFrame(QmViewController *controller)
         + " style-overlapped=" + ((GetWindowLongW(root, GWL_STYLE) & WS_OVERLAPPEDWINDOW) == WS_OVERLAPPEDWINDOW ? "1" : "0")
         + " focus-in-view=" + (GetFocus() == child ? "1" : "0"));
     reportHost(child, "before-callback");
+    // What the host asked of Windows' power management before the loop (under Wine a zero
+    // request reads the state back without changing a continuous one).
+    char state[32];
+    std::snprintf(state, sizeof(state), "execution-state 0x%08lx", static_cast<unsigned long>(SetThreadExecutionState(0)));
+    log(state);
     QmEngine *engine = controller->engine;
     const QmNextFrameCallback callback = engine->nextFrame;
     void *data = engine->nextFrameData;

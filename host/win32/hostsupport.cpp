@@ -90,4 +90,14 @@ std::optional<bool> appsUseDarkTheme()
     return light == 0;
 }
 
+DisplayKeptOn::DisplayKeptOn()
+{
+    SetThreadExecutionState(ES_CONTINUOUS | ES_DISPLAY_REQUIRED);
+}
+
+DisplayKeptOn::~DisplayKeptOn()
+{
+    SetThreadExecutionState(ES_CONTINUOUS);
+}
+
 } // namespace hostsupport

@@ -30,4 +30,15 @@ int scaled(int logical, unsigned dpi);
 // value cannot be read.
 std::optional<bool> appsUseDarkTheme();
 
+// Keeps the display on (and the system awake) while it lives: the kiosk's attract screen
+// must not go dark. Windows holds the request for this thread until it is replaced.
+class DisplayKeptOn
+{
+public:
+    DisplayKeptOn();
+    ~DisplayKeptOn();
+    DisplayKeptOn(const DisplayKeptOn &) = delete;
+    DisplayKeptOn &operator=(const DisplayKeptOn &) = delete;
+};
+
 } // namespace hostsupport

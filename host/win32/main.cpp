@@ -20,6 +20,8 @@ int APIENTRY wWinMain(HINSTANCE, HINSTANCE, wchar_t *, int)
     if (!window.create(L"quizmoor", Point{10, 10}, Size{1280, 720}))
         return EXIT_FAILURE; // COM stays initialised: the process ends here anyway
     window.setQuitOnClose(true);
+    // The station's screen stays on while the program runs.
+    const hostsupport::DisplayKeptOn displayOn;
 
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {

@@ -11,3 +11,6 @@ quizmoor_add_test(tst_upgradeflow services/tst_upgradeflow.cpp)
 foreach(t tst_autostart tst_upgradeservice tst_installerverify tst_upgradeflow)
   target_link_libraries(${t} PRIVATE servicestesting)
 endforeach()
+
+quizmoor_add_test(tst_screenawake services/tst_screenawake.cpp)
+target_link_libraries(tst_screenawake PRIVATE X11::X11 X11::Xss)

@@ -91,6 +91,8 @@ void registersPluginsBeforeTheFirstFrame()
         last = at;
     }
     CHECK(run.indexOf(run.starting("first-frame ")) > last);
+    // The display is kept on from before the first frame.
+    CHECK_EQ(run.starting("execution-state "), std::string("execution-state 0x80000002"));
     // A system font change reaches the engine; closing ends it.
     CHECK(run.has("reload-fonts"));
     CHECK(run.has("controller-destroyed frames=1"));
@@ -211,6 +213,15 @@ void supportPieces()
     CHECK_EQ(hostsupport::scaled(720, 96), 720);
 }
 
+void displayKeptOnWhileHeld()
+{
+    {
+        const hostsupport::DisplayKeptOn on;
+        CHECK_EQ(SetThreadExecutionState(0), static_cast<EXECUTION_STATE>(ES_CONTINUOUS | ES_DISPLAY_REQUIRED));
+    }
+    CHECK_EQ(SetThreadExecutionState(0), static_cast<EXECUTION_STATE>(ES_CONTINUOUS));
+}
+
 void themeFollowsTheRegistryValue()
 {
     const wchar_t *key = L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
@@ -242,6 +253,7 @@ int wmain()
         {"versionBlockReadsBack", versionBlockReadsBack},
         {"iconAndManifestResources", iconAndManifestResources},
         {"supportPieces", supportPieces},
+        {"displayKeptOnWhileHeld", displayKeptOnWhileHeld},
         {"themeFollowsTheRegistryValue", themeFollowsTheRegistryValue},
     });
 }
