@@ -1,4 +1,5 @@
-# services: start with the system, self-update and their platform seams; the About tab.
+# services: start with the system, self-update and their platform seams (the About tab and
+# the upgrade dialog that show the update are the console's, in console/about/).
 # May include core/ and design/.
 target_sources(app PRIVATE
   services/autostartservice.cpp services/autostartservice.h
@@ -11,9 +12,6 @@ target_sources(app PRIVATE
   services/screenawake.cpp services/screenawake.h
   services/upgradeflow.cpp services/upgradeflow.h
   services/upgradeservice.cpp services/upgradeservice.h)
-list(APPEND APP_QML_FILES
-  services/AboutRow.qml services/AboutTab.qml services/UpgradeCard.qml services/UpgradeDialog.qml
-  services/UpgradePanel.qml services/UpgradeProgress.qml)
 # Keeping the display on outside Windows: the session bus, else the X Screen Saver extension.
 if(NOT WIN32)
   target_sources(app PRIVATE services/displayholds.cpp services/displayholds.h)

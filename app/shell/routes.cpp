@@ -1,7 +1,7 @@
 #include "routes.h"
 
-#include "../console/settingbinding.h"
-#include "../console/settinglogic.h"
+#include "../console/shell/settingbinding.h"
+#include "../console/shell/settinglogic.h"
 #include "../home/splashbinding.h"
 #include "../home/splashlogic.h"
 #include "../quiz/quizbinding.h"
@@ -12,7 +12,7 @@ const QList<RouteDef> &Routes::routePage()
     static const QList<RouteDef> routes{
         {QStringLiteral("/"), QUrl(QStringLiteral("qrc:/Quizmoor/home/SplashPage.qml")), &SplashBinding::dependencies,
          &SplashLogic::staticMetaObject},
-        {QStringLiteral("/setting"), QUrl(QStringLiteral("qrc:/Quizmoor/console/SettingPage.qml")),
+        {QStringLiteral("/setting"), QUrl(QStringLiteral("qrc:/Quizmoor/console/shell/SettingPage.qml")),
          &SettingBinding::dependencies, &SettingLogic::staticMetaObject},
         {QStringLiteral("/quiz"), QUrl(QStringLiteral("qrc:/Quizmoor/quiz/QuizPage.qml")), &QuizBinding::dependencies,
          &QuizLogic::staticMetaObject},

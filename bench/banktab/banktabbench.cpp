@@ -14,9 +14,10 @@
 #include "../common/median.h"
 #include "../common/prose.h"
 #include "bank/questiondbservice.h"
-#include "console/questioneditor.h"
-#include "console/questionlistmodel.h"
-#include "console/settinglogic.h"
+#include "console/bank/questioneditor.h"
+#include "console/bank/questionlistmodel.h"
+#include "console/bank/banklogic.h"
+#include "console/shell/settinglogic.h"
 #include "core/notices.h"
 #include "core/router.h"
 #include "privatehome.h"
@@ -292,7 +293,7 @@ int child(const QString &folder, int runs)
         // Scroll from top to bottom, a few cards at a time, letting each stop draw.
         QQuickItem *list = shownList(&window);
         int maxDelegates = 0;
-        const int rows = logic->questionList()->rowCount();
+        const int rows = logic->bank()->questionList()->rowCount();
         // Every row passes through the view (a few are on screen at a time): the list lays
         // out its delegates at each stop and the texts they ask for are read; every 200th
         // stop is also drawn (drawing each one would only measure the software renderer).
@@ -321,12 +322,12 @@ int child(const QString &folder, int runs)
         // Delete the top card: from "确定" to the frame without it.
         QList<double> deletes, deletesCpu;
         for (int run = 0; run < runs; ++run) {
-            const qint64 id = logic->questionList()->idAt(0);
-            const qint64 next = logic->questionList()->idAt(1);
+            const qint64 id = logic->bank()->questionList()->idAt(0);
+            const qint64 next = logic->bank()->questionList()->idAt(1);
             Question q;
             q.id = id;
             QSignalSpy asked(Notices::instance(), &Notices::confirmRequested);
-            logic->deleteSingleQuestion(q);
+            logic->bank()->deleteSingleQuestion(q);
             const int request = asked.first().at(0).toInt();
             probe.settle(300); // the confirmation is on screen, as the operator sees it
             deletes << probe.timeToFrame([request] { Notices::instance()->answer(request, true); },
@@ -339,13 +340,13 @@ int child(const QString &folder, int runs)
         // What a deletion is made of: the write, and the reload's read of the bank view.
         QList<double> writes, views;
         for (int run = 0; run < runs; ++run) {
-            const qint64 id = logic->questionList()->idAt(run + 5);
+            const qint64 id = logic->bank()->questionList()->idAt(run + 5);
             QElapsedTimer timer;
             timer.start();
             QCoro::waitFor(QuestionDbService().deleteQuestion(id));
             writes << timer.nsecsElapsed() / 1e6;
             timer.restart();
-            QCoro::waitFor(QuestionDbService().getBankView(logic->questionList()->cachedIds()));
+            QCoro::waitFor(QuestionDbService().getBankView(logic->bank()->questionList()->cachedIds()));
             views << timer.nsecsElapsed() / 1e6;
         }
         std::printf("delete_write_ms %.2f\nbank_view_ms %.2f\n", median(writes), median(views));
@@ -355,13 +356,13 @@ int child(const QString &folder, int runs)
     // Add a question: from "确认新增" to the frame showing it on top.
     QList<double> adds, addsCpu;
     for (int run = 0; run < runs; ++run) {
-        logic->showAddDialog();
+        logic->bank()->showAddDialog();
         probe.settle(300);
-        QuestionEditor *editor = logic->editor();
+        QuestionEditor *editor = logic->bank()->editor();
         editor->contentField()->setText(QStringLiteral("新增的题目 %1").arg(run));
         editor->tapAnswer(QStringLiteral("A"));
-        const qint64 before = logic->questionList()->rowCount() ? logic->questionList()->idAt(0) : 0;
-        adds << probe.timeToFrame([logic] { logic->saveQuestion(); },
+        const qint64 before = logic->bank()->questionList()->rowCount() ? logic->bank()->questionList()->idAt(0) : 0;
+        adds << probe.timeToFrame([logic] { logic->bank()->saveQuestion(); },
                                   [&] {
                                       QQuickItem *card = delegateAt(shownList(&window), 0);
                                       return card && card->property("loaded").toBool()

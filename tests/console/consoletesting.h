@@ -5,7 +5,13 @@
 // through the service's real worker over a gated backend), a home controller that records
 // what it is told, and spies on the notices and confirmations it publishes.
 
-#include "console/settinglogic.h"
+#include "console/about/aboutlogic.h"
+#include "console/appearance/appearancelogic.h"
+#include "console/bank/banklogic.h"
+#include "console/rules/ruleslogic.h"
+#include "console/saver/saverlogic.h"
+#include "console/security/securitylogic.h"
+#include "console/shell/settinglogic.h"
 #include "core/controller.h"
 #include "core/controllerregistry.h"
 #include "core/filepicker.h"
@@ -248,6 +254,62 @@ public:
     // Waits until no bank load is running (onInit starts one).
     bool waitLoaded(int timeoutMs = 5000)
     {
-        return QTest::qWaitFor([this] { return !logic->loading(); }, timeoutMs);
+        return QTest::qWaitFor([this] { return !logic->bank()->loading(); }, timeoutMs);
+    }
+};
+
+// One tab's object alone, as the console creates it: the shell's notices and
+// confirmations, a fake picker and a fake home (or the registry's), a fake start-up
+// backend. load() does what the console's opening does for that tab; leave() is the
+// console going away.
+template<typename Tab>
+class TabFixture
+{
+public:
+    std::shared_ptr<FakePicker> picker = std::make_shared<FakePicker>();
+    FakeHome home;
+    std::shared_ptr<FakeAutoStart> autoStart = std::make_shared<FakeAutoStart>();
+    std::unique_ptr<Tab> tab;
+
+    explicit TabFixture(ConsoleFixture::HomeChoice choice = ConsoleFixture::ownHome, bool init = true)
+    {
+        AutoStartService::setBackend(autoStart);
+        AutoStartService::setConsoleSink([](const QString &) {});
+        SettingLogic::Seams seams;
+        seams.filePicker = picker;
+        if (choice == ConsoleFixture::ownHome)
+            seams.homeController = [this]() -> HomeSync * { return &home; };
+        tab = std::make_unique<Tab>(SettingLogic::tabSeams(seams));
+        if (init)
+            load();
+    }
+
+    ~TabFixture()
+    {
+        tab.reset();
+        autoStart->release();
+        AutoStartService::setBackend(nullptr);
+        AutoStartService::setConsoleSink(nullptr);
+    }
+
+    void load()
+    {
+        if constexpr (requires(Tab &t) { t.load(); })
+            tab->load();
+        if constexpr (requires(Tab &t) { t.loadQuestions(); })
+            tab->loadQuestions();
+    }
+
+    // Waits until no bank load is running (load() starts one).
+    bool waitLoaded(int timeoutMs = 5000)
+    {
+        return QTest::qWaitFor([this] { return !tab->loading(); }, timeoutMs);
+    }
+
+    void leave()
+    {
+        if constexpr (requires(Tab &t) { t.release(); })
+            tab->release();
+        tab.reset();
     }
 };

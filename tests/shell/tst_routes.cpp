@@ -1,5 +1,5 @@
 #include "bank/questiondbservice.h"
-#include "console/settinglogic.h"
+#include "console/shell/settinglogic.h"
 #include "core/assets.h"
 #include "core/controllerregistry.h"
 #include "core/router.h"

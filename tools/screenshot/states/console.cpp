@@ -17,9 +17,10 @@
 
 #include "bank/questiondbservice.h"
 #include "bank/questionimport.h"
-#include "console/questioneditor.h"
-#include "console/questionlistmodel.h"
-#include "console/settinglogic.h"
+#include "console/bank/questioneditor.h"
+#include "console/bank/questionlistmodel.h"
+#include "console/bank/banklogic.h"
+#include "console/shell/settinglogic.h"
 #include "core/router.h"
 
 #include <QCoro/QCoroTask>
@@ -114,7 +115,7 @@ void openEditor(ScreenshotContext &context, bool edit)
     if (!logic)
         return;
     if (!edit) {
-        logic->showAddDialog();
+        logic->bank()->showAddDialog();
         return;
     }
     const QList<Question> bank = QCoro::waitFor(QuestionDbService().getAllQuestions());
@@ -126,7 +127,7 @@ void openEditor(ScreenshotContext &context, bool edit)
                            || (wanted == QLatin1String("other") && kind == QuestionKind::other)
                            || ((wanted.isEmpty() || wanted == QLatin1String("single")) && kind == QuestionKind::single);
         if (match) {
-            logic->showQuestionDialog(*it);
+            logic->bank()->showQuestionDialog(*it);
             return;
         }
     }
@@ -135,13 +136,13 @@ void openEditor(ScreenshotContext &context, bool edit)
 void confirmDelete(ScreenshotContext &)
 {
     if (SettingLogic *logic = consoleLogic())
-        logic->deleteQuestion(logic->questionList()->idAt(0));
+        logic->bank()->deleteQuestion(logic->bank()->questionList()->idAt(0));
 }
 
 void confirmClear(ScreenshotContext &)
 {
     if (SettingLogic *logic = consoleLogic())
-        logic->deleteALLQuestion();
+        logic->bank()->deleteALLQuestion();
 }
 
 void showSnack(ScreenshotContext &context)
@@ -175,7 +176,7 @@ void seedCounts(ScreenshotContext &)
 void orderHardestFirst(ScreenshotContext &)
 {
     if (SettingLogic *logic = consoleLogic())
-        logic->setHardestFirst(true);
+        logic->bank()->setHardestFirst(true);
 }
 
 void showImportReport(ScreenshotContext &context)
@@ -197,7 +198,7 @@ void showImportReport(ScreenshotContext &context)
     };
     for (int i = 0; i < noted; ++i)
         outcome.report.add({14 + i * 3, samples[i % 5].first, samples[i % 5].second});
-    logic->showImportReport(outcome);
+    logic->bank()->showImportReport(outcome);
 }
 
 } // namespace

@@ -1,0 +1,148 @@
+import QtQuick
+import QtQuick.Templates as T
+import Quizmoor
+
+// The question bank tab: statistics, toolbar and the cards of the whole bank, newest
+// first, inside the page margin. From 420 high only the card list scrolls (its cards
+// are built as they scroll into view); lower, statistics, toolbar and cards scroll as
+// one list. An empty bank shows the empty state in place of the cards.
+//   bank: BankLogic          pagePadding: the page margin
+Item {
+    id: tab
+    required property BankLogic bank
+    property real pagePadding: 28
+
+    readonly property bool tall: height >= 420
+    readonly property bool empty: !bank || bank.questionTotal === 0
+    readonly property real columnWidth: Math.max(0, width - 2 * pagePadding)
+    // Room above the list so that a hovered top card can lift inside it.
+    readonly property real liftRoom: 6
+
+    Component {
+        id: headerBlock
+        Column {
+            width: tab.columnWidth
+            spacing: 20
+            BankStatsRow {
+                objectName: "statsRow"
+                width: parent.width
+                total: tab.bank ? tab.bank.questionTotal : 0
+                single: tab.bank ? tab.bank.singleCount : 0
+                multiple: tab.bank ? tab.bank.multipleCount : 0
+                trueFalse: tab.bank ? tab.bank.trueFalseCount : 0
+            }
+            BankToolbar {
+                objectName: "toolbar"
+                width: parent.width
+                total: tab.bank ? tab.bank.questionTotal : 0
+                importing: tab.bank ? tab.bank.importing : false
+                importPicking: tab.bank ? tab.bank.importPicking : false
+                rowsRead: tab.bank ? tab.bank.importRowsRead : 0
+                exporting: tab.bank ? tab.bank.exporting : false
+                hardestFirst: tab.bank ? tab.bank.hardestFirst : false
+                onOrderChosen: hardest => tab.bank.hardestFirst = hardest
+                onResetCounts: tab.bank.resetAnswerCounts()
+                onAdd: tab.bank.showAddDialog()
+                onImportExcel: tab.bank.importExcel()
+                onExportBank: tab.bank.exportBank()
+                onDownloadTemplate: tab.bank.downloadTemplate()
+                onClearAll: tab.bank.deleteALLQuestion()
+            }
+            // 20 below the toolbar, before the cards (the list's own header only).
+            Item { width: 1; height: 1; visible: !tab.tall }
+        }
+    }
+
+    Component {
+        id: emptyBlock
+        DsEmptyState {
+            objectName: "emptyState"
+            title: "题库还是空的"
+            message: "点击右上角「新增题目」手动添加，或使用「Excel 导入」批量导入题目数据"
+            DsButton {
+                label: "新增第一道题"
+                icon: "add"
+                variant: DsButtonVariant.primary
+                size: DsButtonSize.md
+                onPressed: tab.bank.showAddDialog()
+            }
+        }
+    }
+
+    Loader {
+        id: fixedHeader
+        objectName: "fixedHeader"
+        active: tab.tall
+        x: tab.pagePadding
+        y: tab.pagePadding
+        width: tab.columnWidth
+        sourceComponent: headerBlock
+    }
+
+    ListView {
+        id: list
+        objectName: "questionList"
+        x: tab.pagePadding
+        y: tab.tall ? fixedHeader.y + fixedHeader.height + 20 - tab.liftRoom : 0
+        width: tab.columnWidth
+        height: tab.height - y
+        topMargin: tab.tall ? tab.liftRoom : tab.pagePadding
+        bottomMargin: tab.pagePadding
+        clip: true
+        spacing: 12
+        boundsBehavior: Flickable.StopAtBounds
+        reuseItems: true
+        model: tab.empty || !tab.bank ? null : tab.bank.questionList
+        header: tab.tall ? null : headerBlock
+        footer: !tab.tall && tab.empty ? shortEmpty : null
+        T.ScrollBar.vertical: DsScrollBar {}
+
+        // The list stays at its top (the header, when it has one, included) while the bank
+        // loads and when questions arrive on top (a new one, an import), unless the
+        // administrator has scrolled away from it.
+        property bool keepTop: true
+        readonly property real topY: originY - topMargin
+        function toTop() {
+            if (keepTop)
+                contentY = topY
+        }
+        onMovementStarted: keepTop = false
+        onMovementEnded: keepTop = contentY <= topY + 1
+        onCountChanged: Qt.callLater(toTop)
+        onOriginYChanged: Qt.callLater(toTop)
+        Connections {
+            target: list.model
+            ignoreUnknownSignals: true
+            function onRowsInserted(parent, first, last) {
+                if (first === 0)
+                    Qt.callLater(list.toTop)
+            }
+        }
+
+        delegate: BankQuestionCard {
+            width: ListView.view ? ListView.view.width : 0
+            height: implicitHeight
+            onEdit: tab.bank.editQuestion(questionId)
+            onRemove: tab.bank.deleteQuestion(questionId)
+        }
+    }
+
+    Component {
+        id: shortEmpty
+        Loader {
+            width: tab.columnWidth
+            height: 360
+            sourceComponent: emptyBlock
+        }
+    }
+
+    Loader {
+        objectName: "emptyArea"
+        active: tab.tall && tab.empty
+        x: tab.pagePadding
+        y: list.y + tab.liftRoom
+        width: tab.columnWidth
+        height: Math.max(0, tab.height - y - tab.pagePadding)
+        sourceComponent: emptyBlock
+    }
+}

@@ -1,0 +1,153 @@
+#pragma once
+
+#include "../../bank/question.h"
+#include "../../core/appexport.h"
+#include "../tabseams.h"
+#include "questioneditor.h"
+#include "questionlistmodel.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <optional>
+
+class QDate;
+class QTimer;
+class QuestionDbService;
+struct ImportOutcome;
+struct WorkbookSave;
+
+// The question bank tab: the list and its statistics, the editor, the import with its
+// report, the export and the template, the answer counts.
+class APP_EXPORT BankLogic : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by the console")
+    Q_PROPERTY(QuestionListModel *questionList READ questionList CONSTANT)
+    Q_PROPERTY(int questionTotal READ questionTotal NOTIFY questionListChanged)
+    Q_PROPERTY(int singleCount READ singleCount NOTIFY questionListChanged)
+    Q_PROPERTY(int multipleCount READ multipleCount NOTIFY questionListChanged)
+    Q_PROPERTY(int trueFalseCount READ trueFalseCount NOTIFY questionListChanged)
+    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    Q_PROPERTY(bool importing READ importing NOTIFY importingChanged)
+    Q_PROPERTY(bool importPicking READ importPicking NOTIFY importingChanged)
+    Q_PROPERTY(qint64 importRowsRead READ importRowsRead NOTIFY importRowsReadChanged)
+    Q_PROPERTY(QuestionEditor *editor READ editor NOTIFY editorChanged)
+    Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
+    Q_PROPERTY(QVariantMap importReport READ importReport NOTIFY importReportChanged)
+    Q_PROPERTY(bool hardestFirst READ hardestFirst WRITE setHardestFirst NOTIFY hardestFirstChanged)
+
+public:
+    // Follows the import that runs in this process, and shows the report of one that
+    // ended while no console was open.
+    explicit BankLogic(TabSeams seams, QObject *parent = nullptr);
+
+    // The bank, newest first (ids and kinds of all questions, texts of those in view).
+    QuestionListModel *questionList() const { return m_questionList; }
+    int questionTotal() const;
+    int singleCount() const;
+    int multipleCount() const;
+    int trueFalseCount() const;
+    // A reload is running.
+    bool loading() const { return m_pendingLoads > 0; }
+
+    // Reads the whole bank and republishes it; tells the home controller the new size
+    // when one is live. Completes later.
+    Q_INVOKABLE void loadQuestions();
+    QCoro::Task<> loadQuestionsTask();
+
+    // Asks "清空全部题库？"; "确定" empties the bank, reloads and says so.
+    Q_INVOKABLE void deleteALLQuestion();
+    // Asks "删除这道题目？"; "确定" deletes it, reloads and says so.
+    void deleteSingleQuestion(const Question &question);
+    // A card's delete button (the question by its id).
+    Q_INVOKABLE void deleteQuestion(qint64 id);
+
+    // The question editor: open (add without a question, edit with one), save, close.
+    // Saving validates, stores, reloads, closes and says so; a second save while the
+    // first is being written does nothing.
+    QuestionEditor *editor() const { return m_editor; }
+    Q_INVOKABLE void showAddDialog();
+    void showQuestionDialog(std::optional<Question> question);
+    // A card's edit button (the question by its id).
+    Q_INVOKABLE void editQuestion(qint64 id);
+    Q_INVOKABLE void saveQuestion();
+    QCoro::Task<> saveQuestionTask();
+    Q_INVOKABLE void closeEditor();
+
+    // "Excel 导入": picks one .xlsx, imports it (the import runs on even when the console
+    // is left), reloads and says how it went. Off while an import runs.
+    bool importing() const;
+    // The import's file dialog is open (the button is off from the tap on).
+    bool importPicking() const;
+    qint64 importRowsRead() const { return m_importRowsRead; }
+    Q_INVOKABLE void importExcel();
+    QCoro::Task<> importExcelTask();
+    // Reads the running import's row count into importRowsRead (a timer does it).
+    void pollImportProgress();
+
+    // The list's order: newest first, or the lowest correct rate first.
+    bool hardestFirst() const;
+    void setHardestFirst(bool value);
+    // "清零统计": asks "清零作答统计？"; "确定" sets every question's counts to zero,
+    // reloads and says so.
+    Q_INVOKABLE void resetAnswerCounts();
+
+    // The report of the last import that skipped rows or stored some with warnings, until
+    // it is closed; empty otherwise. { title, subtitle, counts: [{label, count}], rows:
+    // [{row: "第 N 行", text, skipped}] (the first reportRowLimit), more: notes left out }.
+    static constexpr int reportRowLimit = 50;
+    QVariantMap importReport() const { return m_importReport; }
+    static QVariantMap reportView(const ImportOutcome &outcome);
+    void showImportReport(const ImportOutcome &outcome);
+    Q_INVOKABLE void closeImportReport();
+
+    // "导出题库": asks where (proposing "题库导出_<date>.xlsx") and writes the whole bank
+    // as a workbook the import reads; "下载模板": the header and one example of each type.
+    // The file appears only when complete; a failure says why. Off while one runs.
+    bool exporting() const { return m_exporting; }
+    Q_INVOKABLE void exportBank();
+    QCoro::Task<> exportBankTask();
+    Q_INVOKABLE void downloadTemplate();
+    QCoro::Task<> downloadTemplateTask();
+    // The name the export's save dialog proposes for a date.
+    static QString exportFileName(const QDate &date);
+
+signals:
+    void questionListChanged();
+    void loadingChanged();
+    void importingChanged();
+    void importRowsReadChanged();
+    void editorChanged();
+    void exportingChanged();
+    void importReportChanged();
+    void hardestFirstChanged();
+
+private:
+    // The save dialog for a workbook; empty when cancelled. ".xlsx" is added when missing.
+    QCoro::Task<QString> pickSavePath(QString title, QString suggestedName);
+    void setExporting(bool value);
+    QCoro::Task<> saveWorkbook(WorkbookSave job);
+    void showPendingReport();
+    // A write to the whole bank ("清零统计", "清空题库"), run after a confirmation.
+    using BankWrite = QCoro::Task<> (QuestionDbService::*)() const;
+    void confirmBankWrite(const QString &title, const QString &message, BankWrite write, const QString &done);
+    QCoro::Task<> bankWriteTask(BankWrite write, QString done);
+    QCoro::Task<> deleteQuestionTask(qint64 id);
+    QCoro::Task<> deleteOneTask(qint64 id);
+    QCoro::Task<> editQuestionTask(qint64 id);
+    static QCoro::Task<> runImport(QString path, TabSeams seams);
+
+    TabSeams m_seams;
+    QuestionListModel *m_questionList = nullptr;
+    QPointer<QuestionEditor> m_editor;
+    QTimer *m_importPoll = nullptr;
+    qint64 m_importRowsRead = 0;
+    int m_pendingLoads = 0;
+    bool m_exporting = false;
+    QVariantMap m_importReport;
+};

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "../../bank/question.h"
+#include "../../core/appexport.h"
+#include "../textcontroller.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+
+// The working state of the question editor dialog while it is open: the seven text
+// fields, the chosen type and the chosen answer. Created when the dialog opens (empty
+// to add a question, from the question to edit one) and deleted when it closes, which
+// releases its fields. The console controller stores what save() validates.
+class APP_EXPORT QuestionEditor : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Opened by the console")
+    Q_PROPERTY(bool isEdit READ isEdit CONSTANT)
+    Q_PROPERTY(TextController *seqNumberField READ seqNumberField CONSTANT)
+    Q_PROPERTY(TextController *contentField READ contentField CONSTANT)
+    Q_PROPERTY(TextController *optionAField READ optionAField CONSTANT)
+    Q_PROPERTY(TextController *optionBField READ optionBField CONSTANT)
+    Q_PROPERTY(TextController *optionCField READ optionCField CONSTANT)
+    Q_PROPERTY(TextController *optionDField READ optionDField CONSTANT)
+    Q_PROPERTY(TextController *explanationField READ explanationField CONSTANT)
+    Q_PROPERTY(QString selectedType READ selectedType NOTIFY selectedTypeChanged)
+    Q_PROPERTY(Panel panel READ panel NOTIFY selectedTypeChanged)
+    Q_PROPERTY(QString singleAnswer READ singleAnswer NOTIFY answerChanged)
+    Q_PROPERTY(QStringList multiAnswers READ multiAnswers NOTIFY answerChanged)
+    Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
+public:
+    // The answer panel the type calls for: letter chips for one answer, letter chips
+    // for several, or the true/false buttons. (Capitalised for QML.)
+    enum Panel { Single, Multiple, TrueFalse };
+    Q_ENUM(Panel)
+
+    // What a save attempt found: a notice to show, or the question to store.
+    struct Check
+    {
+        std::optional<Question> question;
+        QString title;
+        QString message;
+        bool warning = false; // tone: warning, else danger
+    };
+
+    // Add mode without a question, edit mode with one.
+    explicit QuestionEditor(std::optional<Question> editing = std::nullopt, QObject *parent = nullptr);
+
+    bool isEdit() const { return m_editing.has_value(); }
+    TextController *seqNumberField() const { return m_fields[0]; }
+    TextController *contentField() const { return m_fields[1]; }
+    TextController *optionAField() const { return m_fields[2]; }
+    TextController *optionBField() const { return m_fields[3]; }
+    TextController *optionCField() const { return m_fields[4]; }
+    TextController *optionDField() const { return m_fields[5]; }
+    TextController *explanationField() const { return m_fields[6]; }
+    QString selectedType() const { return m_selectedType; }
+    Panel panel() const;
+    QString singleAnswer() const { return m_singleAnswer; }
+    QStringList multiAnswers() const { return m_multiAnswers; }
+    bool saving() const { return m_saving; }
+    void setSaving(bool saving);
+    const std::optional<Question> &editing() const { return m_editing; }
+
+    // A tap on a type segment, the selected one included: sets the type and clears the
+    // answer; the option texts stay.
+    Q_INVOKABLE void selectType(const QString &type);
+    // A tap on a letter chip or a true/false button: in the multiple-choice panel it
+    // adds the letter (at the end) or removes it, otherwise it becomes the answer.
+    Q_INVOKABLE void tapAnswer(const QString &letter);
+
+    // The checks of a save, in order: the question text, two answers for multiple
+    // choice, an answer at all; then the question to store with trimmed texts.
+    Check check() const;
+
+signals:
+    void selectedTypeChanged();
+    void answerChanged();
+    void savingChanged();
+
+private:
+    std::optional<Question> m_editing;
+    TextController *m_fields[7];
+    QString m_selectedType;
+    QString m_singleAnswer;
+    QStringList m_multiAnswers;
+    bool m_saving = false;
+};

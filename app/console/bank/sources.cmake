@@ -1,0 +1,30 @@
+# console/bank: the question bank tab — BankLogic (the list, editor, import and its
+# report, export, template, answer counts), QuestionListModel, QuestionEditor, the tab's
+# toolbar, statistics row and cards, the editor dialog and the import report.
+# May include core/, bank/ and the console's shared headers.
+target_sources(app PRIVATE
+  console/bank/banklogic.cpp console/bank/banklogic.h
+  console/bank/questioneditor.cpp console/bank/questioneditor.h
+  console/bank/questionlistmodel.cpp console/bank/questionlistmodel.h)
+list(APPEND APP_QML_FILES
+  # The tab.
+  console/bank/BankQuestionCard.qml
+  console/bank/BankStatsRow.qml
+  console/bank/BankTab.qml
+  console/bank/BankToolbar.qml
+  console/bank/HoverLiftCard.qml
+  console/bank/OptionPair.qml
+  console/bank/OptionView.qml
+  console/bank/WrapRow.qml
+  # The question editor.
+  console/bank/AnswerPanel.qml
+  console/bank/EditorAnswerPanel.qml
+  console/bank/Field.qml
+  console/bank/JudgmentButton.qml
+  console/bank/LetterChip.qml
+  console/bank/OptionField.qml
+  console/bank/QuestionEditorDialog.qml
+  console/bank/SectionTitle.qml
+  console/bank/TypeSelector.qml
+  # The import report.
+  console/bank/ImportReportDialog.qml)
