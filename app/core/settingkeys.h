@@ -77,4 +77,16 @@ inline constexpr KeyOnly devicePasswordFailures{"device_password_failures"};
 inline constexpr KeyOnly devicePasswordLockedAt{"device_password_locked_at"};
 inline constexpr BoolSetting techTheme{"is_tech_theme", false};
 
+// Following a bank published for many stations. Provisioning scripts may write these.
+// The https address of the signed workbook; empty or absent: the bank is edited here.
+inline constexpr TextSetting bankSyncUrl{"BANK_SYNC_URL", ""};
+// The publisher's public key line ("<key id> <base64 key>", as publisher.pub holds it).
+inline constexpr TextSetting bankSyncPublicKey{"BANK_SYNC_PUBLIC_KEY", ""};
+// Minutes between two checks of the source.
+inline constexpr IntSetting bankSyncInterval{"BANK_SYNC_INTERVAL", 15, 5, 1440};
+// Where the station puts its answer counts (https, HTTP PUT); empty: no reports.
+inline constexpr TextSetting bankSyncReportUrl{"BANK_SYNC_REPORT_URL", ""};
+// For trials and tests only: a PEM file of certificates trusted besides the system's.
+inline constexpr TextSetting bankSyncExtraCa{"BANK_SYNC_EXTRA_CA", ""};
+
 } // namespace Settings

@@ -121,6 +121,11 @@ QM_STRING_PAIR(getDevicePassword, saveDevicePassword, Settings::devicePassword)
 QM_INT_PAIR(getDevicePasswordFailures, saveDevicePasswordFailures, Settings::devicePasswordFailures)
 QM_INT_PAIR(getDevicePasswordLockedAt, saveDevicePasswordLockedAt, Settings::devicePasswordLockedAt)
 QM_BOOL_PAIR(getIstechTheme, saveIstechTheme, Settings::techTheme)
+QM_STRING_PAIR(getBankSyncUrl, saveBankSyncUrl, Settings::bankSyncUrl)
+QM_STRING_PAIR(getBankSyncPublicKey, saveBankSyncPublicKey, Settings::bankSyncPublicKey)
+QM_INT_PAIR(getBankSyncInterval, saveBankSyncInterval, Settings::bankSyncInterval)
+QM_STRING_PAIR(getBankSyncReportUrl, saveBankSyncReportUrl, Settings::bankSyncReportUrl)
+QM_STRING_PAIR(getBankSyncExtraCa, saveBankSyncExtraCa, Settings::bankSyncExtraCa)
 
 std::optional<QStringList> SpUtil::getStringList()
 {

@@ -44,4 +44,14 @@ public:
     static QFuture<bool> saveDevicePasswordLockedAt(qint64 value);
     static std::optional<bool> getIstechTheme();
     static QFuture<bool> saveIstechTheme(bool value);
+    static std::optional<QString> getBankSyncUrl();
+    static QFuture<bool> saveBankSyncUrl(const QString &value);
+    static std::optional<QString> getBankSyncPublicKey();
+    static QFuture<bool> saveBankSyncPublicKey(const QString &value);
+    static std::optional<qint64> getBankSyncInterval();
+    static QFuture<bool> saveBankSyncInterval(qint64 value);
+    static std::optional<QString> getBankSyncReportUrl();
+    static QFuture<bool> saveBankSyncReportUrl(const QString &value);
+    static std::optional<QString> getBankSyncExtraCa();
+    static QFuture<bool> saveBankSyncExtraCa(const QString &value);
 };

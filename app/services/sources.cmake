@@ -3,6 +3,7 @@
 # May include core/ and design/.
 target_sources(app PRIVATE
   services/autostartservice.cpp services/autostartservice.h
+  services/banksync.cpp services/banksync.h
   services/installerseams.cpp services/installerseams.h
   services/osslverifier.cpp services/osslverifier.h
   services/platformseams.cpp services/platformseams.h
