@@ -7,6 +7,8 @@ quizmoor_add_test(tst_settingtabspage console/shell/tst_settingtabspage.cpp cons
 quizmoor_add_qml_tests(console/shell)
 quizmoor_add_test(tst_consolebank console/bank/tst_consolebank.cpp console/consoletesting.h)
 target_link_libraries(tst_consolebank PRIVATE banktesting)
+quizmoor_add_test(tst_banksynccard console/bank/tst_banksynccard.cpp console/consoletesting.h)
+target_link_libraries(tst_banksynccard PRIVATE banktesting)
 quizmoor_add_qml_tests(console/bank)
 foreach(t rules/tst_rulestab appearance/tst_appearancetab pictures/tst_pictures saver/tst_savertab
           security/tst_securitytab)

@@ -5,10 +5,12 @@ import Quizmoor
 // number chip, two lines of question text and the type badge; the options box (C and D
 // left out only for true/false); the footer with the answer, explanation and answer-count
 // badges and the edit and delete buttons. Until its texts have arrived it shows grey bars.
-//   the bank list's roles as required properties; signals edit(), remove()
+// Without `editable` (a bank that follows a published source) the two buttons are left out.
+//   the bank list's roles as required properties; editable; signals edit(), remove()
 HoverLiftCard {
     id: card
     required property var questionId
+    property bool editable: true
     required property bool loaded
     required property string chipText
     required property string content
@@ -175,6 +177,7 @@ HoverLiftCard {
                 spacing: 4
                 DsIconButton {
                     objectName: "editButton"
+                    visible: card.editable
                     icon: "edit"
                     tone: "brand"
                     size: 34
@@ -183,6 +186,7 @@ HoverLiftCard {
                 }
                 DsIconButton {
                     objectName: "deleteButton"
+                    visible: card.editable
                     icon: "delete_outline"
                     tone: "danger"
                     size: 34

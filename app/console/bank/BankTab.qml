@@ -3,7 +3,8 @@ import QtQuick.Templates as T
 import Quizmoor
 
 // The question bank tab: statistics, toolbar and the cards of the whole bank, newest
-// first, inside the page margin. From 420 high only the card list scrolls (its cards
+// first, inside the page margin. From 420 high (700 while the bank follows a published
+// source and its card takes room above the list) only the card list scrolls (its cards
 // are built as they scroll into view); lower, statistics, toolbar and cards scroll as
 // one list. An empty bank shows the empty state in place of the cards.
 //   bank: BankLogic          pagePadding: the page margin
@@ -12,7 +13,8 @@ Item {
     required property BankLogic bank
     property real pagePadding: 28
 
-    readonly property bool tall: height >= 420
+    readonly property bool managed: bank !== null && bank.sync.managed
+    readonly property bool tall: height >= (managed ? 700 : 420)
     readonly property bool empty: !bank || bank.questionTotal === 0
     readonly property real columnWidth: Math.max(0, width - 2 * pagePadding)
     // Room above the list so that a hovered top card can lift inside it.
@@ -40,6 +42,7 @@ Item {
                 rowsRead: tab.bank ? tab.bank.importRowsRead : 0
                 exporting: tab.bank ? tab.bank.exporting : false
                 hardestFirst: tab.bank ? tab.bank.hardestFirst : false
+                managed: tab.managed
                 onOrderChosen: hardest => tab.bank.hardestFirst = hardest
                 onResetCounts: tab.bank.resetAnswerCounts()
                 onAdd: tab.bank.showAddDialog()
@@ -47,6 +50,13 @@ Item {
                 onExportBank: tab.bank.exportBank()
                 onDownloadTemplate: tab.bank.downloadTemplate()
                 onClearAll: tab.bank.deleteALLQuestion()
+                onSyncSettings: tab.bank.sync.openSettings()
+            }
+            BankSyncStrip {
+                objectName: "syncStrip"
+                visible: tab.managed
+                width: parent.width
+                sync: tab.bank ? tab.bank.sync : null
             }
             // 20 below the toolbar, before the cards (the list's own header only).
             Item { width: 1; height: 1; visible: !tab.tall }
@@ -60,6 +70,7 @@ Item {
             title: "题库还是空的"
             message: "点击右上角「新增题目」手动添加，或使用「Excel 导入」批量导入题目数据"
             DsButton {
+                visible: !tab.managed
                 label: "新增第一道题"
                 icon: "add"
                 variant: DsButtonVariant.primary
@@ -122,6 +133,7 @@ Item {
         delegate: BankQuestionCard {
             width: ListView.view ? ListView.view.width : 0
             height: implicitHeight
+            editable: !tab.managed
             onEdit: tab.bank.editQuestion(questionId)
             onRemove: tab.bank.deleteQuestion(questionId)
         }

@@ -7,9 +7,12 @@ import Quizmoor
 // list's order ("最新添加" / "最难优先"), "清零统计", "导出题库" and "下载模板" (wrapping
 // the same way). While the import's file dialog is open or an import runs its button is
 // off, and while it runs a progress line shows the rows read so far; while an export or
-// the template is written both are off.
-//   total, importing, importPicking, rowsRead, exporting, hardestFirst; signals add(), importExcel(),
-//   exportBank(), downloadTemplate(), clearAll(), orderChosen(bool hardest), resetCounts()
+// the template is written both are off. While the bank follows a published source
+// (`managed`) adding, importing and clearing are off; otherwise "题库同步" ends the second
+// row and opens the source's settings.
+//   total, importing, importPicking, rowsRead, exporting, hardestFirst, managed; signals add(),
+//   importExcel(), exportBank(), downloadTemplate(), clearAll(), orderChosen(bool hardest),
+//   resetCounts(), syncSettings()
 DsCard {
     id: toolbar
     property int total
@@ -18,6 +21,7 @@ DsCard {
     property real rowsRead
     property bool exporting
     property bool hardestFirst
+    property bool managed
     signal orderChosen(bool hardest)
     signal resetCounts()
     signal add()
@@ -25,6 +29,7 @@ DsCard {
     signal exportBank()
     signal downloadTemplate()
     signal clearAll()
+    signal syncSettings()
 
     radius: 18
     insets: 0
@@ -73,6 +78,7 @@ DsCard {
                 icon: "add"
                 variant: DsButtonVariant.primary
                 size: DsButtonSize.md
+                enabled: !toolbar.managed
                 onPressed: toolbar.add()
             }
             DsButton {
@@ -81,7 +87,7 @@ DsCard {
                 icon: "table_view"
                 variant: DsButtonVariant.secondary
                 size: DsButtonSize.md
-                enabled: !toolbar.importing && !toolbar.importPicking
+                enabled: !toolbar.importing && !toolbar.importPicking && !toolbar.managed
                 onPressed: toolbar.importExcel()
             }
             DsButton {
@@ -90,6 +96,7 @@ DsCard {
                 icon: "delete_sweep"
                 variant: DsButtonVariant.dangerGhost
                 size: DsButtonSize.md
+                enabled: !toolbar.managed
                 onPressed: toolbar.clearAll()
             }
         }
@@ -159,6 +166,21 @@ DsCard {
                     size: DsButtonSize.sm
                     enabled: !toolbar.exporting
                     onPressed: toolbar.downloadTemplate()
+                }
+            }
+            Item {
+                visible: !toolbar.managed
+                implicitWidth: syncButton.implicitWidth
+                implicitHeight: 42
+                DsButton {
+                    id: syncButton
+                    objectName: "syncButton"
+                    y: 3
+                    label: "题库同步"
+                    icon: "sync"
+                    variant: DsButtonVariant.secondary
+                    size: DsButtonSize.sm
+                    onPressed: toolbar.syncSettings()
                 }
             }
         }

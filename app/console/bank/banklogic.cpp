@@ -10,6 +10,7 @@
 #include "../../core/filepicker.h"
 #include "../../core/homesync.h"
 #include "../../core/logger.h"
+#include "../../services/banksync.h"
 
 #include <QDate>
 #include <QDir>
@@ -93,10 +94,20 @@ struct WorkbookSave
     std::function<QString(const ExportOutcome &, const QString &fileName)> successMessage;
 };
 
-BankLogic::BankLogic(TabSeams seams, QObject *parent)
+BankLogic::BankLogic(TabSeams seams, QObject *parent, BankSync *sync)
     : QObject(parent)
     , m_seams(std::move(seams))
 {
+    if (!sync)
+        sync = BankSync::instance();
+    m_sync = new BankSyncCard(m_seams, sync, this);
+    if (sync)
+        connect(sync, &BankSync::bankReplaced, this, &BankLogic::loadQuestions);
+    // A source set while the editor is open: the edit cannot be stored any more.
+    connect(m_sync, &BankSyncCard::stateChanged, this, [this] {
+        if (m_sync->managed())
+            closeEditor();
+    });
     m_questionList = new QuestionListModel(
         [](QList<qint64> ids) -> QCoro::Task<QList<Question>> {
             auto reading = QuestionDbService().getQuestionsByIds(std::move(ids));
@@ -287,12 +298,16 @@ QCoro::Task<> BankLogic::bankWriteTask(BankWrite write, QString done)
 
 void BankLogic::deleteALLQuestion()
 {
+    if (!m_sync->allowEdit())
+        return;
     confirmBankWrite(QStringLiteral("清空全部题库？"), QStringLiteral("将删除数据库中存储的所有题目，操作无法恢复。"),
                      &QuestionDbService::deleteAllQuestions, QStringLiteral("题库已清空"));
 }
 
 void BankLogic::deleteQuestion(qint64 id)
 {
+    if (!m_sync->allowEdit())
+        return;
     launchDetached(deleteQuestionTask(id));
 }
 
@@ -318,6 +333,8 @@ void BankLogic::deleteSingleQuestion(const Question &question)
 
 QCoro::Task<> BankLogic::deleteOneTask(qint64 id)
 {
+    if (!m_sync->allowEdit())
+        co_return; // a source was set while the confirmation was open
     QPointer<BankLogic> self(this);
     auto home = m_seams.home;
     auto deleting = QuestionDbService().deleteQuestion(id);
@@ -334,11 +351,15 @@ QCoro::Task<> BankLogic::deleteOneTask(qint64 id)
 
 void BankLogic::showAddDialog()
 {
+    if (!m_sync->allowEdit())
+        return;
     showQuestionDialog(std::nullopt);
 }
 
 void BankLogic::editQuestion(qint64 id)
 {
+    if (!m_sync->allowEdit())
+        return;
     launchDetached(editQuestionTask(id));
 }
 
@@ -378,7 +399,7 @@ QCoro::Task<> BankLogic::saveQuestionTask()
 {
     QPointer<QuestionEditor> editor = m_editor.data();
     // A second tap while the first save is being written does nothing.
-    if (!editor || editor->saving())
+    if (!editor || editor->saving() || !m_sync->allowEdit())
         co_return;
     const QuestionEditor::Check check = editor->check();
     if (!check.question) {
@@ -439,7 +460,7 @@ bool BankLogic::importPicking() const
 
 void BankLogic::importExcel()
 {
-    if (importing() || importPicking())
+    if (importing() || importPicking() || !m_sync->allowEdit())
         return;
     launchDetached(importExcelTask());
 }

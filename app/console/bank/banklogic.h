@@ -3,6 +3,7 @@
 #include "../../bank/question.h"
 #include "../../core/appexport.h"
 #include "../tabseams.h"
+#include "banksynccard.h"
 #include "questioneditor.h"
 #include "questionlistmodel.h"
 
@@ -40,11 +41,17 @@ class APP_EXPORT BankLogic : public QObject
     Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
     Q_PROPERTY(QVariantMap importReport READ importReport NOTIFY importReportChanged)
     Q_PROPERTY(bool hardestFirst READ hardestFirst WRITE setHardestFirst NOTIFY hardestFirstChanged)
+    Q_PROPERTY(BankSyncCard *sync READ sync CONSTANT)
 
 public:
     // Follows the import that runs in this process, and shows the report of one that
-    // ended while no console was open.
-    explicit BankLogic(TabSeams seams, QObject *parent = nullptr);
+    // ended while no console was open. The bank follows `sync` (the process's service when
+    // none is given) whenever a source is set.
+    explicit BankLogic(TabSeams seams, QObject *parent = nullptr, BankSync *sync = nullptr);
+
+    // Following a published bank. While a source is set, adding, editing, deleting,
+    // importing and clearing are refused with the reason; export and the counts stay.
+    BankSyncCard *sync() const { return m_sync; }
 
     // The bank, newest first (ids and kinds of all questions, texts of those in view).
     QuestionListModel *questionList() const { return m_questionList; }
@@ -143,6 +150,7 @@ private:
     static QCoro::Task<> runImport(QString path, TabSeams seams);
 
     TabSeams m_seams;
+    BankSyncCard *m_sync = nullptr;
     QuestionListModel *m_questionList = nullptr;
     QPointer<QuestionEditor> m_editor;
     QTimer *m_importPoll = nullptr;

@@ -1,9 +1,11 @@
 # console/bank: the question bank tab — BankLogic (the list, editor, import and its
 # report, export, template, answer counts), QuestionListModel, QuestionEditor, the tab's
-# toolbar, statistics row and cards, the editor dialog and the import report.
-# May include core/, bank/ and the console's shared headers.
+# toolbar, statistics row and cards, the editor dialog, the import report, and the card
+# and dialog of following a published bank (BankSyncCard).
+# May include core/, bank/, services/ and the console's shared headers.
 target_sources(app PRIVATE
   console/bank/banklogic.cpp console/bank/banklogic.h
+  console/bank/banksynccard.cpp console/bank/banksynccard.h
   console/bank/questioneditor.cpp console/bank/questioneditor.h
   console/bank/questionlistmodel.cpp console/bank/questionlistmodel.h)
 list(APPEND APP_QML_FILES
@@ -11,6 +13,7 @@ list(APPEND APP_QML_FILES
   console/bank/BankQuestionCard.qml
   console/bank/BankStatsRow.qml
   console/bank/BankTab.qml
+  console/bank/BankSyncStrip.qml
   console/bank/BankToolbar.qml
   console/bank/HoverLiftCard.qml
   console/bank/OptionPair.qml
@@ -26,5 +29,7 @@ list(APPEND APP_QML_FILES
   console/bank/QuestionEditorDialog.qml
   console/bank/SectionTitle.qml
   console/bank/TypeSelector.qml
+  # Following a published bank.
+  console/bank/BankSyncDialog.qml
   # The import report.
   console/bank/ImportReportDialog.qml)

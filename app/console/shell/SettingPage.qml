@@ -181,6 +181,18 @@ Item {
         }
     }
 
+    // The settings of following a published bank while the bank tab has them open.
+    Loader {
+        active: page.logic !== null && page.logic.bank.sync.form !== null
+        sourceComponent: BankSyncDialog {
+            form: page.logic.bank.sync.form
+            onSave: page.logic.bank.sync.saveSettings()
+            onStop: page.logic.bank.sync.stopFollowing()
+            onDismiss: page.logic.bank.sync.closeSettings()
+            Component.onCompleted: open()
+        }
+    }
+
     // The import report after an import that skipped rows or stored some with warnings.
     Loader {
         active: page.logic !== null && Object.keys(page.logic.bank.importReport).length > 0

@@ -12,6 +12,7 @@
 //   --state counts           answer counts for the sample bank (after bank[:N])
 //   --state hardest          the bank list ordered hardest first
 //   --state import-report[:N] the import report with N noted rows (60 unless given)
+//   --state sync-dialog[:errors] the bank sync settings dialog (with every field refused)
 
 #include "../screenshotstate.h"
 
@@ -227,5 +228,22 @@ static const ScreenshotState deleteConfirm(QStringLiteral("delete-confirm"),
                                            confirmDelete);
 static const ScreenshotState clearConfirm(QStringLiteral("clear-confirm"), QStringLiteral("asking whether to empty the bank"),
                                           nullptr, confirmClear);
+static const ScreenshotState syncDialog(
+    QStringLiteral("sync-dialog"), QStringLiteral("the bank sync settings dialog (sync-dialog:errors)"), nullptr,
+    [](ScreenshotContext &c) {
+        SettingLogic *logic = consoleLogic();
+        if (!logic)
+            return;
+        BankSyncCard *card = logic->bank()->sync();
+        card->openSettings();
+        if (c.argument == QLatin1String("errors")) {
+            BankSyncForm *form = card->form();
+            form->url()->setText(QStringLiteral("http://bank.example.org/bank.xlsx"));
+            form->publicKey()->setText(QStringLiteral("0123456789abcdef not-a-key"));
+            form->interval()->setText(QStringLiteral("2"));
+            form->reportUrl()->setText(QStringLiteral("ftp://reports.example.org/"));
+            card->saveSettings();
+        }
+    });
 static const ScreenshotState snack(QStringLiteral("snack"), QStringLiteral("a console notice (snack:TONE)"), nullptr,
                                    showSnack);
