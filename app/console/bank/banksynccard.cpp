@@ -155,6 +155,11 @@ bool BankSyncCard::lastCheckFailed() const
     return m_service && m_service->lastCheckFailed();
 }
 
+bool BankSyncCard::reporting() const
+{
+    return managed() && !Settings::bankSyncReportUrl.orDefault(SpUtil::getBankSyncReportUrl()).trimmed().isEmpty();
+}
+
 bool BankSyncCard::allowEdit()
 {
     if (!managed())

@@ -83,6 +83,8 @@ class APP_EXPORT BankSyncCard : public QObject
     // "2026-12-15 21:18 · 已是最新", or "尚未检查".
     Q_PROPERTY(QString lastCheckText READ lastCheckText NOTIFY stateChanged)
     Q_PROPERTY(bool lastCheckFailed READ lastCheckFailed NOTIFY stateChanged)
+    // A source with a report address is set: the answer counts leave this machine.
+    Q_PROPERTY(bool reporting READ reporting NOTIFY stateChanged)
     Q_PROPERTY(BankSyncForm *form READ form NOTIFY formChanged)
 
 public:
@@ -98,6 +100,7 @@ public:
     QString lastSuccessText() const;
     QString lastCheckText() const;
     bool lastCheckFailed() const;
+    bool reporting() const;
     BankSyncForm *form() const { return m_form; }
 
     // The tab asks before every edit: true when it may go on, else says why.

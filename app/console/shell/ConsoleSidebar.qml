@@ -4,11 +4,13 @@ import Quizmoor
 // The console's navigation column on its near-black background: logo, name and version,
 // the six tab entries (scrolling when short of room) and a footer line. Used as the fixed
 // sidebar (228 wide) and inside the drawer (280 wide).
-//   currentTab, version; signal chosen(int index)
+//   currentTab, version, reporting (the footer says the counts are reported); signal chosen(int index)
 Rectangle {
     id: sidebar
     property int currentTab: 0
     property string version
+    // The answer counts leave this machine (the bank follows a source that takes reports).
+    property bool reporting: false
     signal chosen(int index)
 
     color: "#14171D"
@@ -116,7 +118,7 @@ Rectangle {
         x: 20
         width: parent.width - 40
         y: parent.height - height - 16
-        text: "所有数据仅保存在本机"
+        text: sidebar.reporting ? "作答次数会上报，不含访客信息" : "所有数据仅保存在本机"
         textStyle: "caption"
         font.pixelSize: 12
         color: "#6B7385"

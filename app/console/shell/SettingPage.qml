@@ -110,6 +110,7 @@ Item {
         height: parent.height
         currentTab: page.currentTab
         version: page.logic ? page.logic.appVersion : ""
+        reporting: page.logic !== null && page.logic.bank.sync.reporting
         onChosen: index => page.chooseTab(index, false)
     }
 
@@ -164,6 +165,7 @@ Item {
         visible: x > -width
         currentTab: page.currentTab
         version: page.logic ? page.logic.appVersion : ""
+        reporting: page.logic !== null && page.logic.bank.sync.reporting
         onChosen: index => page.chooseTab(index, true)
         Behavior on x { NumberAnimation { duration: 240; easing.type: Easing.OutCubic } }
     }
