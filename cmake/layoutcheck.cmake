@@ -14,14 +14,14 @@ set(QUIZMOOR_LAYOUT_RULES
   "home:core,bank,design,saver,lock"
   "console:core"
   "console/shell:core,console,console/bank,console/rules,console/appearance,console/saver,console/security,console/about"
-  "console/bank:core,bank,console"
+  "console/bank:core,bank,services,console"
   "console/rules:core,services,console"
   "console/appearance:core,console,console/pictures"
   "console/saver:core,console,console/pictures"
   "console/pictures:core,design"
   "console/security:core,lock,console"
   "console/about:core,services,console"
-  "services:core,design"
+  "services:core,bank,design"
   "shell:*")
 
 # The folder a file of app/ belongs to: the console's subfolders are folders of their
