@@ -30,7 +30,7 @@ worker_processes 1;
 events { worker_connections 256; }
 http {
   default_type application/octet-stream;
-  log_format sync '$request_method $uri $status $body_bytes_sent';
+  log_format sync '$request_method $uri $status $body_bytes_sent $bytes_sent $request_length';
   access_log %DIR%/access.log sync;
   client_body_temp_path %DIR%/tmp/body;
   proxy_temp_path %DIR%/tmp/proxy;
@@ -207,8 +207,9 @@ QList<NginxServer::Access> NginxServer::accessLog() const
     const QByteArray all = file.readAll().mid(m_logOffset);
     for (const QByteArray &line : all.split('\n')) {
         const QList<QByteArray> fields = line.trimmed().split(' ');
-        if (fields.size() == 4)
-            lines.append({fields[0], fields[1], fields[2].toInt(), fields[3].toLongLong()});
+        if (fields.size() == 6)
+            lines.append({fields[0], fields[1], fields[2].toInt(), fields[3].toLongLong(), fields[4].toLongLong(),
+                          fields[5].toLongLong()});
     }
     return lines;
 }

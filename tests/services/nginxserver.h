@@ -13,7 +13,8 @@
 //   https  /to-http/<path>      302 to plain http (a downgrade clients must refuse)
 //   https  /error500/<path>     500
 //   http   (plainPort) /<path>  the same files over plain http
-// The access log has one line per request: method, path, status and body bytes sent.
+// The access log has one line per request: method, path, status, body bytes sent, all
+// bytes sent and the request's length (TLS records not counted).
 
 #include <QByteArray>
 #include <QList>
@@ -29,7 +30,9 @@ public:
         QByteArray method;
         QByteArray path;
         int status = 0;
-        qint64 bodyBytes = 0;
+        qint64 bodyBytes = 0;     // the response's body
+        qint64 bytesSent = 0;     // the whole response, headers included
+        qint64 requestLength = 0; // the whole request, headers included
     };
 
     // The nginx program, or "" when it is not installed.
