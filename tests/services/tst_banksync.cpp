@@ -491,7 +491,12 @@ private slots:
                      QString::fromLatin1(publicLine()), "--ca", m_nginx->caFile(), "--temp", stationTemp()});
         QVERIFY(child.waitForStarted());
         QByteArray said;
-        QTRY_VERIFY_WITH_TIMEOUT((said += child.readAllStandardOutput()).contains("stage " + stage.toLatin1()), 30000);
+        const QByteArray awaited = "stage " + stage.toLatin1();
+        for (int i = 0; i < 3000 && !said.contains(awaited); ++i) {
+            QTest::qWait(10); // the test's own server answers meanwhile
+            said += child.readAllStandardOutput();
+        }
+        QVERIFY2(said.contains(awaited), said.constData());
         child.kill();
         QVERIFY(child.waitForFinished());
         QVERIFY2(!said.contains("result"), said.constData());
