@@ -134,6 +134,19 @@ Question readQuestion(sqlite3_stmt *stmt, bool utf16)
     return q;
 }
 
+// identityHash() of the question whose type, content and options A to D are the row's
+// first six columns; `scratch` holds the texts (reused from row to row).
+size_t identityAt(sqlite3_stmt *stmt, bool utf16, Question &scratch)
+{
+    scratch.type = requiredText(stmt, 0, utf16);
+    scratch.content = requiredText(stmt, 1, utf16);
+    scratch.optionA = requiredText(stmt, 2, utf16);
+    scratch.optionB = requiredText(stmt, 3, utf16);
+    scratch.optionC = requiredText(stmt, 4, utf16);
+    scratch.optionD = requiredText(stmt, 5, utf16);
+    return identityHash(scratch);
+}
+
 // Resets a cached statement when the scope that used it ends, however it ends.
 // Its parameters stay bound: every user binds all of them.
 struct ResetOnExit
@@ -398,7 +411,7 @@ QList<Question> QuestionDb::save(QList<Question> questions)
 
 qsizetype QuestionDb::save(QuestionQueue &queue)
 {
-    m_index.valid = false; // read again after a large import
+    m_index.valid = false;               // read again after a large import
     std::optional<SqliteTransaction> tx; // begun with the first batch: a producer with none writes nothing
     qsizetype stored = 0;
     for (QList<Question> batch = queue.next(); !batch.isEmpty(); batch = queue.next()) {
@@ -461,13 +474,7 @@ QHash<size_t, AnswerCounts> QuestionDb::readCountsByIdentity()
     Question q;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        q.type = requiredText(stmt, 0, m_utf16);
-        q.content = requiredText(stmt, 1, m_utf16);
-        q.optionA = requiredText(stmt, 2, m_utf16);
-        q.optionB = requiredText(stmt, 3, m_utf16);
-        q.optionC = requiredText(stmt, 4, m_utf16);
-        q.optionD = requiredText(stmt, 5, m_utf16);
-        AnswerCounts &c = counts[identityHash(q)]; // copies of one question: their counts together
+        AnswerCounts &c = counts[identityAt(stmt, m_utf16, q)]; // copies of one question: their counts together
         c.shown += sqlite3_column_int64(stmt, 6);
         c.correct += sqlite3_column_int64(stmt, 7);
     }
@@ -551,13 +558,7 @@ QSet<size_t> QuestionDb::identityHashes()
     Question q;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        q.type = requiredText(stmt, 0, m_utf16);
-        q.content = requiredText(stmt, 1, m_utf16);
-        q.optionA = requiredText(stmt, 2, m_utf16);
-        q.optionB = requiredText(stmt, 3, m_utf16);
-        q.optionC = requiredText(stmt, 4, m_utf16);
-        q.optionD = requiredText(stmt, 5, m_utf16);
-        hashes.insert(identityHash(q));
+        hashes.insert(identityAt(stmt, m_utf16, q));
     }
     if (rc != SQLITE_DONE)
         fail(QStringLiteral("无法读取题目"));

@@ -240,6 +240,12 @@ QCoro::Task<BankSyncOutcome> BankSyncCheck::run(QUrl workbook, QByteArray public
         if (!key)
             throw Failure{QStringLiteral("发布公钥无效"), QString::fromLatin1(pinned)};
         const QSslConfiguration tls = tlsWith(extraCaFile);
+        // What a check killed while downloading left is deleted by the next one, whatever
+        // that one finds.
+        const QString folder = downloadFolder();
+        const QString folderUnfit = prepareOwnerOnlyFolder(m_config.tempRoot, folder);
+        if (folderUnfit.isEmpty())
+            removeLeftovers(folder);
 
         // The signature first, conditionally: an unchanged one means an unchanged
         // workbook (it is over the exact bytes), and ends the check with nothing fetched.
@@ -295,10 +301,8 @@ QCoro::Task<BankSyncOutcome> BankSyncCheck::run(QUrl workbook, QByteArray public
                               .arg(QString::fromLatin1(parsed->id), QString::fromLatin1(key->id))};
 
         // The workbook, into an owner-only folder under a name no other file has.
-        const QString folder = downloadFolder();
-        if (const QString unfit = prepareOwnerOnlyFolder(m_config.tempRoot, folder); !unfit.isEmpty())
-            throw Failure{QStringLiteral("无法保存下载的题库文件") + kKept, unfit};
-        removeLeftovers(folder);
+        if (!folderUnfit.isEmpty())
+            throw Failure{QStringLiteral("无法保存下载的题库文件") + kKept, folderUnfit};
         qint64 stamp = QDateTime::currentMSecsSinceEpoch();
         do {
             partPath = QDir(folder).filePath(kPartPrefix + QString::number(stamp++) + kPartSuffix);

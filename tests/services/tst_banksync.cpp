@@ -2,6 +2,9 @@
 #include "bank/questiondbservice.h"
 #include "bank/questionexport.h"
 #include "bank/stationreport.h"
+#include "core/controller.h"
+#include "core/controllerregistry.h"
+#include "core/homesync.h"
 #include "core/sputil.h"
 #include "nginxserver.h"
 #include "quiz/quizlogic.h"
@@ -20,6 +23,22 @@
 #include <memory>
 
 using namespace std::chrono_literals;
+
+// The home screen's controller as far as the bank size goes.
+class FakeHome : public Controller, public HomeSync
+{
+    Q_OBJECT
+public:
+    QList<qint64> totals;
+    void syncConfig(std::optional<qint64>, std::optional<qint64> questionTotal, std::optional<qint64>) override
+    {
+        if (questionTotal)
+            totals << *questionTotal;
+    }
+    void updateBG() override {}
+    void updateShowTitle() override {}
+    void syncScreenSaverImages(const QStringList &) override {}
+};
 
 namespace {
 
@@ -228,10 +247,13 @@ private slots:
         const QList<Question> v1 = items(3, QStringLiteral("一版"));
         publish(QStringLiteral("first/bank.xlsx"), v1);
         configure(m_nginx->url(QStringLiteral("first/bank.xlsx")));
+        ControllerRegistry::instance().lazyPut<FakeHome>([] { return new FakeHome; });
+        FakeHome *home = ControllerRegistry::instance().find<FakeHome>();
         auto sync = makeSync();
         QSignalSpy replaced(sync.get(), &BankSync::bankReplaced);
         check(*sync);
         QCOMPARE(sync->lastResult(), QStringLiteral("已更新：共 3 道题"));
+        QCOMPARE(home->totals, QList<qint64>({3})); // the home screen shows the new size
         QVERIFY(!sync->lastCheckFailed());
         QCOMPARE(replaced.count(), 1);
         QCOMPARE(replaced.at(0).at(0).toLongLong(), 3);
@@ -245,13 +267,19 @@ private slots:
         sync = makeSync();
         QCOMPARE(sync->lastResult(), QStringLiteral("已更新：共 3 道题"));
         m_nginx->clearAccessLog();
+        QFile leftover(QDir(downloadFolder()).filePath(QStringLiteral("bank-1.xlsx.part"))); // a killed download's
+        QVERIFY(leftover.open(QIODevice::WriteOnly));
+        leftover.close();
         check(*sync);
         QCOMPARE(sync->lastResult(), QStringLiteral("已是最新"));
         QCOMPARE(sync->lastSuccessCount(), 3);
+        QVERIFY(downloadFolderEmpty());
         const auto lines = logged(1);
         QCOMPARE(requests(lines), QStringList({"GET /first/bank.xlsx.sig 304"}));
         QCOMPARE(lines.at(0).bodyBytes, 0);
         QCOMPARE(replaced.count(), 1);
+        QCOMPARE(home->totals.size(), 1);
+        ControllerRegistry::instance().remove<FakeHome>();
     }
 
     void followsRedirectsWithinHttps()
@@ -391,7 +419,7 @@ private slots:
         for (const auto &line : m_nginx->accessLog())
             fetched = fetched || line.path.endsWith(".xlsx");
         QCOMPARE(fetched, workbookFetched);
-        // Still refused on a restart: the state names no version of this source.
+        // Nothing of the refused publication is recorded as the version held.
         QVERIFY(sync->version().signature.isEmpty());
     }
 
