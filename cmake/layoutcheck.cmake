@@ -21,7 +21,7 @@ set(QUIZMOOR_LAYOUT_RULES
   "console/pictures:core,design"
   "console/security:core,lock,console"
   "console/about:core,services,console"
-  "services:core,design"
+  "services:core,bank,design"
   "shell:*")
 
 # The folder a file of app/ belongs to: the console's subfolders are folders of their

@@ -31,6 +31,8 @@ enum StatementId {
     AddAnswer,
     DeleteCounts,
     InsertNewRows,
+    SelectIdentityCounts,
+    InsertCounts,
     StatementCount
 };
 
@@ -58,6 +60,9 @@ constexpr const char *statementSql[StatementCount] = {
     " ON CONFLICT (questionId) DO UPDATE SET shown = shown + 1, correct = correct + excluded.correct",
     "DELETE FROM QuestionStats WHERE questionId = ?1",
     nullptr, // InsertNewRows: made by insertRowsSql()
+    "SELECT q.type, q.content, q.optionA, q.optionB, q.optionC, q.optionD, s.shown, s.correct"
+    " FROM QuestionStats s JOIN Question q ON q.id = s.questionId WHERE s.shown > 0",
+    "INSERT INTO QuestionStats (questionId, shown, correct) VALUES (?1, ?2, ?3)",
 };
 
 // InsertNew with rowsPerInsert rows of parameters.
@@ -127,6 +132,19 @@ Question readQuestion(sqlite3_stmt *stmt, bool utf16)
     q.seqNumber = requiredText(stmt, 8, utf16);
     q.type = requiredText(stmt, 9, utf16);
     return q;
+}
+
+// identityHash() of the question whose type, content and options A to D are the row's
+// first six columns; `scratch` holds the texts (reused from row to row).
+size_t identityAt(sqlite3_stmt *stmt, bool utf16, Question &scratch)
+{
+    scratch.type = requiredText(stmt, 0, utf16);
+    scratch.content = requiredText(stmt, 1, utf16);
+    scratch.optionA = requiredText(stmt, 2, utf16);
+    scratch.optionB = requiredText(stmt, 3, utf16);
+    scratch.optionC = requiredText(stmt, 4, utf16);
+    scratch.optionD = requiredText(stmt, 5, utf16);
+    return identityHash(scratch);
 }
 
 // Resets a cached statement when the scope that used it ends, however it ends.
@@ -393,7 +411,7 @@ QList<Question> QuestionDb::save(QList<Question> questions)
 
 qsizetype QuestionDb::save(QuestionQueue &queue)
 {
-    m_index.valid = false; // read again after a large import
+    m_index.valid = false;               // read again after a large import
     std::optional<SqliteTransaction> tx; // begun with the first batch: a producer with none writes nothing
     qsizetype stored = 0;
     for (QList<Question> batch = queue.next(); !batch.isEmpty(); batch = queue.next()) {
@@ -407,6 +425,62 @@ qsizetype QuestionDb::save(QuestionQueue &queue)
     if (tx)
         tx->commit();
     return stored;
+}
+
+qsizetype QuestionDb::replaceAll(QuestionQueue &queue)
+{
+    m_index.valid = false;
+    std::optional<SqliteTransaction> tx; // begun with the first batch: a producer with none changes nothing
+    QHash<size_t, AnswerCounts> kept;    // the old bank's counts by identity
+    qsizetype stored = 0;
+    for (QList<Question> batch = queue.next(); !batch.isEmpty(); batch = queue.next()) {
+        if (!tx) {
+            tx.emplace(m_db, "BEGIN IMMEDIATE", [this](const QString &what) { fail(what); });
+            kept = readCountsByIdentity();
+            m_nextId.reset();
+            takeNewId(); // learns the largest id of the old bank: new ones follow it
+            m_nextId = *m_nextId - 1;
+            exec("DELETE FROM Question");
+            exec("DELETE FROM QuestionStats");
+        }
+        storeAll(batch);
+        stored += batch.size();
+        if (kept.isEmpty())
+            continue;
+        sqlite3_stmt *stmt = statement(InsertCounts).get();
+        for (const Question &q : std::as_const(batch)) {
+            const auto it = kept.constFind(identityHash(q));
+            if (it == kept.cend())
+                continue;
+            ResetOnExit reset{stmt};
+            sqlite3_bind_int64(stmt, 1, q.id);
+            sqlite3_bind_int64(stmt, 2, it->shown);
+            sqlite3_bind_int64(stmt, 3, it->correct);
+            if (sqlite3_step(stmt) != SQLITE_DONE)
+                fail(QStringLiteral("无法保存作答统计"));
+            kept.erase(it); // a copy of it later in the bank starts from nothing
+        }
+    }
+    if (tx)
+        tx->commit();
+    return stored;
+}
+
+QHash<size_t, AnswerCounts> QuestionDb::readCountsByIdentity()
+{
+    sqlite3_stmt *stmt = statement(SelectIdentityCounts).get();
+    ResetOnExit reset{stmt};
+    QHash<size_t, AnswerCounts> counts;
+    Question q;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        AnswerCounts &c = counts[identityAt(stmt, m_utf16, q)]; // copies of one question: their counts together
+        c.shown += sqlite3_column_int64(stmt, 6);
+        c.correct += sqlite3_column_int64(stmt, 7);
+    }
+    if (rc != SQLITE_DONE)
+        fail(QStringLiteral("无法读取作答统计"));
+    return counts;
 }
 
 void QuestionDb::remove(qint64 id)
@@ -484,13 +558,7 @@ QSet<size_t> QuestionDb::identityHashes()
     Question q;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        q.type = requiredText(stmt, 0, m_utf16);
-        q.content = requiredText(stmt, 1, m_utf16);
-        q.optionA = requiredText(stmt, 2, m_utf16);
-        q.optionB = requiredText(stmt, 3, m_utf16);
-        q.optionC = requiredText(stmt, 4, m_utf16);
-        q.optionD = requiredText(stmt, 5, m_utf16);
-        hashes.insert(identityHash(q));
+        hashes.insert(identityAt(stmt, m_utf16, q));
     }
     if (rc != SQLITE_DONE)
         fail(QStringLiteral("无法读取题目"));

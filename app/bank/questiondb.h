@@ -43,6 +43,13 @@ public:
     // One transaction over the batches of `queue`, stored as they come: all or none
     // (a failed producer rolls it back). Returns how many were stored.
     qsizetype save(QuestionQueue &queue);
+    // One transaction: the whole bank is replaced by the batches of `queue`, or nothing
+    // changes (a producer that fails or hands over nothing leaves the bank as it was). A
+    // question whose type, content and options (identityHash) were in the bank keeps the
+    // answer counts it had there; of several such copies, the first. New ids follow the
+    // largest old one: an id never names another question than it did. Returns how many
+    // were stored.
+    qsizetype replaceAll(QuestionQueue &queue);
     void remove(qint64 id);
     void removeAll();
     qint64 count();
@@ -74,6 +81,7 @@ private:
     // All of them, inside a transaction: runs of new questions several to a statement.
     void storeAll(QList<Question> &questions);
     qint64 takeNewId();
+    QHash<size_t, AnswerCounts> readCountsByIdentity();
     void noteIdTaken(qint64 id);
 
     // PRAGMA data_version: changes when another connection has committed.
@@ -99,5 +107,5 @@ private:
     // The next new id in the current write transaction, once looked up.
     std::optional<qint64> m_nextId;
     bool m_idsExhausted = false;
-    std::unique_ptr<Statement> m_statements[16]; // one per statement of the .cpp
+    std::unique_ptr<Statement> m_statements[18]; // one per statement of the .cpp
 };

@@ -96,20 +96,35 @@ QCoro::Task<QList<Question>> QuestionDbService::saveQuestions(QList<Question> qu
     co_return outcome.take();
 }
 
-QCoro::Task<qsizetype> QuestionDbService::saveQuestionStream(std::shared_ptr<QuestionQueue> queue) const
+namespace {
+
+// However a stream job ends, the producer learns that nothing more is taken.
+template<class Store>
+QCoro::Task<qsizetype> storeStream(std::shared_ptr<QuestionQueue> queue, Store store)
 {
-    auto future = DbWorker::run([queue](DbWorker::Slot &slot) {
-        // However the job ends, the producer learns that nothing more is taken.
+    auto future = DbWorker::run([queue, store](DbWorker::Slot &slot) {
         struct Stop
         {
             QuestionQueue &queue;
             ~Stop() { queue.stop(); }
         } stop{*queue};
-        return slot.require().save(*queue);
+        return store(slot.require(), *queue);
     });
     auto outcome = co_await future;
     future = {};
     co_return outcome.take();
+}
+
+} // namespace
+
+QCoro::Task<qsizetype> QuestionDbService::saveQuestionStream(std::shared_ptr<QuestionQueue> queue) const
+{
+    return storeStream(std::move(queue), [](QuestionDb &db, QuestionQueue &q) { return db.save(q); });
+}
+
+QCoro::Task<qsizetype> QuestionDbService::replaceBankStream(std::shared_ptr<QuestionQueue> queue) const
+{
+    return storeStream(std::move(queue), [](QuestionDb &db, QuestionQueue &q) { return db.replaceAll(q); });
 }
 
 QCoro::Task<> QuestionDbService::deleteQuestion(qint64 id) const

@@ -53,6 +53,9 @@ public:
     // (a large import), in one transaction: all of them, or none when the producer
     // fails or one cannot be stored. Completes with how many were stored.
     QCoro::Task<qsizetype> saveQuestionStream(std::shared_ptr<QuestionQueue> queue) const;
+    // Replaces the whole bank by the questions of `queue` in one transaction (see
+    // QuestionDb::replaceAll): all of them, or the bank stays as it was.
+    QCoro::Task<qsizetype> replaceBankStream(std::shared_ptr<QuestionQueue> queue) const;
     QCoro::Task<> deleteQuestion(qint64 id) const;
     QCoro::Task<> deleteAllQuestions() const;
 

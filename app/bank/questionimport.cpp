@@ -310,13 +310,13 @@ Decoded decode(const QString &path, XlsxReader::Order order, QuestionQueue &queu
 // One reading of the workbook into one write transaction.
 QCoro::Task<std::pair<Decoded, QString>> readAndStore(QString path, XlsxReader::Order order, qsizetype *stored,
                                                       std::shared_ptr<ImportProgress> progress,
-                                                      std::shared_ptr<const QSet<size_t>> bank)
+                                                      std::shared_ptr<const QSet<size_t>> bank, bool replace)
 {
     // The questions borrow the texts of the shared strings from their table rather than
     // copying them: the queue keeps the table alive until the last one is stored.
     auto strings = std::make_shared<SharedStringTable>(SharedStringTable::Texts::lent);
     auto queue = std::make_shared<QuestionQueue>(strings);
-    auto storing = QuestionDbService().saveQuestionStream(queue);
+    auto storing = replace ? QuestionDbService().replaceBankStream(queue) : QuestionDbService().saveQuestionStream(queue);
 
     // A thread of its own rather than the shared pool: while the database waits for
     // this reading, the reading must never wait for a free pool thread.
@@ -341,29 +341,20 @@ QCoro::Task<std::pair<Decoded, QString>> readAndStore(QString path, XlsxReader::
 
 } // namespace
 
-QCoro::Task<ImportOutcome> QuestionImport::importWorkbook(QString path,
-                                                          std::shared_ptr<ImportProgress> progress)
+namespace {
+
+// Rows go to the database as the sheet lists them. A sheet that lists them out of order
+// (rare, and not what spreadsheet programs write) is read again and sorted first; the
+// first reading's transaction is rolled back.
+QCoro::Task<ImportOutcome> importInto(QString path, std::shared_ptr<ImportProgress> progress,
+                                      std::shared_ptr<const QSet<size_t>> bank, bool replace)
 {
     using Status = ImportOutcome::Status;
-    // Rows go to the database as the sheet lists them. A sheet that lists them out of
-    // order (rare, and not what spreadsheet programs write) is read again and sorted
-    // first; the first reading's transaction is rolled back.
-    // What the bank holds already, to note copies of it.
-    auto bank = std::make_shared<QSet<size_t>>();
-    QString readError;
-    try {
-        auto hashing = QuestionDbService().identityHashes();
-        *bank = co_await hashing;
-    } catch (const DbError &e) {
-        readError = QString::fromUtf8(e.what());
-    }
-    if (!readError.isEmpty())
-        co_return ImportOutcome{Status::couldNotParse, 0, readError, {}};
     qsizetype stored = 0;
-    auto first = readAndStore(path, XlsxReader::Order::asWritten, &stored, progress, bank);
+    auto first = readAndStore(path, XlsxReader::Order::asWritten, &stored, progress, bank, replace);
     auto [decoded, storeError] = co_await first;
     if (decoded.unordered) {
-        auto second = readAndStore(path, XlsxReader::Order::byNumber, &stored, progress, bank);
+        auto second = readAndStore(path, XlsxReader::Order::byNumber, &stored, progress, bank, replace);
         std::tie(decoded, storeError) = co_await second;
     }
 
@@ -374,4 +365,31 @@ QCoro::Task<ImportOutcome> QuestionImport::importWorkbook(QString path,
     if (!storeError.isEmpty())
         co_return ImportOutcome{Status::couldNotParse, 0, storeError, {}};
     co_return ImportOutcome{Status::imported, stored, {}, std::move(decoded.report)};
+}
+
+} // namespace
+
+QCoro::Task<ImportOutcome> QuestionImport::importWorkbook(QString path,
+                                                          std::shared_ptr<ImportProgress> progress)
+{
+    // What the bank holds already, to note copies of it.
+    auto bank = std::make_shared<QSet<size_t>>();
+    QString readError;
+    try {
+        auto hashing = QuestionDbService().identityHashes();
+        *bank = co_await hashing;
+    } catch (const DbError &e) {
+        readError = QString::fromUtf8(e.what());
+    }
+    if (!readError.isEmpty())
+        co_return ImportOutcome{ImportOutcome::Status::couldNotParse, 0, readError, {}};
+    auto importing = importInto(path, std::move(progress), bank, false);
+    co_return co_await importing;
+}
+
+QCoro::Task<ImportOutcome> QuestionImport::replaceBank(QString path)
+{
+    // Nothing of the old bank counts as a copy: the workbook is the whole new bank.
+    auto importing = importInto(path, nullptr, std::make_shared<const QSet<size_t>>(), true);
+    co_return co_await importing;
 }

@@ -101,4 +101,8 @@ public:
     // counts the rows as they are read.
     static QCoro::Task<ImportOutcome> importWorkbook(QString path,
                                                      std::shared_ptr<ImportProgress> progress = nullptr);
+    // The same reading, but the workbook's questions replace the whole bank in the one
+    // transaction (QuestionDbService::replaceBankStream): a bank published for many
+    // stations. Copies within the workbook are stored and noted as the import does.
+    static QCoro::Task<ImportOutcome> replaceBank(QString path);
 };

@@ -88,5 +88,14 @@ inline constexpr IntSetting bankSyncInterval{"BANK_SYNC_INTERVAL", 15, 5, 1440};
 inline constexpr TextSetting bankSyncReportUrl{"BANK_SYNC_REPORT_URL", ""};
 // For trials and tests only: a PEM file of certificates trusted besides the system's.
 inline constexpr TextSetting bankSyncExtraCa{"BANK_SYNC_EXTRA_CA", ""};
+// Written by the station itself, never by hand:
+// This station's id in its reports: 32 random hex digits, made once.
+inline constexpr KeyOnly bankSyncStationId{"BANK_SYNC_STATION_ID"};
+// One JSON object, so that a restart continues where the last check ended: "version" (the
+// source, pinned key, signature line, key id and workbook SHA-256 the bank holds, and the
+// .sig response's ETag and Last-Modified), "lastSuccessAt", "lastSuccessCount",
+// "lastCheckAt" (ms since the epoch), "lastResult", "lastCheckFailed", "failures" (in a
+// row) and "reported" (SHA-256 of the last report the server accepted).
+inline constexpr KeyOnly bankSyncState{"BANK_SYNC_STATE"};
 
 } // namespace Settings

@@ -126,6 +126,8 @@ QM_STRING_PAIR(getBankSyncPublicKey, saveBankSyncPublicKey, Settings::bankSyncPu
 QM_INT_PAIR(getBankSyncInterval, saveBankSyncInterval, Settings::bankSyncInterval)
 QM_STRING_PAIR(getBankSyncReportUrl, saveBankSyncReportUrl, Settings::bankSyncReportUrl)
 QM_STRING_PAIR(getBankSyncExtraCa, saveBankSyncExtraCa, Settings::bankSyncExtraCa)
+QM_STRING_PAIR(getBankSyncStationId, saveBankSyncStationId, Settings::bankSyncStationId)
+QM_STRING_PAIR(getBankSyncState, saveBankSyncState, Settings::bankSyncState)
 
 std::optional<QStringList> SpUtil::getStringList()
 {

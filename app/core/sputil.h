@@ -54,4 +54,8 @@ public:
     static QFuture<bool> saveBankSyncReportUrl(const QString &value);
     static std::optional<QString> getBankSyncExtraCa();
     static QFuture<bool> saveBankSyncExtraCa(const QString &value);
+    static std::optional<QString> getBankSyncStationId();
+    static QFuture<bool> saveBankSyncStationId(const QString &value);
+    static std::optional<QString> getBankSyncState();
+    static QFuture<bool> saveBankSyncState(const QString &value);
 };

@@ -1,10 +1,24 @@
 #pragma once
 
 #include "../core/appexport.h"
+#include "banksynccheck.h"
 
+#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
 #include <QtGlobal>
+#include <functional>
+#include <memory>
+
+// When the next check runs. The program uses a QTimer; tests fire it by hand.
+class APP_EXPORT BankSyncTimer
+{
+public:
+    virtual ~BankSyncTimer() = default;
+    // Calls `fire` once, after `ms` milliseconds, unless started again or stopped first.
+    virtual void start(qint64 ms, std::function<void()> fire) = 0;
+    virtual void stop() = 0;
+};
 
 // Keeps the bank in step with a workbook its publisher signs and puts on a web server, for
 // organisations that run many stations: checks the source on a schedule and replaces the
@@ -34,7 +48,25 @@ class APP_EXPORT BankSync : public QObject
 
 public:
     explicit BankSync(QObject *parent = nullptr);
+    // With the check's limits and folder, a timer and a source of randomness (0 <= r < 1)
+    // of the caller's choice.
+    BankSync(BankSyncConfig config, std::unique_ptr<BankSyncTimer> timer, std::function<double()> random,
+             QObject *parent = nullptr);
     ~BankSync() override;
+
+    // The wait before the next check: the interval, ±10 % so that many stations do not
+    // ask in the same second; after `failures` failed checks in a row the interval is
+    // doubled for each failure after the first, up to 8 times, and never more than 24 h.
+    static qint64 nextDelayMs(qint64 intervalMs, int failures, double random);
+    // The wait the schedule chose last (0 when nothing is planned).
+    qint64 plannedDelayMs() const { return m_plannedDelayMs; }
+    int failuresInRow() const { return m_failures; }
+    // The id this station's reports carry (made on first use).
+    QString stationId();
+    // A report was refused or failed, or the counts changed since the last one the server
+    // accepted: the next check sends one.
+    bool reportPending() const { return m_reportPending; }
+    const BankSyncVersion &version() const { return m_version; }
 
     // The process's instance; nullptr before start-up made it (and in tests that do not).
     static BankSync *instance();
@@ -60,8 +92,29 @@ signals:
     void stateChanged();
     // The bank was replaced by a new version with this many questions.
     void bankReplaced(qint64 questionCount);
+    // A check ended, its report (if any) sent or failed.
+    void checkFinished();
 
 private:
+    QCoro::Task<> runCheck();
+    QCoro::Task<> sendReport(QString reportUrl, QString extraCa);
+    void schedule();
+    void loadState();
+    void saveState();
+    void noteResult(const BankSyncOutcome &outcome);
+
+    BankSyncConfig m_config;
+    std::unique_ptr<BankSyncTimer> m_timer;
+    std::function<double()> m_random;
+    bool m_started = false;
+    int m_failures = 0;
+    qint64 m_plannedDelayMs = 0;
+    bool m_reportPending = false;
+    bool m_checkAgain = false;
+    QString m_reported;     // SHA-256 of the last accepted report
+    QString m_scheduledFor; // the source and interval the plan was made for
+    BankSyncVersion m_version;
+
     bool m_checking = false;
     qint64 m_lastSuccessAt = 0;
     qint64 m_lastSuccessCount = 0;

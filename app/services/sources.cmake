@@ -4,6 +4,8 @@
 target_sources(app PRIVATE
   services/autostartservice.cpp services/autostartservice.h
   services/banksync.cpp services/banksync.h
+  services/banksynccheck.cpp services/banksynccheck.h
+  services/httpfetch.cpp services/httpfetch.h
   services/installerseams.cpp services/installerseams.h
   services/osslverifier.cpp services/osslverifier.h
   services/platformseams.cpp services/platformseams.h

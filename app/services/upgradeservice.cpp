@@ -1,5 +1,6 @@
 #include "upgradeservice.h"
 
+#include "httpfetch.h"
 #include "installerseams.h"
 #include "platformseams.h"
 #include "replywatch.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QStringDecoder>
@@ -25,6 +25,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
+
+using namespace HttpFetch;
 
 namespace {
 
@@ -48,109 +50,6 @@ QByteArray formEncode(const QString &text)
             out += '%' + QByteArray::number(u, 16).toUpper().rightJustified(2, '0');
     }
     return out;
-}
-
-// Errors of the connection itself, as opposed to an HTTP status the server answered with.
-bool isTransportError(QNetworkReply::NetworkError error)
-{
-    const int code = int(error);
-    return code != 0 && !((code >= 201 && code <= 299) || (code >= 401 && code <= 499));
-}
-
-int statusOf(const QNetworkReply &reply)
-{
-    return reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-}
-
-bool hasHeaders(const QNetworkReply &reply)
-{
-    return reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
-}
-
-QString seconds(std::chrono::milliseconds ms)
-{
-    return QString::number(double(ms.count()) / 1000.0, 'g', 3);
-}
-
-// A request that follows redirects the way browsers do (same scheme, or http to https),
-// for a limited number of hops; only the final response is judged.
-QNetworkRequest followingRequest(const QUrl &address)
-{
-    QNetworkRequest request(address);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setMaximumRedirectsAllowed(UpgradeService::maxRedirects);
-    return request;
-}
-
-// The response is a redirect that the reply follows (or refuses, ending with an error):
-// its headers are not the answer.
-bool isFollowingRedirect(const QNetworkReply &reply, const ReplyWatch &watch)
-{
-    if (reply.isFinished())
-        return false;
-    switch (statusOf(reply)) {
-    case 301:
-    case 302:
-    case 303:
-    case 305:
-    case 307:
-    case 308:
-        return watch.redirectPending() || reply.hasRawHeader("location");
-    default:
-        return false;
-    }
-}
-
-// The final response's Content-Length, or -1 when it has none. After a followed redirect
-// Qt can keep the redirect's headers and add the final response's to them ("66, 4096"):
-// the last value is the final response's.
-qint64 contentLength(const QNetworkReply &reply)
-{
-    const QByteArray raw = reply.rawHeader("Content-Length");
-    if (raw.isEmpty())
-        return -1;
-    bool ok = false;
-    const qint64 length = raw.split(',').constLast().trimmed().toLongLong(&ok);
-    return ok && length >= 0 ? length : -1;
-}
-
-// Aborts the reply unless it has finished: the connection is dropped, never kept alive.
-struct ReplyCloser
-{
-    QNetworkReply *reply;
-    ~ReplyCloser()
-    {
-        if (!reply->isFinished())
-            reply->abort();
-    }
-};
-
-// Waits for the response headers within limit. Throws when the connection fails, the time
-// runs out or the token is cancelled.
-QCoro::Task<> awaitHeaders(QNetworkReply *reply, ReplyWatch *watch, std::chrono::milliseconds limit,
-                           const CancelToken *token)
-{
-    const QDeadlineTimer deadline(limit);
-    for (;;) {
-        if (token && token->isCancelled())
-            throw UpgradeCancelledException();
-        if (reply->error() == QNetworkReply::TooManyRedirectsError)
-            throw UpgradeError(QStringLiteral("服务器跳转次数过多（超过 %1 次）").arg(UpgradeService::maxRedirects));
-        if (reply->error() == QNetworkReply::InsecureRedirectError)
-            throw UpgradeError(QStringLiteral("拒绝从 https 跳转到不安全的地址：") + reply->url().toString());
-        if (hasHeaders(*reply) && !isFollowingRedirect(*reply, *watch))
-            co_return;
-        if (reply->isFinished()) {
-            if (reply->error() != QNetworkReply::NoError)
-                throw UpgradeError(QStringLiteral("网络连接失败：") + reply->errorString());
-            throw UpgradeError(QStringLiteral("服务器没有返回有效的响应"));
-        }
-        if (!co_await watch->wait(deadline)) {
-            if (token && token->isCancelled())
-                throw UpgradeCancelledException();
-            throw UpgradeError(QStringLiteral("连接服务器超时（%1 秒）").arg(seconds(limit)));
-        }
-    }
 }
 
 #ifndef Q_OS_WIN
@@ -274,15 +173,7 @@ QUrl UpgradeService::buildCheckUri(const QUrl &base, const QString &currentVersi
 
 bool UpgradeService::isAllowedServer(const QUrl &address)
 {
-    if (!address.isValid() || address.host().isEmpty())
-        return false;
-    const QString scheme = address.scheme().toLower();
-    if (scheme == QLatin1String("https"))
-        return true;
-    if (scheme != QLatin1String("http"))
-        return false;
-    const QString host = address.host();
-    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback();
+    return HttpFetch::isAllowedServer(address);
 }
 
 std::optional<UpgradeInfo> UpgradeService::parseVersionBody(const QString &body)
@@ -383,33 +274,7 @@ QString UpgradeService::downloadFolder() const
 
 QString UpgradeService::prepareDownloadFolder() const
 {
-    const QString folder = downloadFolder();
-#ifdef Q_OS_WIN
-    if (!QDir().mkpath(folder))
-        return QStringLiteral("无法创建下载目录：") + folder;
-    return {};
-#else
-    if (!QDir().mkpath(m_config.tempRoot))
-        return QStringLiteral("无法创建下载目录：") + folder;
-    const QByteArray name = QFile::encodeName(folder);
-    if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
-        return QStringLiteral("无法创建下载目录：%1（%2）").arg(folder, systemError());
-    // Opened without following a link, so the checks and the tightening below all concern
-    // the one directory that is there now.
-    const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return QStringLiteral("下载目录不是文件夹，拒绝使用：%1（%2）").arg(folder, systemError());
-    struct stat st = {};
-    QString problem;
-    if (::fstat(fd, &st) != 0)
-        problem = QStringLiteral("无法读取下载目录信息：%1（%2）").arg(folder, systemError());
-    else if (st.st_uid != ::geteuid())
-        problem = QStringLiteral("下载目录属于其他用户，拒绝使用：") + folder;
-    else if ((st.st_mode & 077) != 0 && ::fchmod(fd, 0700) != 0)
-        problem = QStringLiteral("无法限制下载目录的权限：%1（%2）").arg(folder, systemError());
-    ::close(fd);
-    return problem;
-#endif
+    return HttpFetch::prepareOwnerOnlyFolder(m_config.tempRoot, downloadFolder());
 }
 
 QString UpgradeService::newInstallerPath() const

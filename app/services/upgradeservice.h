@@ -101,7 +101,8 @@ public:
     const UpgradeConfig &config() const { return m_config; }
 
     static inline const QString checkPath = QStringLiteral("/device/service/getversion.html");
-    // Redirects are followed to the same scheme or from http to https, at most this many.
+    // Redirects are followed to the same scheme or from http to https, at most this many
+    // (HttpFetch::maxRedirects, shared with the bank source).
     static constexpr int maxRedirects = 5;
     static inline const QStringList installerArguments{QStringLiteral("/VERYSILENT"),
                                                        QStringLiteral("/SUPPRESSMSGBOXES"),

@@ -68,6 +68,7 @@ QCoro::Task<> startUp(QPointer<QQuickWindow> window, QString graphicsNote)
         co_return;
     }
     AppUi::loadQtTranslations();
+    Injection::startBankSync();
 
     // The display stays on until the program ends; the desktop's blanking must not cover
     // the attract screen.

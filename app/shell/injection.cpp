@@ -1,17 +1,22 @@
 #include "injection.h"
 
 #include "../bank/questiondbservice.h"
+#include "../core/firstframe.h"
 #include "../core/logger.h"
 #include "../core/settingsstore.h"
 #include "../design/themeservice.h"
+#include "../services/banksync.h"
 #include "../services/platformseams.h"
 #include "../services/upgradeflow.h"
 #include "../services/upgradeservice.h"
 
+#include <QTimer>
+#include <memory>
 #include <stdexcept>
 
 namespace {
 std::unique_ptr<ThemeService> g_theme;
+std::unique_ptr<BankSync> g_bankSync;
 } // namespace
 
 SettingsStore *Injection::settings()
@@ -43,8 +48,31 @@ void Injection::registerThemeService()
 
 void Injection::registerUpgradeFlow()
 {
-    UpgradeFlow::setShared(
-        std::make_unique<UpgradeFlow>(std::make_shared<UpgradeService>(), makePlatformUrlOpener()));
+    UpgradeFlow::setShared(std::make_unique<UpgradeFlow>(std::make_shared<UpgradeService>(), makePlatformUrlOpener()));
+}
+
+void Injection::registerBankSync()
+{
+    g_bankSync = std::make_unique<BankSync>();
+}
+
+void Injection::startBankSync()
+{
+    BankSync *sync = g_bankSync.get();
+    if (!sync)
+        return;
+    FirstFrame *frame = FirstFrame::instance();
+    if (frame->shown()) {
+        QTimer::singleShot(0, sync, &BankSync::start);
+        return;
+    }
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(frame, &FirstFrame::shownChanged, sync, [sync, frame, connection] {
+        if (!frame->shown())
+            return;
+        QObject::disconnect(*connection);
+        sync->start();
+    });
 }
 
 QCoro::Task<> Injection::init(std::function<void()> whileDatabaseOpens)
@@ -54,6 +82,7 @@ QCoro::Task<> Injection::init(std::function<void()> whileDatabaseOpens)
         throw std::runtime_error(error.toStdString());
     registerThemeService();
     registerUpgradeFlow();
+    registerBankSync();
 
     auto opened = QuestionDbService::init();
     if (whileDatabaseOpens)
@@ -73,6 +102,7 @@ void Injection::setSettingsForTesting(std::unique_ptr<SettingsStore> store)
 void Injection::resetForTesting()
 {
     UpgradeFlow::setShared(nullptr);
+    g_bankSync.reset();
     g_theme.reset();
     SettingsStore::setShared(nullptr);
 }

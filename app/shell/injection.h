@@ -2,8 +2,8 @@
 
 #include "../core/appexport.h"
 
-#include <QString>
 #include <QCoro/QCoroTask>
+#include <QString>
 #include <functional>
 #include <memory>
 
@@ -34,4 +34,9 @@ public:
     // The upgrade state and flow, which outlive every console visit, with the build's
     // update server and the platform's installer verification and start.
     static void registerUpgradeFlow();
+    // The bank source follower (BankSync::instance()); its checks start with startBankSync().
+    static void registerBankSync();
+    // Starts the bank source's schedule once the window's first frame is on screen: its
+    // first check never delays start-up.
+    static void startBankSync();
 };

@@ -6,6 +6,7 @@
 #include <QtTest>
 #include <limits>
 #include <sqlite3.h>
+#include <thread>
 
 // The question bank on a real database file in the test's private documents folder.
 class TestQuestionDb : public QObject
@@ -148,6 +149,37 @@ private slots:
         // Nothing of the failed write is left behind: the next id follows the old ones.
         const Question next = saved({makeQuestion(QStringLiteral("c"))}).constFirst();
         QCOMPARE(next.id, before.constLast().id + 1);
+    }
+
+    // Replacing the whole bank: a producer that fails after batches were stored, or hands
+    // over nothing, leaves the bank and its counts as they were.
+    void replacementIsAllOrNothing_data()
+    {
+        QTest::addColumn<int>("produced");
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("fails after a stored batch") << int(QuestionQueue::batchSize + 10) << true;
+        QTest::newRow("nothing produced") << 0 << false;
+    }
+    void replacementIsAllOrNothing()
+    {
+        QFETCH(int, produced);
+        QFETCH(bool, fails);
+        const QList<Question> bank = saved({makeQuestion(QStringLiteral("1")), makeQuestion(QStringLiteral("2"))});
+        QVERIFY(!awaitTask(db.recordAnswers({{bank[0].id, true}})).failed());
+        auto queue = std::make_shared<QuestionQueue>();
+        std::thread producer([queue, produced, fails] {
+            for (int i = 0; i < produced; ++i)
+                queue->add(makeQuestion(QStringLiteral("新") + QString::number(i)));
+            if (fails)
+                queue->fail(QStringLiteral("读取失败"));
+            else
+                queue->finish();
+        });
+        const auto replaced = awaitTask(db.replaceBankStream(queue));
+        producer.join();
+        QCOMPARE(replaced.failed(), fails);
+        QCOMPARE(all(), bank);
+        QCOMPARE(awaitTask(db.getAnswerCounts()).value->value(bank[0].id), (AnswerCounts{1, 1}));
     }
 
     void deletes()
