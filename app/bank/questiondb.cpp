@@ -60,11 +60,16 @@ constexpr const char *statementSql[StatementCount] = {
     nullptr, // InsertNewRows: made by insertRowsSql()
 };
 
-// InsertNew with rowsPerInsert rows of parameters.
+// InsertNew with rowsPerInsert rows of parameters. "OR FAIL": a failing row ends the
+// statement where it stands instead of undoing the statement's earlier rows, so SQLite
+// keeps no statement journal - which, for a statement of many rows, copies the pages it
+// changes (16 KiB each) to a temporary file: three times the bank's size for a large
+// import. Nothing is lost by it: every caller rolls back the whole transaction when a
+// statement fails.
 const char *insertRowsSql()
 {
     static const QByteArray sql = [] {
-        QByteArray text = "INSERT INTO Question (" QUESTION_COLUMNS ", id) VALUES ";
+        QByteArray text = "INSERT OR FAIL INTO Question (" QUESTION_COLUMNS ", id) VALUES ";
         for (int row = 0; row < rowsPerInsert; ++row) {
             text += row == 0 ? "(" : ", (";
             for (int column = 1; column <= columnsPerRow; ++column) {
