@@ -1,6 +1,7 @@
 #include "questiondb.h"
 
 #include "dberror.h"
+#include "earlywriteback.h"
 #include "sqlitetransaction.h"
 
 #include <QByteArray>
@@ -9,11 +10,6 @@
 #include <cstring>
 #include <limits>
 #include <sqlite3.h>
-
-#ifdef Q_OS_LINUX
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -401,69 +397,24 @@ QList<Question> QuestionDb::save(QList<Question> questions)
     return questions;
 }
 
-namespace {
-
-// A large transaction reaches the write-ahead log while it runs (SQLite spills pages
-// that do not fit its cache), but the disk sees them only when the commit syncs the
-// log: tens of megabytes at once. Starting the write-back of what is in the log as it
-// grows leaves the commit only the last stretch to wait for. It only starts writes
-// early: what a commit makes durable, and when, stays SQLite's.
-class LogWriteBack
-{
-public:
-    explicit LogWriteBack(sqlite3 *db)
-    {
-#ifdef Q_OS_LINUX
-        const char *file = sqlite3_db_filename(db, "main");
-        const char *log = file && *file ? sqlite3_filename_wal(file) : nullptr;
-        if (log)
-            m_fd = ::open(log, O_RDONLY | O_CLOEXEC);
-#else
-        Q_UNUSED(db);
-#endif
-    }
-    ~LogWriteBack()
-    {
-#ifdef Q_OS_LINUX
-        if (m_fd >= 0)
-            ::close(m_fd);
-#endif
-    }
-    LogWriteBack(const LogWriteBack &) = delete;
-    LogWriteBack &operator=(const LogWriteBack &) = delete;
-
-    void start()
-    {
-#ifdef Q_OS_LINUX
-        if (m_fd >= 0)
-            ::sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-#endif
-    }
-
-private:
-    int m_fd = -1;
-};
-
-} // namespace
-
 qsizetype QuestionDb::save(QuestionQueue &queue)
 {
     m_index.valid = false; // read again after a large import
     std::optional<SqliteTransaction> tx; // begun with the first batch: a producer with none writes nothing
-    std::optional<LogWriteBack> log;
+    std::optional<EarlyWriteBack> writeBack;
     qsizetype stored = 0;
     for (QList<Question> batch = queue.next(); !batch.isEmpty(); batch = queue.next()) {
         if (!tx) {
             tx.emplace(m_db, "BEGIN IMMEDIATE", [this](const QString &what) { fail(what); });
             m_nextId.reset();
-            log.emplace(m_db);
+            writeBack.emplace(m_db);
         }
         storeAll(batch);
         stored += batch.size();
-        log->start();
+        writeBack->startLog();
     }
     if (tx)
-        tx->commit();
+        writeBack->commit([&] { tx->commit(); });
     return stored;
 }
 
