@@ -489,9 +489,13 @@ void FastXmlDriver::text(const char *p, const char *end)
         }
         return;
     }
-    if (m_text.size() < size_t(end - p))
-        m_text.resize(size_t(end - p));
-    const char16_t *decodedEnd = decodeContent(p, end, m_text.data(), Content::text);
-    if (decodedEnd != m_text.data())
-        m_handler.characters(QStringView(m_text.data(), decodedEnd - m_text.data()));
+    char16_t *out = m_handler.decodesInPlace ? m_handler.textRoom(end - p) : nullptr;
+    if (!out) {
+        if (m_text.size() < size_t(end - p))
+            m_text.resize(size_t(end - p));
+        out = m_text.data();
+    }
+    const char16_t *decodedEnd = decodeContent(p, end, out, Content::text);
+    if (decodedEnd != out)
+        m_handler.characters(QStringView(out, decodedEnd - out));
 }
