@@ -320,6 +320,7 @@ const char *FastXmlDriver::startTag(const char *p, const char *end)
         std::string_view name;
         const char *value;
         const char *valueEnd;
+        bool plain; // printable ASCII without '&' or '<': the value reads as written
     };
     QVarLengthArray<Raw, 8> raw;
     const char *s = nameEnd;
@@ -363,9 +364,16 @@ const char *FastXmlDriver::startTag(const char *p, const char *end)
             return nullptr;
         if (*s != '"' && *s != '\'')
             decline();
+        // The closing quote, noting on the way whether the value needs decoding.
+        const char quote = *s;
         const char *value = s + 1;
-        const char *valueEnd = findByte(value, end, *s);
-        if (!valueEnd)
+        const char *valueEnd = value;
+        bool plain = true;
+        for (; valueEnd < end && *valueEnd != quote; ++valueEnd) {
+            const unsigned char c = static_cast<unsigned char>(*valueEnd);
+            plain = plain && c >= 0x20 && c < 0x80 && c != '&' && c != '<';
+        }
+        if (valueEnd == end)
             return nullptr;
         if (raw.size() >= maxAttributes)
             decline();
@@ -373,7 +381,7 @@ const char *FastXmlDriver::startTag(const char *p, const char *end)
             if (other.name == name)
                 decline(); // redefined
         }
-        raw.append({name, value, valueEnd});
+        raw.append({name, value, valueEnd, plain});
         s = valueEnd + 1;
     }
     if (qsizetype(m_nameLengths.size()) >= XmlLimits::maxDepth)
@@ -398,9 +406,12 @@ const char *FastXmlDriver::startTag(const char *p, const char *end)
     m_attributes.clear();
     bool anyPrefixed = false;
     for (const Raw &a : raw) {
-        char16_t *valueBegin = out;
-        out = decodeContent(a.value, a.valueEnd, out, Content::attribute);
-        const QStringView value(valueBegin, out - valueBegin);
+        const QStringView value = a.plain ? widen(std::string_view(a.value, size_t(a.valueEnd - a.value)))
+                                          : [&] {
+                                                char16_t *valueBegin = out;
+                                                out = decodeContent(a.value, a.valueEnd, out, Content::attribute);
+                                                return QStringView(valueBegin, out - valueBegin);
+                                            }();
         if (a.name == "xmlns")
             continue; // the default namespace: local names are all that is read
         if (a.name.substr(0, 6) == "xmlns:") {
@@ -462,6 +473,16 @@ void FastXmlDriver::closeElement()
 
 const char *FastXmlDriver::endTag(const char *p, const char *end)
 {
+    // Mostly the open element's name as it was written, then '>': that name was checked
+    // when the element opened.
+    if (!m_nameLengths.empty()) {
+        const size_t length = m_nameLengths.back();
+        if (size_t(end - p) > length + 2 && p[length + 2] == '>' &&
+            std::memcmp(p + 2, m_openNames.data() + m_openNames.size() - length, length) == 0) {
+            closeElement();
+            return p + length + 3;
+        }
+    }
     const char *nameEnd = scanName(p + 2, end);
     if (!nameEnd)
         return nullptr;
