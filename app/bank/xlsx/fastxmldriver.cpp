@@ -35,6 +35,14 @@ constexpr std::array<quint8, 256> nameClasses = [] {
     return classes;
 }();
 
+// Bytes of an attribute value that decodeContent() would not copy as they are.
+constexpr std::array<quint8, 256> needsDecoding = [] {
+    std::array<quint8, 256> table{};
+    for (int c = 0; c < 256; ++c)
+        table[size_t(c)] = c < 0x20 || c >= 0x80 || c == '&' || c == '<';
+    return table;
+}();
+
 inline bool isNameStart(char c)
 {
     return nameClasses[static_cast<unsigned char>(c)] & 1;
@@ -368,11 +376,10 @@ const char *FastXmlDriver::startTag(const char *p, const char *end)
         const char quote = *s;
         const char *value = s + 1;
         const char *valueEnd = value;
-        bool plain = true;
-        for (; valueEnd < end && *valueEnd != quote; ++valueEnd) {
-            const unsigned char c = static_cast<unsigned char>(*valueEnd);
-            plain = plain && c >= 0x20 && c < 0x80 && c != '&' && c != '<';
-        }
+        quint8 decoding = 0;
+        for (; valueEnd < end && *valueEnd != quote; ++valueEnd)
+            decoding |= needsDecoding[static_cast<unsigned char>(*valueEnd)];
+        const bool plain = decoding == 0;
         if (valueEnd == end)
             return nullptr;
         if (raw.size() >= maxAttributes)
