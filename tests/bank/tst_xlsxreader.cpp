@@ -217,7 +217,8 @@ private slots:
             << QByteArray("<si><t>甲<!-- y -->乙</t></si>");
         QTest::newRow("end tags spaced, attribute values with references")
             << QByteArray("<row r=\"1\"><c r=\"&#x41;1\" t='s' ><v>0</v\n></c ><c r=\"B1\" t=\"inline&#x53;tr\">"
-                          "<is><t>x</t ></is></c></row>")
+                          "<is><t>x</t ></is></c><c r=\"C1\"\tt=\"s\"><v>0</v></c><c r=\"D1\" s=\"1\"/>"
+                          "<c  r=\"E1\" t = \"s\"><v>0</v></c></row>")
             << QByteArray("<si><t>甲</t></si>");
         // Items built in place in the table: runs joined, phonetic guides left out, an
         // empty item, an escape, and a text longer than a block of the table.

@@ -315,8 +315,106 @@ bool FastXmlDriver::prefixDeclared(std::string_view prefix) const
     return false;
 }
 
+const char *FastXmlDriver::plainStartTag(const char *p, const char *end)
+{
+    // What sheets and shared strings are made of: <name a="v" b="w">, names without a
+    // prefix, one space before each attribute, none around '=', double quotes, values
+    // that read as written, no namespace declaration. Anything else, and a tag the
+    // buffer cuts, goes to startTag()'s general reading, which reads these the same way.
+    constexpr int most = 8;
+    struct Attribute
+    {
+        const char *name;
+        const char *value;
+        quint32 nameSize;
+        quint32 valueSize;
+    };
+    Attribute attributes[most];
+    int count = 0;
+    const char *s = p + 1;
+    if (s == end || !isNameStart(*s))
+        return nullptr;
+    while (++s < end && isNameChar(*s)) {
+    }
+    const char *nameEnd = s;
+    for (;;) {
+        if (s == end)
+            return nullptr;
+        if (*s != ' ')
+            break;
+        const char *name = ++s;
+        if (s == end || !isNameStart(*s))
+            return nullptr;
+        while (++s < end && isNameChar(*s)) {
+        }
+        if (end - s < 2 || s[0] != '=' || s[1] != '"' || count == most)
+            return nullptr;
+        const std::string_view attributeName(name, size_t(s - name));
+        if (attributeName.substr(0, 5) == "xmlns")
+            return nullptr;
+        for (int i = 0; i < count; ++i) {
+            if (sameName(attributeName, std::string_view(attributes[i].name, attributes[i].nameSize)))
+                return nullptr; // redefined
+        }
+        const char *value = s + 2;
+        quint8 decoding = 0;
+        for (s = value; s < end && *s != '"'; ++s)
+            decoding |= needsDecoding[static_cast<unsigned char>(*s)];
+        if (s == end || decoding)
+            return nullptr;
+        attributes[count++] = {name, value, quint32(attributeName.size()), quint32(s - value)};
+        ++s;
+    }
+    bool selfClosing = false;
+    if (*s == '/') {
+        if (end - s < 2 || s[1] != '>')
+            return nullptr;
+        selfClosing = true;
+        ++s;
+    } else if (*s != '>') {
+        return nullptr;
+    }
+    if (m_stage == Stage::epilog || qsizetype(m_nameLengths.size()) >= XmlLimits::maxDepth)
+        return nullptr;
+
+    const std::string_view qualified(p + 1, size_t(nameEnd - p - 1));
+    size_t needed = qualified.size();
+    for (int i = 0; i < count; ++i)
+        needed += attributes[i].nameSize + attributes[i].valueSize;
+    if (m_scratch.size() < needed)
+        m_scratch.resize(needed);
+    char16_t *out = m_scratch.data();
+    auto widen = [&out](const char *ascii, size_t size) {
+        char16_t *begin = out;
+        for (size_t i = 0; i < size; ++i)
+            *out++ = char16_t(ascii[i]);
+        return QStringView(begin, out - begin);
+    };
+    m_attributes.clear();
+    for (int i = 0; i < count; ++i) {
+        const QStringView name = widen(attributes[i].name, attributes[i].nameSize);
+        m_attributes.push_back({name, widen(attributes[i].value, attributes[i].valueSize)});
+    }
+    openElement(qualified, widen(qualified.data(), qualified.size()), quint32(m_prefixes.size()), selfClosing);
+    return s + 1;
+}
+
+void FastXmlDriver::openElement(std::string_view qualified, QStringView localName, quint32 prefixMark,
+                                bool selfClosing)
+{
+    m_openNames.append(qualified);
+    m_nameLengths.push_back(quint32(qualified.size()));
+    m_prefixMarks.push_back(prefixMark);
+    m_stage = Stage::content;
+    m_handler.startElement(localName, std::span<const XmlAttribute>(m_attributes.data(), m_attributes.size()));
+    if (selfClosing)
+        closeElement();
+}
+
 const char *FastXmlDriver::startTag(const char *p, const char *end)
 {
+    if (const char *after = plainStartTag(p, end))
+        return after;
     if (m_stage == Stage::epilog)
         decline(); // a second root element
     const char *nameEnd = scanName(p + 1, end);
@@ -457,13 +555,7 @@ const char *FastXmlDriver::startTag(const char *p, const char *end)
     }
     const QStringView localName = widen(colon == std::string_view::npos ? qualified : qualified.substr(colon + 1));
 
-    m_openNames.append(qualified);
-    m_nameLengths.push_back(quint32(qualified.size()));
-    m_prefixMarks.push_back(mark);
-    m_stage = Stage::content;
-    m_handler.startElement(localName, std::span<const XmlAttribute>(m_attributes.data(), m_attributes.size()));
-    if (selfClosing)
-        closeElement();
+    openElement(qualified, localName, mark, selfClosing);
     return s;
 }
 
