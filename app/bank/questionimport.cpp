@@ -194,11 +194,12 @@ void QuestionImport::RowChecker::check(const Question &q, int row, ImportReport 
     if (m_bank.contains(identity)) {
         note(Reason::duplicate, QStringLiteral("与题库中已有的题目重复"));
     } else {
-        const auto earlier = m_rows.constFind(identity);
-        if (earlier != m_rows.cend())
-            note(Reason::duplicate, QStringLiteral("与第 ") + QString::number(*earlier) + QStringLiteral(" 行的题目重复"));
+        // One lookup: a new entry starts at 0, which is no row number.
+        int &earlier = m_rows[identity];
+        if (earlier != 0)
+            note(Reason::duplicate, QStringLiteral("与第 ") + QString::number(earlier) + QStringLiteral(" 行的题目重复"));
         else
-            m_rows.insert(identity, row);
+            earlier = row;
     }
 }
 

@@ -40,7 +40,8 @@ private:
     const char *startTag(const char *p, const char *end);
     // The usual start tag, or nullptr to leave it to startTag() (see there).
     const char *plainStartTag(const char *p, const char *end);
-    void openElement(std::string_view qualified, QStringView localName, quint32 prefixMark, bool selfClosing);
+    void openElement(std::string_view qualified, QStringView localName, std::span<const XmlAttribute> attributes,
+                     quint32 prefixMark, bool selfClosing);
     const char *endTag(const char *p, const char *end);
     // Reports the end of the innermost open element and pops it.
     void closeElement();
