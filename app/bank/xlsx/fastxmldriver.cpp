@@ -390,13 +390,16 @@ const char *FastXmlDriver::plainStartTag(const char *p, const char *end)
             *out++ = char16_t(ascii[i]);
         return QStringView(begin, out - begin);
     };
-    XmlAttribute views[most];
+    // The views go into the kept vector by index: no growth checks once it is large enough.
+    if (m_attributes.size() < size_t(count))
+        m_attributes.resize(size_t(count));
     for (int i = 0; i < count; ++i) {
         const QStringView name = widen(attributes[i].name, attributes[i].nameSize);
-        views[i] = {name, widen(attributes[i].value, attributes[i].valueSize)};
+        m_attributes[size_t(i)] = {name, widen(attributes[i].value, attributes[i].valueSize)};
     }
-    openElement(qualified, widen(qualified.data(), qualified.size()), std::span<const XmlAttribute>(views, size_t(count)),
-                quint32(m_prefixes.size()), selfClosing);
+    openElement(qualified, widen(qualified.data(), qualified.size()),
+                std::span<const XmlAttribute>(m_attributes.data(), size_t(count)), quint32(m_prefixes.size()),
+                selfClosing);
     return s + 1;
 }
 

@@ -61,5 +61,5 @@ private:
 
     std::vector<char16_t> m_scratch; // decoded names and values of one tag
     std::vector<char16_t> m_text;
-    std::vector<XmlAttribute> m_attributes; // cleared, never shrunk
+    std::vector<XmlAttribute> m_attributes; // the open tag's, never shrunk
 };
