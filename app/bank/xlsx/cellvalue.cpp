@@ -84,24 +84,15 @@ int parseReference(QStringView reference, int *row)
 {
     // What spreadsheet programs write ("C7"): capital letters, then digits, nothing else.
     {
-        const char16_t *text = reference.utf16();
         const qsizetype size = reference.size();
         qsizetype i = 0;
         int column = 0;
-        for (; i < size && i < 3; ++i) {
-            const unsigned letter = unsigned(text[i]) - u'A';
-            if (letter >= 26)
-                break;
-            column = column * 26 + int(letter) + 1;
-        }
+        while (i < size && i < 3 && reference[i] >= u'A' && reference[i] <= u'Z')
+            column = column * 26 + (reference[i++].unicode() - u'A' + 1);
         qsizetype digits = i;
         int value = 0;
-        for (; digits < size && digits - i < 7; ++digits) {
-            const unsigned digit = unsigned(text[digits]) - u'0';
-            if (digit >= 10)
-                break;
-            value = value * 10 + int(digit);
-        }
+        while (digits < size && digits - i < 7 && reference[digits] >= u'0' && reference[digits] <= u'9')
+            value = value * 10 + (reference[digits++].unicode() - u'0');
         if (i > 0 && digits > i && digits == size && column <= maxColumn) {
             if (row)
                 *row = value >= 1 && value <= maxRow ? value : -1;

@@ -390,27 +390,23 @@ const char *FastXmlDriver::plainStartTag(const char *p, const char *end)
             *out++ = char16_t(ascii[i]);
         return QStringView(begin, out - begin);
     };
-    // The views go into the kept vector by index: no growth checks once it is large enough.
-    if (m_attributes.size() < size_t(count))
-        m_attributes.resize(size_t(count));
+    m_attributes.clear();
     for (int i = 0; i < count; ++i) {
         const QStringView name = widen(attributes[i].name, attributes[i].nameSize);
-        m_attributes[size_t(i)] = {name, widen(attributes[i].value, attributes[i].valueSize)};
+        m_attributes.push_back({name, widen(attributes[i].value, attributes[i].valueSize)});
     }
-    openElement(qualified, widen(qualified.data(), qualified.size()),
-                std::span<const XmlAttribute>(m_attributes.data(), size_t(count)), quint32(m_prefixes.size()),
-                selfClosing);
+    openElement(qualified, widen(qualified.data(), qualified.size()), quint32(m_prefixes.size()), selfClosing);
     return s + 1;
 }
 
-void FastXmlDriver::openElement(std::string_view qualified, QStringView localName,
-                                std::span<const XmlAttribute> attributes, quint32 prefixMark, bool selfClosing)
+void FastXmlDriver::openElement(std::string_view qualified, QStringView localName, quint32 prefixMark,
+                                bool selfClosing)
 {
     m_openNames.append(qualified);
     m_nameLengths.push_back(quint32(qualified.size()));
     m_prefixMarks.push_back(prefixMark);
     m_stage = Stage::content;
-    m_handler.startElement(localName, attributes);
+    m_handler.startElement(localName, std::span<const XmlAttribute>(m_attributes.data(), m_attributes.size()));
     if (selfClosing)
         closeElement();
 }
@@ -559,8 +555,7 @@ const char *FastXmlDriver::startTag(const char *p, const char *end)
     }
     const QStringView localName = widen(colon == std::string_view::npos ? qualified : qualified.substr(colon + 1));
 
-    openElement(qualified, localName, std::span<const XmlAttribute>(m_attributes.data(), m_attributes.size()), mark,
-                selfClosing);
+    openElement(qualified, localName, mark, selfClosing);
     return s;
 }
 

@@ -40,8 +40,7 @@ private:
     const char *startTag(const char *p, const char *end);
     // The usual start tag, or nullptr to leave it to startTag() (see there).
     const char *plainStartTag(const char *p, const char *end);
-    void openElement(std::string_view qualified, QStringView localName, std::span<const XmlAttribute> attributes,
-                     quint32 prefixMark, bool selfClosing);
+    void openElement(std::string_view qualified, QStringView localName, quint32 prefixMark, bool selfClosing);
     const char *endTag(const char *p, const char *end);
     // Reports the end of the innermost open element and pops it.
     void closeElement();
@@ -61,5 +60,5 @@ private:
 
     std::vector<char16_t> m_scratch; // decoded names and values of one tag
     std::vector<char16_t> m_text;
-    std::vector<XmlAttribute> m_attributes; // the open tag's, never shrunk
+    std::vector<XmlAttribute> m_attributes; // cleared, never shrunk
 };
