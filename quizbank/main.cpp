@@ -61,27 +61,25 @@ void printReport(const ImportOutcome &outcome)
     std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
 }
 
-QCoro::Task<int> importWorkbook(QString path, bool report)
+int reportImport(const ImportOutcome &outcome, bool report)
 {
-    auto importing = QuestionImport::importWorkbook(path);
-    const ImportOutcome outcome = co_await importing;
     if (report && outcome.status != ImportOutcome::Status::couldNotParse)
         printReport(outcome);
     switch (outcome.status) {
     case ImportOutcome::Status::imported:
         if (!report)
             printLine(stdout, QString::number(outcome.count));
-        co_return done;
+        return done;
     case ImportOutcome::Status::noValidRows:
         printLine(stderr, outcome.message());
-        co_return noQuestions;
+        return noQuestions;
     case ImportOutcome::Status::couldNotParse:
         break;
     }
     printLine(stderr, outcome.message());
     if (!outcome.detail.isEmpty())
         printLine(stderr, QStringLiteral("(") + outcome.detail + QStringLiteral(")"));
-    co_return failed;
+    return failed;
 }
 
 QCoro::Task<int> listQuestions()
@@ -114,15 +112,22 @@ int reportExport(const ExportOutcome &outcome)
 QCoro::Task<int> run(QString database, QString command, QStringList arguments, bool report)
 {
     auto opening = database.isEmpty() ? QuestionDbService::init() : QuestionDbService::openFile(database);
+    // An import starts reading the workbook while the bank opens; what it asks of the
+    // bank comes after the opening on the database thread.
+    std::optional<QCoro::Task<ImportOutcome>> importing;
+    if (command == u"import")
+        importing.emplace(QuestionImport::importWorkbook(arguments.constFirst()));
     const QString failure = co_await opening;
     if (!failure.isEmpty()) {
+        if (importing)
+            co_await *importing; // ends without a bank; the opening's failure is the one told
         printLine(stderr, QStringLiteral("数据库初始化失败: ") + failure);
         co_return noDatabase;
     }
     try {
-        if (command == u"import") {
-            auto importing = importWorkbook(arguments.constFirst(), report);
-            co_return co_await importing;
+        if (importing) {
+            const ImportOutcome outcome = co_await *importing;
+            co_return reportImport(outcome, report);
         }
         if (command == u"export") {
             auto exporting = QuestionExport::exportBank(arguments.constFirst());

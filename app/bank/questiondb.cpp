@@ -1,6 +1,7 @@
 #include "questiondb.h"
 
 #include "dberror.h"
+#include "earlywriteback.h"
 #include "sqlitetransaction.h"
 
 #include <QByteArray>
@@ -65,11 +66,16 @@ constexpr const char *statementSql[StatementCount] = {
     "INSERT INTO QuestionStats (questionId, shown, correct) VALUES (?1, ?2, ?3)",
 };
 
-// InsertNew with rowsPerInsert rows of parameters.
+// InsertNew with rowsPerInsert rows of parameters. "OR FAIL": a failing row ends the
+// statement where it stands instead of undoing the statement's earlier rows, so SQLite
+// keeps no statement journal - which, for a statement of many rows, copies the pages it
+// changes (16 KiB each) to a temporary file: three times the bank's size for a large
+// import. Nothing is lost by it: every caller rolls back the whole transaction when a
+// statement fails.
 const char *insertRowsSql()
 {
     static const QByteArray sql = [] {
-        QByteArray text = "INSERT INTO Question (" QUESTION_COLUMNS ", id) VALUES ";
+        QByteArray text = "INSERT OR FAIL INTO Question (" QUESTION_COLUMNS ", id) VALUES ";
         for (int row = 0; row < rowsPerInsert; ++row) {
             text += row == 0 ? "(" : ", (";
             for (int column = 1; column <= columnsPerRow; ++column) {
@@ -413,17 +419,20 @@ qsizetype QuestionDb::save(QuestionQueue &queue)
 {
     m_index.valid = false;               // read again after a large import
     std::optional<SqliteTransaction> tx; // begun with the first batch: a producer with none writes nothing
+    std::optional<EarlyWriteBack> writeBack;
     qsizetype stored = 0;
     for (QList<Question> batch = queue.next(); !batch.isEmpty(); batch = queue.next()) {
         if (!tx) {
             tx.emplace(m_db, "BEGIN IMMEDIATE", [this](const QString &what) { fail(what); });
             m_nextId.reset();
+            writeBack.emplace(m_db);
         }
         storeAll(batch);
         stored += batch.size();
+        writeBack->startLog();
     }
     if (tx)
-        tx->commit();
+        writeBack->commit([&] { tx->commit(); });
     return stored;
 }
 

@@ -6,8 +6,12 @@
 #include "xlsx/xlsxreader.h"
 
 #include <QCoro/QCoroFuture>
+#include <QMutex>
 #include <QPromise>
+#include <QWaitCondition>
+#include <atomic>
 #include <thread>
+#include <vector>
 
 QString ImportOutcome::title() const
 {
@@ -190,11 +194,12 @@ void QuestionImport::RowChecker::check(const Question &q, int row, ImportReport 
     if (m_bank.contains(identity)) {
         note(Reason::duplicate, QStringLiteral("与题库中已有的题目重复"));
     } else {
-        const auto earlier = m_rows.constFind(identity);
-        if (earlier != m_rows.cend())
-            note(Reason::duplicate, QStringLiteral("与第 ") + QString::number(*earlier) + QStringLiteral(" 行的题目重复"));
+        // One lookup: a new entry starts at 0, which is no row number.
+        int &earlier = m_rows[identity];
+        if (earlier != 0)
+            note(Reason::duplicate, QStringLiteral("与第 ") + QString::number(earlier) + QStringLiteral(" 行的题目重复"));
         else
-            m_rows.insert(identity, row);
+            earlier = row;
     }
 }
 
@@ -269,11 +274,81 @@ bool holdsAnything(const SheetRow &row)
     return false;
 }
 
+// What the bank holds already, as identity hashes: read on the database thread while
+// the workbook is read, and handed over once, to be waited for where it is needed.
+class BankHashes
+{
+public:
+    void set(QSet<size_t> hashes)
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_hashes = std::move(hashes);
+        m_ready.store(true);
+        m_changed.wakeAll();
+    }
+    void fail()
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_failed = true;
+        m_ready.store(true);
+        m_changed.wakeAll();
+    }
+    bool ready() const { return m_ready.load(); }
+    // The hashes (shared, not copied), waiting for them; none when they could not be read.
+    std::optional<QSet<size_t>> get()
+    {
+        QMutexLocker lock(&m_mutex);
+        while (!m_ready.load())
+            m_changed.wait(&m_mutex);
+        if (m_failed)
+            return std::nullopt;
+        return m_hashes;
+    }
+
+private:
+    QMutex m_mutex;
+    QWaitCondition m_changed;
+    std::atomic<bool> m_ready{false};
+    bool m_failed = false;
+    QSet<size_t> m_hashes;
+};
+
+// A row read before the bank's hashes came in, held back until they are there.
+struct HeldRow
+{
+    int number;
+    bool filled;
+    std::optional<Question> question;
+};
+
 Decoded decode(const QString &path, XlsxReader::Order order, QuestionQueue &queue, SharedStringTable &strings,
-               ImportProgress *progress, const QSet<size_t> &bank)
+               ImportProgress *progress, BankHashes &bank)
 {
     Decoded decoded;
-    QuestionImport::RowChecker checker(bank);
+    std::optional<QuestionImport::RowChecker> checker;
+    std::vector<HeldRow> held;
+    auto takeBank = [&] {
+        std::optional<QSet<size_t>> hashes = bank.get();
+        if (!hashes)
+            throw StoppedByDatabase{}; // the reading of the bank failed: that is what is reported
+        checker.emplace(std::move(*hashes));
+    };
+    auto handle = [&](int number, bool filled, std::optional<Question> &&question) {
+        if (!question) {
+            if (filled)
+                decoded.report.add({number, ImportNote::Reason::noContent, QStringLiteral("跳过：题目内容为空")});
+            return;
+        }
+        checker->check(*question, number, decoded.report);
+        ++decoded.count;
+        if (!queue.add(std::move(*question)))
+            throw StoppedByDatabase{};
+    };
+    auto handleHeld = [&] {
+        for (HeldRow &row : held)
+            handle(row.number, row.filled, std::move(row.question));
+        held = {};
+    };
     if (progress)
         progress->rowsRead.store(0, std::memory_order_relaxed);
     try {
@@ -283,16 +358,20 @@ Decoded decode(const QString &path, XlsxReader::Order order, QuestionQueue &queu
             const int number = row.number;
             const bool filled = number > 1 && holdsAnything(row);
             std::optional<Question> question = QuestionImport::questionFromRow(std::move(row));
-            if (!question) {
-                if (filled)
-                    decoded.report.add({number, ImportNote::Reason::noContent, QStringLiteral("跳过：题目内容为空")});
-                return;
+            if (!checker) {
+                if (!bank.ready()) {
+                    held.push_back({number, filled, std::move(question)});
+                    return;
+                }
+                takeBank();
+                handleHeld();
             }
-            checker.check(*question, number, decoded.report);
-            ++decoded.count;
-            if (!queue.add(std::move(*question)))
-                throw StoppedByDatabase{};
+            handle(number, filled, std::move(question));
         }, &strings);
+        if (!checker) {
+            takeBank();
+            handleHeld();
+        }
         queue.finish();
     } catch (const SheetRowsUnordered &) {
         decoded.unordered = true;
@@ -310,7 +389,7 @@ Decoded decode(const QString &path, XlsxReader::Order order, QuestionQueue &queu
 // One reading of the workbook into one write transaction.
 QCoro::Task<std::pair<Decoded, QString>> readAndStore(QString path, XlsxReader::Order order, qsizetype *stored,
                                                       std::shared_ptr<ImportProgress> progress,
-                                                      std::shared_ptr<const QSet<size_t>> bank, bool replace)
+                                                      std::shared_ptr<BankHashes> bank, bool replace)
 {
     // The questions borrow the texts of the shared strings from their table rather than
     // copying them: the queue keeps the table alive until the last one is stored.
@@ -346,13 +425,32 @@ namespace {
 // Rows go to the database as the sheet lists them. A sheet that lists them out of order
 // (rare, and not what spreadsheet programs write) is read again and sorted first; the
 // first reading's transaction is rolled back.
-QCoro::Task<ImportOutcome> importInto(QString path, std::shared_ptr<ImportProgress> progress,
-                                      std::shared_ptr<const QSet<size_t>> bank, bool replace)
+QCoro::Task<ImportOutcome> importInto(QString path, std::shared_ptr<ImportProgress> progress, bool replace)
 {
     using Status = ImportOutcome::Status;
+    // What the bank holds already, to note copies of it: read while the workbook is (asked
+    // for before the write, which waits for the rows). A replacement notes none: the
+    // workbook is the whole new bank.
+    auto bank = std::make_shared<BankHashes>();
+    std::optional<QCoro::Task<QSet<size_t>>> hashing;
+    if (replace)
+        bank->set({});
+    else
+        hashing.emplace(QuestionDbService().identityHashes());
     qsizetype stored = 0;
     auto first = readAndStore(path, XlsxReader::Order::asWritten, &stored, progress, bank, replace);
+    QString readError;
+    if (hashing) {
+        try {
+            bank->set(co_await *hashing);
+        } catch (const DbError &e) {
+            readError = QString::fromUtf8(e.what());
+            bank->fail();
+        }
+    }
     auto [decoded, storeError] = co_await first;
+    if (!readError.isEmpty())
+        co_return ImportOutcome{Status::couldNotParse, 0, readError, {}};
     if (decoded.unordered) {
         auto second = readAndStore(path, XlsxReader::Order::byNumber, &stored, progress, bank, replace);
         std::tie(decoded, storeError) = co_await second;
@@ -372,24 +470,12 @@ QCoro::Task<ImportOutcome> importInto(QString path, std::shared_ptr<ImportProgre
 QCoro::Task<ImportOutcome> QuestionImport::importWorkbook(QString path,
                                                           std::shared_ptr<ImportProgress> progress)
 {
-    // What the bank holds already, to note copies of it.
-    auto bank = std::make_shared<QSet<size_t>>();
-    QString readError;
-    try {
-        auto hashing = QuestionDbService().identityHashes();
-        *bank = co_await hashing;
-    } catch (const DbError &e) {
-        readError = QString::fromUtf8(e.what());
-    }
-    if (!readError.isEmpty())
-        co_return ImportOutcome{ImportOutcome::Status::couldNotParse, 0, readError, {}};
-    auto importing = importInto(path, std::move(progress), bank, false);
+    auto importing = importInto(path, std::move(progress), false);
     co_return co_await importing;
 }
 
 QCoro::Task<ImportOutcome> QuestionImport::replaceBank(QString path)
 {
-    // Nothing of the old bank counts as a copy: the workbook is the whole new bank.
-    auto importing = importInto(path, nullptr, std::make_shared<const QSet<size_t>>(), true);
+    auto importing = importInto(path, nullptr, true);
     co_return co_await importing;
 }

@@ -244,10 +244,20 @@ private slots:
         file.write(QByteArray(8192, 'x'));
         file.close();
         const QByteArray before = digest(database);
-        const Run run = quizbank({QStringLiteral("--db"), database, QStringLiteral("count")});
-        QCOMPARE(run.exitCode, 4);
-        QVERIFY(run.err.startsWith(QStringLiteral("数据库初始化失败: ")));
-        QCOMPARE(digest(database), before);
+        // An import reads its workbook while the bank opens: only the opening's failure is told.
+        const QString workbook =
+            book(QStringLiteral("one.xlsx"), {{QStringLiteral("序号")},
+                                              {QStringLiteral("1"), QStringLiteral("单选题"), QStringLiteral("题"),
+                                               QStringLiteral("甲"), QStringLiteral("乙"), QString(), QString(),
+                                               QStringLiteral("A")}});
+        for (const QStringList &command : {QStringList{QStringLiteral("count")},
+                                           QStringList{QStringLiteral("import"), workbook}}) {
+            const Run run = quizbank(QStringList{QStringLiteral("--db"), database} + command);
+            QCOMPARE(run.exitCode, 4);
+            QVERIFY(run.err.startsWith(QStringLiteral("数据库初始化失败: ")));
+            QCOMPARE(run.err.count(u'\n'), 1);
+            QCOMPARE(digest(database), before);
+        }
     }
 
     void defaultBankIsInTheDocumentsFolder()

@@ -215,6 +215,20 @@ private slots:
         QTest::newRow("comments and self-closing")
             << QByteArray("<!-- 注释 --><row r=\"1\"><c r=\"A1\"/><c r=\"B1\" t=\"s\"><v>0<!-- x --></v></c></row>")
             << QByteArray("<si><t>甲<!-- y -->乙</t></si>");
+        QTest::newRow("end tags spaced, attribute values with references")
+            << QByteArray("<row r=\"1\"><c r=\"&#x41;1\" t='s' ><v>0</v\n></c ><c r=\"B1\" t=\"inline&#x53;tr\">"
+                          "<is><t>x</t ></is></c><c r=\"C1\"\tt=\"s\"><v>0</v></c><c r=\"D1\" s=\"1\"/>"
+                          "<c  r=\"E1\" t = \"s\"><v>0</v></c></row>")
+            << QByteArray("<si><t>甲</t></si>");
+        // Items built in place in the table: runs joined, phonetic guides left out, an
+        // empty item, an escape, and a text longer than a block of the table.
+        QTest::newRow("shared strings in runs, escaped and long")
+            << QByteArray("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>"
+                          "<c r=\"C1\" t=\"s\"><v>2</v></c><c r=\"D1\" t=\"s\"><v>3</v></c>"
+                          "<c r=\"E1\" t=\"s\"><v>4</v></c></row>")
+            << QByteArray("<si><r><t>甲</t></r><r><rPr><b/></rPr><t>乙&amp;</t></r><rPh><t>jia</t></rPh></si>"
+                          "<si><t/></si><si><t>a_x000D_b</t></si><si><t>") +
+                   QByteArray(300000, 'x') + QByteArray("</t></si><si><t>末</t></si>");
         QTest::newRow("CDATA, left to Qt")
             << QByteArray("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t><![CDATA[<x>]]>"
                           "</t></is></c></row>")

@@ -35,6 +35,14 @@ constexpr std::array<quint8, 256> nameClasses = [] {
     return classes;
 }();
 
+// Bytes of an attribute value that decodeContent() would not copy as they are.
+constexpr std::array<quint8, 256> needsDecoding = [] {
+    std::array<quint8, 256> table{};
+    for (int c = 0; c < 256; ++c)
+        table[size_t(c)] = c < 0x20 || c >= 0x80 || c == '&' || c == '<';
+    return table;
+}();
+
 inline bool isNameStart(char c)
 {
     return nameClasses[static_cast<unsigned char>(c)] & 1;
@@ -307,8 +315,106 @@ bool FastXmlDriver::prefixDeclared(std::string_view prefix) const
     return false;
 }
 
+const char *FastXmlDriver::plainStartTag(const char *p, const char *end)
+{
+    // What sheets and shared strings are made of: <name a="v" b="w">, names without a
+    // prefix, one space before each attribute, none around '=', double quotes, values
+    // that read as written, no namespace declaration. Anything else, and a tag the
+    // buffer cuts, goes to startTag()'s general reading, which reads these the same way.
+    constexpr int most = 8;
+    struct Attribute
+    {
+        const char *name;
+        const char *value;
+        quint32 nameSize;
+        quint32 valueSize;
+    };
+    Attribute attributes[most];
+    int count = 0;
+    const char *s = p + 1;
+    if (s == end || !isNameStart(*s))
+        return nullptr;
+    while (++s < end && isNameChar(*s)) {
+    }
+    const char *nameEnd = s;
+    for (;;) {
+        if (s == end)
+            return nullptr;
+        if (*s != ' ')
+            break;
+        const char *name = ++s;
+        if (s == end || !isNameStart(*s))
+            return nullptr;
+        while (++s < end && isNameChar(*s)) {
+        }
+        if (end - s < 2 || s[0] != '=' || s[1] != '"' || count == most)
+            return nullptr;
+        const std::string_view attributeName(name, size_t(s - name));
+        if (attributeName.substr(0, 5) == "xmlns")
+            return nullptr;
+        for (int i = 0; i < count; ++i) {
+            if (sameName(attributeName, std::string_view(attributes[i].name, attributes[i].nameSize)))
+                return nullptr; // redefined
+        }
+        const char *value = s + 2;
+        quint8 decoding = 0;
+        for (s = value; s < end && *s != '"'; ++s)
+            decoding |= needsDecoding[static_cast<unsigned char>(*s)];
+        if (s == end || decoding)
+            return nullptr;
+        attributes[count++] = {name, value, quint32(attributeName.size()), quint32(s - value)};
+        ++s;
+    }
+    bool selfClosing = false;
+    if (*s == '/') {
+        if (end - s < 2 || s[1] != '>')
+            return nullptr;
+        selfClosing = true;
+        ++s;
+    } else if (*s != '>') {
+        return nullptr;
+    }
+    if (m_stage == Stage::epilog || qsizetype(m_nameLengths.size()) >= XmlLimits::maxDepth)
+        return nullptr;
+
+    const std::string_view qualified(p + 1, size_t(nameEnd - p - 1));
+    size_t needed = qualified.size();
+    for (int i = 0; i < count; ++i)
+        needed += attributes[i].nameSize + attributes[i].valueSize;
+    if (m_scratch.size() < needed)
+        m_scratch.resize(needed);
+    char16_t *out = m_scratch.data();
+    auto widen = [&out](const char *ascii, size_t size) {
+        char16_t *begin = out;
+        for (size_t i = 0; i < size; ++i)
+            *out++ = char16_t(ascii[i]);
+        return QStringView(begin, out - begin);
+    };
+    m_attributes.clear();
+    for (int i = 0; i < count; ++i) {
+        const QStringView name = widen(attributes[i].name, attributes[i].nameSize);
+        m_attributes.push_back({name, widen(attributes[i].value, attributes[i].valueSize)});
+    }
+    openElement(qualified, widen(qualified.data(), qualified.size()), quint32(m_prefixes.size()), selfClosing);
+    return s + 1;
+}
+
+void FastXmlDriver::openElement(std::string_view qualified, QStringView localName, quint32 prefixMark,
+                                bool selfClosing)
+{
+    m_openNames.append(qualified);
+    m_nameLengths.push_back(quint32(qualified.size()));
+    m_prefixMarks.push_back(prefixMark);
+    m_stage = Stage::content;
+    m_handler.startElement(localName, std::span<const XmlAttribute>(m_attributes.data(), m_attributes.size()));
+    if (selfClosing)
+        closeElement();
+}
+
 const char *FastXmlDriver::startTag(const char *p, const char *end)
 {
+    if (const char *after = plainStartTag(p, end))
+        return after;
     if (m_stage == Stage::epilog)
         decline(); // a second root element
     const char *nameEnd = scanName(p + 1, end);
@@ -320,6 +426,7 @@ const char *FastXmlDriver::startTag(const char *p, const char *end)
         std::string_view name;
         const char *value;
         const char *valueEnd;
+        bool plain; // printable ASCII without '&' or '<': the value reads as written
     };
     QVarLengthArray<Raw, 8> raw;
     const char *s = nameEnd;
@@ -363,9 +470,15 @@ const char *FastXmlDriver::startTag(const char *p, const char *end)
             return nullptr;
         if (*s != '"' && *s != '\'')
             decline();
+        // The closing quote, noting on the way whether the value needs decoding.
+        const char quote = *s;
         const char *value = s + 1;
-        const char *valueEnd = findByte(value, end, *s);
-        if (!valueEnd)
+        const char *valueEnd = value;
+        quint8 decoding = 0;
+        for (; valueEnd < end && *valueEnd != quote; ++valueEnd)
+            decoding |= needsDecoding[static_cast<unsigned char>(*valueEnd)];
+        const bool plain = decoding == 0;
+        if (valueEnd == end)
             return nullptr;
         if (raw.size() >= maxAttributes)
             decline();
@@ -373,7 +486,7 @@ const char *FastXmlDriver::startTag(const char *p, const char *end)
             if (other.name == name)
                 decline(); // redefined
         }
-        raw.append({name, value, valueEnd});
+        raw.append({name, value, valueEnd, plain});
         s = valueEnd + 1;
     }
     if (qsizetype(m_nameLengths.size()) >= XmlLimits::maxDepth)
@@ -398,9 +511,12 @@ const char *FastXmlDriver::startTag(const char *p, const char *end)
     m_attributes.clear();
     bool anyPrefixed = false;
     for (const Raw &a : raw) {
-        char16_t *valueBegin = out;
-        out = decodeContent(a.value, a.valueEnd, out, Content::attribute);
-        const QStringView value(valueBegin, out - valueBegin);
+        const QStringView value = a.plain ? widen(std::string_view(a.value, size_t(a.valueEnd - a.value)))
+                                          : [&] {
+                                                char16_t *valueBegin = out;
+                                                out = decodeContent(a.value, a.valueEnd, out, Content::attribute);
+                                                return QStringView(valueBegin, out - valueBegin);
+                                            }();
         if (a.name == "xmlns")
             continue; // the default namespace: local names are all that is read
         if (a.name.substr(0, 6) == "xmlns:") {
@@ -439,13 +555,7 @@ const char *FastXmlDriver::startTag(const char *p, const char *end)
     }
     const QStringView localName = widen(colon == std::string_view::npos ? qualified : qualified.substr(colon + 1));
 
-    m_openNames.append(qualified);
-    m_nameLengths.push_back(quint32(qualified.size()));
-    m_prefixMarks.push_back(mark);
-    m_stage = Stage::content;
-    m_handler.startElement(localName, std::span<const XmlAttribute>(m_attributes.data(), m_attributes.size()));
-    if (selfClosing)
-        closeElement();
+    openElement(qualified, localName, mark, selfClosing);
     return s;
 }
 
@@ -462,6 +572,16 @@ void FastXmlDriver::closeElement()
 
 const char *FastXmlDriver::endTag(const char *p, const char *end)
 {
+    // Mostly the open element's name as it was written, then '>': that name was checked
+    // when the element opened.
+    if (!m_nameLengths.empty()) {
+        const size_t length = m_nameLengths.back();
+        if (size_t(end - p) > length + 2 && p[length + 2] == '>' &&
+            std::memcmp(p + 2, m_openNames.data() + m_openNames.size() - length, length) == 0) {
+            closeElement();
+            return p + length + 3;
+        }
+    }
     const char *nameEnd = scanName(p + 2, end);
     if (!nameEnd)
         return nullptr;
@@ -489,9 +609,13 @@ void FastXmlDriver::text(const char *p, const char *end)
         }
         return;
     }
-    if (m_text.size() < size_t(end - p))
-        m_text.resize(size_t(end - p));
-    const char16_t *decodedEnd = decodeContent(p, end, m_text.data(), Content::text);
-    if (decodedEnd != m_text.data())
-        m_handler.characters(QStringView(m_text.data(), decodedEnd - m_text.data()));
+    char16_t *out = m_handler.decodesInPlace ? m_handler.textRoom(end - p) : nullptr;
+    if (!out) {
+        if (m_text.size() < size_t(end - p))
+            m_text.resize(size_t(end - p));
+        out = m_text.data();
+    }
+    const char16_t *decodedEnd = decodeContent(p, end, out, Content::text);
+    if (decodedEnd != out)
+        m_handler.characters(QStringView(out, decodedEnd - out));
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVarLengthArray>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Thrown by FastXmlDriver on anything outside the XML it reads; the part is then read
@@ -37,6 +38,9 @@ private:
     const char *parse(const char *begin, const char *end, bool final);
     const char *declaration(const char *p, const char *end, bool final);
     const char *startTag(const char *p, const char *end);
+    // The usual start tag, or nullptr to leave it to startTag() (see there).
+    const char *plainStartTag(const char *p, const char *end);
+    void openElement(std::string_view qualified, QStringView localName, quint32 prefixMark, bool selfClosing);
     const char *endTag(const char *p, const char *end);
     // Reports the end of the innermost open element and pops it.
     void closeElement();

@@ -4,14 +4,18 @@
 #include "sharedstringtable.h"
 #include "xlsxerror.h"
 
+#include <cstring>
+
 namespace {
 
-// Whether "_x" occurs, which may start an escaped character: most texts have no '_' at
-// all, which a search for that one character tells fastest.
+// Whether "_x" occurs, which may start an escaped character. The texts are short: a
+// plain loop beats a call to a vectorised search.
 bool mayHoldEscapes(QStringView text)
 {
-    for (qsizetype at = text.indexOf(u'_'); at >= 0 && at + 1 < text.size(); at = text.indexOf(u'_', at + 1)) {
-        if (text[at + 1] == u'x')
+    const char16_t *p = text.utf16();
+    const qsizetype last = text.size() - 1;
+    for (qsizetype i = 0; i < last; ++i) {
+        if (p[i] == u'_' && p[i + 1] == u'x')
             return true;
     }
     return false;
@@ -23,6 +27,7 @@ SharedStringsParser::SharedStringsParser(SharedStringTable &table, qsizetype ski
     : m_table(&table)
     , m_skip(skip)
 {
+    decodesInPlace = true;
 }
 
 void SharedStringsParser::startElement(QStringView name, std::span<const XmlAttribute>)
@@ -33,7 +38,7 @@ void SharedStringsParser::startElement(QStringView name, std::span<const XmlAttr
         kind = Table;
     } else if (parent == Table && is(name, u"si")) {
         kind = Item;
-        m_text.clear();
+        m_table->discardBuilt();
         m_null = true;
     } else if ((parent == Item || parent == Run) && is(name, u"t")) {
         kind = Text;
@@ -43,13 +48,24 @@ void SharedStringsParser::startElement(QStringView name, std::span<const XmlAttr
     m_stack.append(kind);
 }
 
+char16_t *SharedStringsParser::textRoom(qsizetype units)
+{
+    if (m_stack.isEmpty() || m_stack.last() != Text)
+        return nullptr;
+    return m_table->room(units);
+}
+
 void SharedStringsParser::characters(QStringView text)
 {
     if (m_stack.isEmpty() || m_stack.last() != Text)
         return;
-    if (m_text.isEmpty())
+    const QStringView built = m_table->builtText();
+    if (built.isEmpty())
         m_null = text.isNull();
-    m_text.append(text.utf16(), text.size());
+    // Decoded in place (see textRoom), or copied there.
+    if (text.utf16() != built.utf16() + built.size())
+        std::memcpy(m_table->room(text.size()), text.utf16(), size_t(text.size()) * sizeof(char16_t));
+    m_table->built(text.size());
 }
 
 void SharedStringsParser::endElement()
@@ -60,14 +76,16 @@ void SharedStringsParser::endElement()
     m_stack.removeLast();
     if (ended != Item)
         return;
-    m_characters += m_text.size();
+    const QStringView text = m_table->builtText();
+    m_characters += text.size();
     if (m_characters > maxCharacters)
         throw XlsxError(QStringLiteral("共享字符串过多"));
-    if (m_items++ < m_skip)
+    if (m_items++ < m_skip) {
+        m_table->discardBuilt();
         return;
-    const QStringView text = m_null ? QStringView() : QStringView(m_text.constData(), m_text.size());
+    }
     if (mayHoldEscapes(text))
         m_table->append(CellValue::unescape(text.toString())); // rare: escaped characters
     else
-        m_table->append(text);
+        m_table->appendBuilt(m_null);
 }

@@ -22,6 +22,8 @@ public:
     void startElement(QStringView name, std::span<const XmlAttribute> attributes) override;
     void endElement() override;
     void characters(QStringView text) override;
+    // The text of an item is decoded straight into the table.
+    char16_t *textRoom(qsizetype units) override;
 
 private:
     enum Kind : quint8 { Other, Table, Item, Run, Text };
@@ -29,8 +31,7 @@ private:
     qsizetype m_skip;
     qsizetype m_items = 0;
     QVarLengthArray<Kind, 16> m_stack;
-    // The text of the current item, its memory kept from item to item.
-    QVarLengthArray<char16_t, 256> m_text;
+    // The text of the current item is built in the table itself.
     bool m_null = true; // no text at all yet (a null text, as the reference reader sees it)
     qsizetype m_characters = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "xlsxerror.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -37,7 +38,43 @@ const char16_t *SharedStringTable::store(QStringView text)
     return at;
 }
 
+char16_t *SharedStringTable::room(qsizetype units)
+{
+    const qsizetype needed = m_built + units;
+    if (needed > m_room) {
+        // A new block, twice what is needed when that is more than a block: a long text
+        // built piece by piece moves a few times, not once for each piece.
+        const qsizetype size = needed > textBlock / 4 ? std::max(textBlock, 2 * needed) : textBlock;
+        m_textBlocks.push_back(std::make_unique_for_overwrite<char16_t[]>(size_t(size)));
+        char16_t *block = m_textBlocks.back().get();
+        if (m_built > 0)
+            std::memcpy(block, m_free, size_t(m_built) * sizeof(char16_t));
+        m_free = block;
+        m_room = size;
+    }
+    return m_free + m_built;
+}
+
+void SharedStringTable::appendBuilt(bool null)
+{
+    const qsizetype size = m_built;
+    m_built = 0;
+    if (size == 0) {
+        appendEntry(null ? nullptr : emptyText, 0);
+        return;
+    }
+    appendEntry(m_free, size);
+    m_free += size;
+    m_room -= size;
+}
+
 void SharedStringTable::append(QStringView text)
+{
+    m_built = 0;
+    appendEntry(store(text), text.size());
+}
+
+void SharedStringTable::appendEntry(const char16_t *text, qsizetype size)
 {
     if (m_cancelled.load(std::memory_order_relaxed))
         throw XlsxError(QStringLiteral("已取消"));
@@ -47,7 +84,7 @@ void SharedStringTable::append(QStringView text)
     auto &block = m_blocks[size_t(index / blockSize)];
     if (!block)
         block = std::make_unique_for_overwrite<Entry[]>(blockSize); // before any reader may look at it
-    block[index % blockSize] = {store(text), text.size()};
+    block[index % blockSize] = {text, size};
     m_count.store(index + 1);
 
     const qsizetype waitingFor = m_waitingFor.load();

@@ -34,6 +34,15 @@ public:
 
     // Writer side (one thread). The text is copied in; a null text stays null.
     void append(QStringView text); // XlsxError past maxStrings
+    // Writer side, the next entry written in place instead: room() gives space for
+    // `units` more units after what is built so far (which may move to get it), built()
+    // counts in what was written there, appendBuilt() makes it the next entry (a null
+    // text when `null` and nothing was built) and discardBuilt() drops it.
+    char16_t *room(qsizetype units);
+    void built(qsizetype units) { m_built += units; }
+    QStringView builtText() const { return QStringView(m_free, m_built); }
+    void appendBuilt(bool null);
+    void discardBuilt() { m_built = 0; }
     void finish();
     void fail(const QString &error);
     // Reader side: no more entries are wanted; the writer's next append throws.
@@ -59,6 +68,7 @@ private:
     };
 
     const char16_t *store(QStringView text);
+    void appendEntry(const char16_t *text, qsizetype size);
 
     const Texts m_texts;
     std::array<std::unique_ptr<Entry[]>, maxStrings / blockSize> m_blocks;
@@ -69,6 +79,7 @@ private:
     std::vector<std::unique_ptr<char16_t[]>> m_textBlocks;
     char16_t *m_free = nullptr;
     qsizetype m_room = 0;
+    qsizetype m_built = 0; // units of the next entry written at m_free
 
     // The index the reader waits for, -1 when it does not: the writer takes the mutex
     // only to wake it. Both sides use sequentially consistent order on this and on

@@ -54,7 +54,7 @@ void SheetParser::characters(QStringView text)
     if (m_stack.isEmpty())
         return;
     if (m_stack.last() == Value)
-        m_value.append(text.data(), text.size());
+        m_value.append(text.utf16(), size_t(text.size()));
     else if (m_stack.last() == Text)
         m_inline.append(text);
 }
@@ -131,7 +131,7 @@ void SheetParser::startCell(QStringView reference, QStringView type)
 
 void SheetParser::endCell()
 {
-    const QStringView value(m_value.constData(), m_value.size());
+    const QStringView value(m_value.data(), qsizetype(m_value.size()));
     QString text;
     switch (m_cellType) {
     case CellType::Shared: {

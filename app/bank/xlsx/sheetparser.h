@@ -9,6 +9,7 @@
 #include <QVarLengthArray>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class SharedStringTable;
@@ -96,7 +97,9 @@ private:
     QVarLengthArray<SharedReference, 16> m_rowReferences;
     int m_column = 0;
     CellType m_cellType = CellType::Number;
-    QVarLengthArray<QChar, 64> m_value; // the <v> text: mostly a short number, kept off the heap
+    // The <v> text: mostly a short number, kept off the heap (and clear() keeps what a
+    // longer one took, where QVarLengthArray would reallocate each time).
+    std::u16string m_value;
     QString m_inline;
     bool m_hasInline = false;
     qsizetype m_largestIgnoredIndex = -1; // in columns past the last one read

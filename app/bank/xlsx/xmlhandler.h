@@ -21,6 +21,16 @@ public:
     virtual void endElement() = 0;
     virtual void characters(QStringView text) = 0;
 
+    // Where a tokenizer that decodes text itself may decode the next text, with room for
+    // `units` UTF-16 units; null for its own buffer. characters() then gets a view that
+    // starts there. Asked only of handlers that set `decodesInPlace`.
+    virtual char16_t *textRoom(qsizetype units)
+    {
+        Q_UNUSED(units);
+        return nullptr;
+    }
+    bool decodesInPlace = false;
+
     // Whether a name is this literal (inline: parsers ask it for every element).
     template<size_t N> static bool is(QStringView name, const char16_t (&literal)[N])
     {
