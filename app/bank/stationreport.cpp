@@ -45,11 +45,22 @@ QString StationReport::contentHash(const Question &question)
 StationReport StationReport::of(const QList<Question> &bank, const QHash<qint64, AnswerCounts> &counts)
 {
     StationReport report;
+    // A bank may hold the same question twice: one entry for both, with their counts added.
+    QHash<QString, qsizetype> entryOf;
     for (const Question &question : bank) {
         const auto it = counts.constFind(question.id);
         if (it == counts.cend() || it->shown <= 0)
             continue;
-        report.questions.append({contentHash(question), it->shown, it->correct});
+        QString hash = contentHash(question);
+        const auto earlier = entryOf.constFind(hash);
+        if (earlier == entryOf.cend()) {
+            entryOf.insert(hash, report.questions.size());
+            report.questions.append({std::move(hash), it->shown, it->correct});
+        } else {
+            Entry &entry = report.questions[*earlier];
+            entry.shown += it->shown;
+            entry.correct += it->correct;
+        }
     }
     return report;
 }
