@@ -9,7 +9,10 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
+#include <array>
 #include <exception>
 #include <numeric>
 #include <optional>
@@ -47,15 +50,56 @@ struct Kept
     Counts totals;
 };
 
-Counts totalsOf(const StationReport &report)
+// A content hash as two numbers: quicker to look up than its hex text.
+struct HashKey
 {
-    Counts totals;
-    for (const StationReport::Entry &entry : report.questions) {
-        totals.shown += entry.shown;
-        totals.correct += entry.correct;
-    }
-    return totals;
+    quint64 high = 0;
+    quint64 low = 0;
+
+    bool operator==(const HashKey &) const = default;
+};
+
+size_t qHash(const HashKey &key, size_t seed = 0)
+{
+    return size_t(key.low ^ (key.high * 0x9e3779b97f4a7c15ULL)) ^ seed; // the bits of a SHA-256
 }
+
+// `hex` is 32 checked lower-case hex digits.
+HashKey keyOf(const QString &hex)
+{
+    static constexpr std::array<quint8, 128> value = [] {
+        std::array<quint8, 128> table{};
+        for (int c = 0; c < 10; ++c)
+            table['0' + c] = quint8(c);
+        for (int c = 0; c < 6; ++c)
+            table['a' + c] = quint8(10 + c);
+        return table;
+    }();
+    const QChar *digits = hex.constData();
+    HashKey key;
+    for (int i = 0; i < 16; ++i)
+        key.high = (key.high << 4) | value[digits[i].unicode() & 0x7f];
+    for (int i = 16; i < 32; ++i)
+        key.low = (key.low << 4) | value[digits[i].unicode() & 0x7f];
+    return key;
+}
+
+// One report, read and matched against the workbook's questions.
+struct Taken
+{
+    QString file;
+    QString why; // empty when it was read
+    QString station;
+    QString sha;
+    Counts totals;
+    struct Count
+    {
+        qsizetype slot;
+        qint64 shown;
+        qint64 correct;
+    };
+    std::vector<Count> counts; // of the questions in the workbook
+};
 
 QString shown(const QString &path)
 {
@@ -75,40 +119,19 @@ public:
         m_versions.append({m_sha, 0, {}});
     }
 
-    // Takes one report file; false when it is left out as unreadable.
-    bool add(const QString &file)
+    // Takes the report files in the given order; returns how many were left out as unreadable.
+    // Reports are read and matched on all cores, a few at a time, and added in order.
+    qsizetype add(const QStringList &files)
     {
-        QString why;
-        const std::optional<StationReport> report = read(file, &why);
-        if (!report) {
-            printLine(stderr, QStringLiteral("跳过 ") + shown(file) + QStringLiteral("：") + why);
-            return false;
+        qsizetype skipped = 0;
+        const qsizetype batch = 4 * std::max(1, QThread::idealThreadCount());
+        for (qsizetype from = 0; from < files.size(); from += batch) {
+            const QList<Taken> taken = QtConcurrent::blockingMapped<QList<Taken>>(
+                files.mid(from, batch), [this](const QString &file) { return take(file); });
+            for (const Taken &report : taken)
+                skipped += add(report) ? 0 : 1;
         }
-        const Counts totals = totalsOf(*report);
-        const auto earlier = m_kept.find(report->stationId);
-        if (earlier == m_kept.end()) {
-            apply(*report, 1);
-            m_kept.insert(report->stationId, {file, totals});
-            return true;
-        }
-        // Totals only grow: the larger is the later report.
-        const bool larger = totals.shown > earlier->totals.shown ||
-                            (totals.shown == earlier->totals.shown && totals.correct > earlier->totals.correct);
-        const QString kept = larger ? file : earlier->file;
-        const QString dropped = larger ? earlier->file : file;
-        printLine(stderr, QStringLiteral("终端 ") + report->stationId + QStringLiteral(" 有多份统计：采用 ") +
-                              shown(kept) + QStringLiteral("，略过 ") + shown(dropped) +
-                              QStringLiteral("（累计次数较少）"));
-        if (larger) {
-            const std::optional<StationReport> before = read(earlier->file, &why);
-            if (!before || before->stationId != report->stationId || totalsOf(*before).shown != earlier->totals.shown)
-                throw std::runtime_error(
-                    (QStringLiteral("读取期间文件被修改：") + shown(earlier->file)).toStdString());
-            apply(*before, -1);
-            apply(*report, 1);
-            *earlier = {file, totals};
-        }
-        return true;
+        return skipped;
     }
 
     qsizetype stations() const { return m_kept.size(); }
@@ -130,47 +153,95 @@ private:
     // Copies of one question in the workbook share a slot.
     qsizetype slotFor(const QString &hash)
     {
-        const auto it = m_slotOf.constFind(hash);
+        const auto it = m_slotOf.constFind(keyOf(hash));
         if (it != m_slotOf.cend())
             return *it;
-        m_slotOf.insert(hash, m_slots.size());
+        m_slotOf.insert(keyOf(hash), m_slots.size());
         m_slots.append(Slot());
         return m_slots.size() - 1;
     }
 
-    static std::optional<StationReport> read(const QString &file, QString *why)
+    // Safe on any thread: reads the file and the workbook's hashes only.
+    Taken take(const QString &file) const
     {
+        Taken taken;
+        taken.file = file;
         QFile in(file);
         if (!in.open(QIODevice::ReadOnly)) {
-            *why = QStringLiteral("无法读取文件");
-            return std::nullopt;
+            taken.why = QStringLiteral("无法读取文件");
+            return taken;
         }
-        return StationReport::fromJson(in.readAll(), why);
+        const std::optional<StationReport> report = StationReport::fromJson(in.readAll(), &taken.why);
+        if (!report)
+            return taken;
+        taken.station = report->stationId;
+        taken.sha = report->workbookSha256;
+        taken.counts.reserve(size_t(report->questions.size()));
+        for (const StationReport::Entry &entry : report->questions) {
+            taken.totals.shown += entry.shown;
+            taken.totals.correct += entry.correct;
+            const auto slot = m_slotOf.constFind(keyOf(entry.hash));
+            if (slot != m_slotOf.cend()) // else not in this workbook
+                taken.counts.push_back({*slot, entry.shown, entry.correct});
+        }
+        return taken;
+    }
+
+    // False when the report is left out as unreadable.
+    bool add(const Taken &report)
+    {
+        if (!report.why.isEmpty()) {
+            printLine(stderr, QStringLiteral("跳过 ") + shown(report.file) + QStringLiteral("：") + report.why);
+            return false;
+        }
+        const auto earlier = m_kept.find(report.station);
+        if (earlier == m_kept.end()) {
+            apply(report, 1);
+            m_kept.insert(report.station, {report.file, report.totals});
+            return true;
+        }
+        // Totals only grow: the larger is the later report.
+        const Counts &before = earlier->totals;
+        const bool larger = report.totals.shown > before.shown ||
+                            (report.totals.shown == before.shown && report.totals.correct > before.correct);
+        const QString kept = larger ? report.file : earlier->file;
+        const QString dropped = larger ? earlier->file : report.file;
+        printLine(stderr, QStringLiteral("终端 ") + report.station + QStringLiteral(" 有多份统计：采用 ") +
+                              shown(kept) + QStringLiteral("，略过 ") + shown(dropped) +
+                              QStringLiteral("（累计次数较少）"));
+        if (larger) {
+            // The earlier report is taken back: read again, it must be what was added.
+            const Taken again = take(earlier->file);
+            if (!again.why.isEmpty() || again.station != report.station || again.totals.shown != before.shown ||
+                again.totals.correct != before.correct)
+                throw std::runtime_error((QStringLiteral("读取期间文件被修改：") + shown(earlier->file)).toStdString());
+            apply(again, -1);
+            apply(report, 1);
+            *earlier = {report.file, report.totals};
+        }
+        return true;
     }
 
     // Adds (sign 1) or takes back (sign -1) a report's counts.
-    void apply(const StationReport &report, int sign)
+    void apply(const Taken &report, int sign)
     {
-        const bool current = report.workbookSha256 == m_sha;
+        const bool current = report.sha == m_sha;
         auto version = std::find_if(m_versions.begin(), m_versions.end(),
-                                    [&report](const Version &v) { return v.sha == report.workbookSha256; });
+                                    [&report](const Version &v) { return v.sha == report.sha; });
         if (version == m_versions.end()) {
-            m_versions.append({report.workbookSha256, 0, {}});
+            m_versions.append({report.sha, 0, {}});
             version = m_versions.end() - 1;
         }
         version->stations += sign;
-        for (const StationReport::Entry &entry : report.questions) {
-            version->totals.shown += sign * entry.shown;
-            version->totals.correct += sign * entry.correct;
-            const auto slot = m_slotOf.constFind(entry.hash);
-            if (slot == m_slotOf.cend())
-                continue; // not in this workbook
-            Slot &s = m_slots[*slot];
-            Counts &counts = current ? s.current : s.otherVersions;
-            counts.shown += sign * entry.shown;
-            counts.correct += sign * entry.correct;
-            if (current && entry.shown > 0)
-                s.stations += sign;
+        version->totals.shown += sign * report.totals.shown;
+        version->totals.correct += sign * report.totals.correct;
+        for (const Taken::Count &count : report.counts) {
+            Slot &slot = m_slots[count.slot];
+            Counts &counts = current ? slot.current : slot.otherVersions;
+            counts.shown += sign * count.shown;
+            counts.correct += sign * count.correct;
+            if (current && count.shown > 0)
+                slot.stations += sign;
         }
     }
 
@@ -279,7 +350,7 @@ private:
     QList<Question> m_questions;
     QString m_sha;
     QList<qsizetype> m_slotOfRow;     // row -> slot
-    QHash<QString, qsizetype> m_slotOf; // content hash -> slot
+    QHash<HashKey, qsizetype> m_slotOf; // content hash -> slot
     QList<Slot> m_slots;
     QList<Version> m_versions; // this workbook's first
     QHash<QString, Kept> m_kept; // station id -> its report
@@ -312,9 +383,7 @@ int StatsMerge::run(const QString &book, const QStringList &reports, const QStri
     const qsizetype count = questions.size();
     try {
         Merge merge(std::move(questions), QString::fromLatin1(sha.result().toHex()));
-        qsizetype skipped = 0;
-        for (const QString &report : reports)
-            skipped += merge.add(report) ? 0 : 1;
+        const qsizetype skipped = merge.add(reports);
         merge.write(out);
         const qint64 others = merge.stations() - merge.stationsOfThisVersion();
         printLine(stdout, QStringLiteral("已写入 %1：%2 道题，%3 个终端")

@@ -4,6 +4,7 @@
 #include "bank/stationreport.h"
 #include "testhome.h"
 
+#include <QJsonDocument>
 #include <QtTest>
 
 namespace {
@@ -66,6 +67,9 @@ private slots:
         const std::optional<StationReport> back = StationReport::fromJson(report.toJson(), &error);
         QVERIFY2(back, qPrintable(error));
         QCOMPARE(*back, report);
+        // The same document in another layout reads the same.
+        const QByteArray indented = QJsonDocument::fromJson(report.toJson()).toJson(QJsonDocument::Indented);
+        QCOMPARE(StationReport::fromJson(indented), back);
         // Large totals survive the trip exactly.
         report.questions[0] = {report.questions[0].hash, 9'007'199'254'740'993, 9'007'199'254'740'993};
         QCOMPARE(StationReport::fromJson(report.toJson()), std::optional(report));
@@ -98,6 +102,11 @@ private slots:
                                        << badEntry;
         QTest::newRow("negative") << document(entry("-1", "0")) << badEntry;
         QTest::newRow("correct over shown") << document(entry("2", "3")) << badEntry;
+        StationReport written{QString::fromLatin1(station), QString::fromLatin1(keyId), QString::fromLatin1(sha),
+                              {{QString(32, u'a'), 2, 3}}};
+        QTest::newRow("correct over shown, as written") << written.toJson() << badEntry;
+        written.questions = {{QString(32, u'A'), 3, 2}};
+        QTest::newRow("hash upper case, as written") << written.toJson() << badEntry;
         QTest::newRow("past 64 bits") << document(entry("1e300", "1")) << badEntry;
         QTest::newRow("second entry") << document("[" + entry("2", "1").mid(1).chopped(1) + ",{}]")
                                       << QStringLiteral("第 2 项题目统计不正确");
