@@ -8,6 +8,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentMap>
@@ -360,6 +361,18 @@ private:
 
 int StatsMerge::run(const QString &book, const QStringList &reports, const QString &out)
 {
+    // The output replaces whatever file it names: never an input.
+    const QString target = QFileInfo(out).canonicalFilePath();
+    if (!target.isEmpty()) {
+        QStringList inputs = reports;
+        inputs.append(book);
+        for (const QString &input : std::as_const(inputs)) {
+            if (QFileInfo(input).canonicalFilePath() == target) {
+                printLine(stderr, QStringLiteral("输出文件不能是要读取的文件: ") + shown(out));
+                return failed;
+            }
+        }
+    }
     QFile file(book);
     if (!file.open(QIODevice::ReadOnly)) {
         printLine(stderr, QStringLiteral("无法读取文件: ") + shown(book));

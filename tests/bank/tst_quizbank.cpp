@@ -390,6 +390,11 @@ private slots:
         QCOMPARE(unreadable.exitCode, 1);
         QVERIFY(unreadable.err.startsWith(QStringLiteral("文件解析失败")));
         QVERIFY(!QFile::exists(out));
+        const Run overBook = quizbank({QStringLiteral("stats"), QStringLiteral("merge"), notABook, QStringLiteral("--book"),
+                                       notABook, QStringLiteral("--out"), notABook});
+        QCOMPARE(overBook.exitCode, 1);
+        QVERIFY(overBook.err.startsWith(QStringLiteral("输出文件不能是要读取的文件")));
+        QCOMPARE(digest(notABook), QCryptographicHash::hash(QByteArray("只是文本"), QCryptographicHash::Sha256));
     }
 
     void unopenableBankIsLeftAlone()
