@@ -11,16 +11,21 @@
 //                                           owner-only, never overwritten) and DIR/publisher.pub
 //   quizbank sign BOOK.xlsx --key FILE      writes BOOK.xlsx.sig, a signature over the file's bytes
 //   quizbank verify BOOK.xlsx --pub FILE    checks BOOK.xlsx.sig against the public key
+//   quizbank stats merge REPORT.json...     merges the answer counts stations reported into a
+//            --book BOOK.xlsx --out OUT     workbook: the book's questions hardest first (see statsmerge.h)
 //
 // Exit codes: 0 done; 1 the workbook could not be read or the bank not written, or a key or
 // signature could not be written, read or verified (the reason on stderr); 2 wrong usage;
-// 3 the workbook holds no question; 4 the bank cannot be opened.
+// 3 the workbook holds no question; 4 the bank cannot be opened; 5 (stats merge) written,
+// but reports that could not be read were left out (each named on stderr).
 
 #include "bank/banksignature.h"
 #include "bank/questiondbservice.h"
 #include "bank/questionexport.h"
 #include "bank/questionimport.h"
+#include "console.h"
 #include "jsonlines.h"
+#include "statsmerge.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -36,12 +41,6 @@
 namespace {
 
 enum Exit { done = 0, failed = 1, usage = 2, noQuestions = 3, noDatabase = 4 };
-
-void printLine(FILE *stream, const QString &text)
-{
-    const QByteArray bytes = text.toUtf8() + '\n';
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-}
 
 // The import report as JSON lines: one summary object (questions stored and the count of
 // each reason), then one object per noted row in row order.
@@ -232,10 +231,13 @@ int main(int argc, char *argv[])
                        "  template OUT.xlsx write the header row and one example question of each type\n"
                        "  keygen DIR        write a publisher's key pair: DIR/publisher.key (secret) and DIR/publisher.pub\n"
                        "  sign BOOK.xlsx    with --key: write BOOK.xlsx.sig, a signature over the file's exact bytes\n"
-                       "  verify BOOK.xlsx  with --pub: check BOOK.xlsx.sig, print why it is not valid\n\n"
+                       "  verify BOOK.xlsx  with --pub: check BOOK.xlsx.sig, print why it is not valid\n"
+                       "  stats merge REPORT.json...  with --book and --out: merge the stations' answer counts into\n"
+                       "                    a workbook of BOOK's questions, hardest first\n\n"
                        "Exit codes: 0 done, 1 workbook unreadable or not written, or bank not written, or a key or\n"
                        "signature not written, unreadable or not valid, 2 wrong usage,\n"
-                       "3 no question in the workbook, 4 bank cannot be opened."));
+                       "3 no question in the workbook, 4 bank cannot be opened,\n"
+                       "5 stats written, but unreadable reports left out."));
     parser.addHelpOption();
     const QCommandLineOption dbOption(
         QStringLiteral("db"), QStringLiteral("Use the bank in FILE instead of default.sqlite in the documents folder."),
@@ -252,17 +254,27 @@ int main(int argc, char *argv[])
     const QCommandLineOption pubOption(QStringLiteral("pub"), QStringLiteral("verify: the publisher's public key file."),
                                        QStringLiteral("FILE"));
     parser.addOption(pubOption);
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("import, count, list, export, template, keygen, sign or verify"));
+    const QCommandLineOption bookOption(QStringLiteral("book"),
+                                        QStringLiteral("stats merge: the workbook the stations follow."),
+                                        QStringLiteral("BOOK.xlsx"));
+    parser.addOption(bookOption);
+    const QCommandLineOption outOption(QStringLiteral("out"), QStringLiteral("stats merge: the workbook to write."),
+                                       QStringLiteral("OUT.xlsx"));
+    parser.addOption(outOption);
+    parser.addPositionalArgument(QStringLiteral("command"),
+                                 QStringLiteral("import, count, list, export, template, keygen, sign, verify or stats merge"));
     parser.process(app);
 
     QStringList arguments = parser.positionalArguments();
     const QString command = arguments.isEmpty() ? QString() : arguments.takeFirst();
     const bool oneArgument = command == u"import" || command == u"export" || command == u"template" ||
                              command == u"keygen" || command == u"sign" || command == u"verify";
+    const bool merge = command == u"stats" && arguments.size() >= 2 && arguments.constFirst() == u"merge";
     const bool valid = (oneArgument && arguments.size() == 1) ||
-                       ((command == u"count" || command == u"list") && arguments.isEmpty());
+                       ((command == u"count" || command == u"list") && arguments.isEmpty()) || merge;
     if (!valid || (parser.isSet(reportOption) && command != u"import") ||
-        parser.isSet(keyOption) != (command == u"sign") || parser.isSet(pubOption) != (command == u"verify")) {
+        parser.isSet(keyOption) != (command == u"sign") || parser.isSet(pubOption) != (command == u"verify") ||
+        parser.isSet(bookOption) != merge || parser.isSet(outOption) != merge) {
         printLine(stderr, parser.helpText());
         return usage;
     }
@@ -273,6 +285,11 @@ int main(int argc, char *argv[])
         return signBook(arguments.constFirst(), parser.value(keyOption));
     if (command == u"verify")
         return verifyBook(arguments.constFirst(), parser.value(pubOption));
+    if (merge) {
+        const int code = StatsMerge::run(parser.value(bookOption), arguments.mid(1), parser.value(outOption));
+        std::fflush(stdout);
+        return code;
+    }
     if (command == u"import" && !QFileInfo(arguments.constFirst()).isFile()) {
         printLine(stderr, QStringLiteral("找不到文件: ") + arguments.constFirst());
         return failed;

@@ -20,12 +20,13 @@ RUN_PKGS=(xvfb)
 WIN32_PKGS=(g++-mingw-w64-x86-64 mingw-w64-tools binutils-mingw-w64-x86-64 wine wine64 osslsigncode openssl)
 # The import benchmark times openpyxl reading the same workbook.
 BENCH_PKGS=(python3-openpyxl)
+# A real web server for the bank-following tests and benchmarks (ssl and dav built in):
+# started by them on a loopback port with a config of their own, never as the system service.
+SERVER_PKGS=(nginx)
 # clang-tidy-19: the bug-finding checks (scripts/tidy.sh); 16, the oldest with the coroutine
 # parameter check, also flags the reference parameters of lambdas written inside a coroutine.
-# The bank source tests run their own nginx (ssl and dav modules) as a child process; the
-# package's system service is neither started nor enabled (see below).
-SERVER_PKGS=(nginx)
-TEST_PKGS=("${SERVER_PKGS[@]}" xvfb xdotool imagemagick dbus-daemon clang-tidy-19 "${PACKAGE_PKGS[@]}" "${WIN32_PKGS[@]}" "${BENCH_PKGS[@]}")
+TEST_PKGS=(xvfb xdotool imagemagick dbus-daemon clang-tidy-19 "${PACKAGE_PKGS[@]}" "${WIN32_PKGS[@]}" "${BENCH_PKGS[@]}"
+  "${SERVER_PKGS[@]}")
 
 case "${1:-all}" in
   run) WANT=("${BUILD_PKGS[@]}" "${RUN_PKGS[@]}") ;;
@@ -45,8 +46,8 @@ SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
-# Packages with a system service (nginx) would start it on installation: a policy-rc.d that
-# refuses every start stops that, unless the machine already has its own.
+# Packages are installed with their services kept stopped (nginx would otherwise start on
+# port 80): a policy-rc.d that refuses every start, unless the machine has its own.
 policy=/usr/sbin/policy-rc.d
 if [ ! -e "$policy" ]; then
   printf '#!/bin/sh\nexit 101\n' | $SUDO tee "$policy" >/dev/null
@@ -54,8 +55,8 @@ if [ ! -e "$policy" ]; then
   trap '$SUDO rm -f "$policy"' EXIT
 fi
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
-for p in "${SERVER_PKGS[@]}"; do
-  if printf '%s\n' "${missing[@]}" | grep -qx "$p" && command -v systemctl >/dev/null 2>&1; then
-    $SUDO systemctl disable "$p.service" >/dev/null 2>&1 || true
-  fi
-done
+# ... nor enabled at boot.
+if [[ " ${missing[*]} " == *" nginx "* ]]; then
+  $SUDO deb-systemd-helper disable nginx.service >/dev/null 2>&1 || true
+  $SUDO update-rc.d nginx disable >/dev/null 2>&1 || true
+fi

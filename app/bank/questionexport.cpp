@@ -1,66 +1,22 @@
 #include "questionexport.h"
 
 #include "questiondbservice.h"
+#include "workbookwriter.h"
 
 #include <QCoro/QCoroFuture>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryFile>
 #include <QtConcurrent/QtConcurrentRun>
-#include <filesystem>
-#include <stdexcept>
-#include <xlsxwriter.h>
+#include <exception>
 
 namespace {
 
 constexpr int columnCount = 9;
 
-QByteArray nativeName(const QString &path)
+// The sheet of the questions, into `workbook`.
+void fill(lxw_workbook *workbook, const QList<Question> &questions)
 {
-#ifdef Q_OS_WIN
-    return path.toUtf8(); // libxlsxwriter opens UTF-8 names with the wide API on Windows
-#else
-    return QFile::encodeName(path);
-#endif
-}
-
-[[noreturn]] void failWith(const QString &text)
-{
-    throw std::runtime_error(text.toStdString());
-}
-
-QString reason(lxw_error error)
-{
-    return QString::fromUtf8(lxw_strerror(error));
-}
-
-// The workbook itself, written to `file` (a fresh temporary name beside the target).
-void writeTo(const QString &file, const QList<Question> &questions)
-{
-    // Rows go to disk as they are written (inline strings, no shared-string table in
-    // memory): a large bank is written quickly and in little memory.
-    QByteArray tmpdir = nativeName(QDir::tempPath());
-    lxw_workbook_options options{};
-    options.constant_memory = LXW_TRUE;
-    options.tmpdir = tmpdir.data();
-    lxw_workbook *workbook = workbook_new_opt(nativeName(file).constData(), &options);
-    if (!workbook)
-        failWith(QStringLiteral("无法创建工作簿"));
-    struct Closer
-    {
-        lxw_workbook *workbook;
-        bool closed = false;
-        ~Closer()
-        {
-            if (!closed)
-                workbook_close(workbook); // frees it; the partial file is removed by the caller
-        }
-    } closer{workbook, false};
-
     lxw_worksheet *sheet = workbook_add_worksheet(workbook, "题库");
     if (!sheet)
-        failWith(QStringLiteral("无法创建工作表（临时文件夹不可写）"));
+        WorkbookWriter::fail(QStringLiteral("无法创建工作表（临时文件夹不可写）"));
     lxw_format *bold = workbook_add_format(workbook);
     format_set_bold(bold);
     const double widths[columnCount] = {8, 10, 48, 20, 20, 20, 20, 10, 48};
@@ -85,15 +41,10 @@ void writeTo(const QString &file, const QList<Question> &questions)
             utf8 = cells[c]->toUtf8();
             const lxw_error error = worksheet_write_string(sheet, row, lxw_col_t(c), utf8.constData(), nullptr);
             if (error == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED)
-                failWith(QStringLiteral("第 %1 行的文本超过 Excel 单元格的上限（32767 个字符）").arg(i + 2));
-            if (error != LXW_NO_ERROR)
-                failWith(reason(error));
+                WorkbookWriter::fail(QStringLiteral("第 %1 行的文本超过 Excel 单元格的上限（32767 个字符）").arg(i + 2));
+            WorkbookWriter::check(error);
         }
     }
-    closer.closed = true;
-    const lxw_error error = workbook_close(workbook);
-    if (error != LXW_NO_ERROR)
-        failWith(reason(error));
 }
 
 QCoro::Task<ExportOutcome> writeInBackground(QString path, QList<Question> questions)
@@ -154,28 +105,7 @@ QList<Question> QuestionExport::templateQuestions()
 
 void QuestionExport::writeWorkbook(const QString &path, const QList<Question> &questions)
 {
-    const QFileInfo target(path);
-    if (target.exists() && !target.isFile())
-        failWith(QStringLiteral("目标不是文件：") + QDir::toNativeSeparators(path));
-    // A fresh name beside the target, so that the rename below stays on one volume.
-    QTemporaryFile part(target.absoluteDir().filePath(target.fileName() + QStringLiteral(".XXXXXX.part")));
-    if (!part.open())
-        failWith(QStringLiteral("无法在该文件夹中写入文件：") + part.errorString());
-    part.close(); // the name stays reserved; the writer opens it by name
-    writeTo(part.fileName(), questions);
-    // The temporary file is private to its owner; the export is an ordinary document: it
-    // keeps the permissions of the file it replaces, or gets those of a new file.
-    part.setPermissions(target.exists() ? QFile::permissions(target.absoluteFilePath())
-                                        : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
-                                              QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther);
-    std::error_code error;
-    // Replaces an existing file in one step (MoveFileEx with replacing on Windows).
-    std::filesystem::rename(std::filesystem::path(part.fileName().toStdU16String()),
-                            std::filesystem::path(target.absoluteFilePath().toStdU16String()), error);
-    if (error)
-        failWith(QStringLiteral("无法替换目标文件（是否在其他程序中打开？）：") +
-                 QString::fromLocal8Bit(error.message()));
-    part.setAutoRemove(false); // it is the target now
+    WorkbookWriter::write(path, [&questions](lxw_workbook *workbook) { fill(workbook, questions); });
 }
 
 QCoro::Task<ExportOutcome> QuestionExport::exportBank(QString path)

@@ -245,6 +245,17 @@ std::optional<Question> QuestionImport::questionFromRow(SheetRow &&row)
     return q;
 }
 
+QList<Question> QuestionImport::readQuestions(const QString &path)
+{
+    QList<Question> questions;
+    XlsxReader::readFirstSheet(path, columns, XlsxReader::Xml::fast, XlsxReader::Order::byNumber,
+                               [&questions](SheetRow &&row) {
+                                   if (std::optional<Question> question = questionFromRow(std::move(row)))
+                                       questions.append(std::move(*question));
+                               });
+    return questions;
+}
+
 namespace {
 
 // How the reading ended: the questions handed over, or the reason it failed.

@@ -95,6 +95,11 @@ public:
         QHash<size_t, int> m_rows; // identity hash -> first row
     };
 
+    // The questions of a workbook in row order, as the import would store them, for tools
+    // that only read it (no bank is opened). Synchronous; throws XlsxError when the
+    // workbook cannot be read.
+    static QList<Question> readQuestions(const QString &path);
+
     // The whole import. The workbook is read on threads of its own, and its questions
     // go to the database thread while it is read, all in one write transaction: they
     // are all stored, or none. Completes on the calling thread. `progress`, when given,

@@ -43,7 +43,8 @@ struct StationReport
     // as 32 lower-case hex digits (the first 16 bytes).
     static QString contentHash(const Question &question);
 
-    // The report of a bank: one entry per question that has been shown, in the bank's order.
+    // The report of a bank: one entry per question that has been shown, in the bank's order;
+    // copies of one question (same content hash) share one entry with their counts added.
     static StationReport of(const QList<Question> &bank, const QHash<qint64, AnswerCounts> &counts);
 
     QByteArray toJson() const;

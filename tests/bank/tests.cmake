@@ -7,6 +7,7 @@ target_include_directories(banktesting PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/bank)
 
 quizmoor_add_test(tst_answer bank/tst_answer.cpp)
 quizmoor_add_test(tst_banksignature bank/tst_banksignature.cpp)
+quizmoor_add_test(tst_stationreport bank/tst_stationreport.cpp)
 quizmoor_add_test(tst_questiondb bank/tst_questiondb.cpp)
 quizmoor_add_test(tst_questiondbopen bank/tst_questiondbopen.cpp)
 quizmoor_add_test(tst_xlsxreader bank/tst_xlsxreader.cpp)

@@ -1,3 +1,4 @@
+#include "bank/stationreport.h"
 #include "testhome.h"
 #include "workbooks.h"
 
@@ -208,6 +209,152 @@ private slots:
         QCOMPARE(quizbank({QStringLiteral("verify"), path, QStringLiteral("--key"), secret}).exitCode, 2);
     }
 
+    // Stations' reports merged against the workbook they follow. A report is written as
+    // "STATION VERSION ROW=SHOWN/CORRECT ...": STATION one hex digit, VERSION "this" (the
+    // workbook's hash) or "old" (another); ROW 0 to 4 a question of the workbook, 9 one that
+    // is not in it. "text:..." is a file holding that text; "missing" a file that is not there.
+    // Expected rows of the first sheet: "NUMBER SHOWN CORRECT RATE STATIONS OTHER-SHOWN
+    // OTHER-CORRECT OTHER-RATE", "-" for an empty rate; of the second: "NOTE STATIONS SHOWN CORRECT".
+    void statsMerge_data()
+    {
+        QTest::addColumn<QStringList>("reports");
+        QTest::addColumn<QStringList>("questions");
+        QTest::addColumn<QStringList>("versions");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QStringList>("messages"); // on stderr, each naming its file by index
+
+        QTest::newRow("two stations, hardest first")
+            << QStringList{QStringLiteral("a this 0=10/4 1=4/4 2=2/2"), QStringLiteral("b this 0=10/2 2=2/2 3=8/8")}
+            // Equal rate: more shown first; then equal shown: workbook order; never shown last.
+            << QStringList{QStringLiteral("1 20 6 0.3 2 0 0 -"), QStringLiteral("4 8 8 1 1 0 0 -"),
+                           QStringLiteral("2 4 4 1 1 0 0 -"), QStringLiteral("3 4 4 1 2 0 0 -"),
+                           QStringLiteral("5 0 0 - 0 0 0 -")}
+            << QStringList{QStringLiteral("本题库 2 36 22")} << 0 << QStringList();
+        QTest::newRow("other version counted apart")
+            << QStringList{QStringLiteral("a this 1=10/4"), QStringLiteral("c old 1=6/6 9=3/1"),
+                           QStringLiteral("d old 0=1/0")}
+            << QStringList{QStringLiteral("2 10 4 0.4 1 6 6 1"), QStringLiteral("1 0 0 - 0 1 0 0"),
+                           QStringLiteral("3 0 0 - 0 0 0 -"), QStringLiteral("4 0 0 - 0 0 0 -"),
+                           QStringLiteral("5 0 0 - 0 0 0 -")}
+            << QStringList{QStringLiteral("本题库 1 10 4"), QStringLiteral("其他版本 2 10 7")} << 0 << QStringList();
+        QTest::newRow("bad reports named, good ones merged")
+            << QStringList{QStringLiteral("text:{\"format\":"), QStringLiteral("a this 0=2/1"),
+                           QStringLiteral("missing"), QStringLiteral("text:[]"), QStringLiteral("b this 0=2/3")}
+            << QStringList{QStringLiteral("1 2 1 0.5 1 0 0 -"), QStringLiteral("2 0 0 - 0 0 0 -"),
+                           QStringLiteral("3 0 0 - 0 0 0 -"), QStringLiteral("4 0 0 - 0 0 0 -"),
+                           QStringLiteral("5 0 0 - 0 0 0 -")}
+            << QStringList{QStringLiteral("本题库 1 2 1")} << 5
+            << QStringList{QStringLiteral("跳过 {0}：不是 JSON 文档"), QStringLiteral("跳过 {2}：无法读取文件"),
+                           QStringLiteral("跳过 {3}：不是 JSON 文档"), QStringLiteral("跳过 {4}：第 1 项题目统计不正确"),
+                           QStringLiteral("4 份统计无法读取，已跳过")};
+        const QStringList once = {QStringLiteral("1 10 4 0.4 1 0 0 -"), QStringLiteral("2 0 0 - 0 0 0 -"),
+                                  QStringLiteral("3 0 0 - 0 0 0 -"), QStringLiteral("4 0 0 - 0 0 0 -"),
+                                  QStringLiteral("5 0 0 - 0 0 0 -")};
+        QTest::newRow("one station twice, larger first")
+            << QStringList{QStringLiteral("a this 0=10/4"), QStringLiteral("a this 0=3/1")} << once
+            << QStringList{QStringLiteral("本题库 1 10 4")} << 0
+            << QStringList{QStringLiteral("有多份统计：采用 {0}，略过 {1}")};
+        // The earlier one was merged already, on another version: it is taken back.
+        QTest::newRow("one station twice, larger last")
+            << QStringList{QStringLiteral("a old 0=3/1"), QStringLiteral("a this 0=10/4")} << once
+            << QStringList{QStringLiteral("本题库 1 10 4")} << 0
+            << QStringList{QStringLiteral("有多份统计：采用 {1}，略过 {0}")};
+    }
+    void statsMerge()
+    {
+        QFETCH(QStringList, reports);
+        QFETCH(QStringList, questions);
+        QFETCH(QStringList, versions);
+        QFETCH(int, exitCode);
+        QFETCH(QStringList, messages);
+
+        QTemporaryDir dir;
+        const QVariant none;
+        QList<QVariantList> rows = {{QStringLiteral("序号")}};
+        for (int i = 1; i <= 5; ++i)
+            rows.append({i, QStringLiteral("单选题"), QStringLiteral("第 %1 题").arg(i), QStringLiteral("甲"),
+                         QStringLiteral("乙"), i == 2 ? QVariant(QStringLiteral("丙")) : none, none, QStringLiteral("A")});
+        const QString path = dir.filePath(QStringLiteral("题库.xlsx"));
+        Workbooks::write(path, {{QStringLiteral("题库"), rows}});
+        QList<Question> bank;
+        for (qsizetype r = 1; r < rows.size(); ++r) {
+            Question q;
+            q.type = rows[r][1].toString();
+            q.content = rows[r][2].toString();
+            q.optionA = rows[r][3].toString();
+            q.optionB = rows[r][4].toString();
+            q.optionC = rows[r][5].toString();
+            bank.append(q);
+        }
+        QFile book(path);
+        QVERIFY(book.open(QIODevice::ReadOnly));
+        const QString sha = QString::fromLatin1(QCryptographicHash::hash(book.readAll(), QCryptographicHash::Sha256).toHex());
+
+        QStringList arguments = {QStringLiteral("stats"), QStringLiteral("merge")};
+        QStringList files;
+        for (qsizetype i = 0; i < reports.size(); ++i) {
+            const QString file = dir.filePath(QStringLiteral("终端 %1.json").arg(i));
+            files.append(file);
+            arguments.append(file);
+            const QString &spec = reports[i];
+            if (spec == u"missing")
+                continue;
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            if (spec.startsWith(u"text:")) {
+                out.write(spec.mid(5).toUtf8());
+                continue;
+            }
+            const QStringList parts = spec.split(u' ');
+            StationReport report;
+            report.stationId = QString(32, parts[0][0]);
+            report.keyId = QString(16, u'0');
+            report.workbookSha256 = parts[1] == u"this" ? sha : QString(64, u'f');
+            for (const QString &part : parts.mid(2)) {
+                const int row = part.section(u'=', 0, 0).toInt();
+                const QString counts = part.section(u'=', 1);
+                const QString hash = row < bank.size() ? StationReport::contentHash(bank[row]) : QString(32, u'9');
+                report.questions.append({hash, counts.section(u'/', 0, 0).toLongLong(),
+                                         counts.section(u'/', 1).toLongLong()});
+            }
+            out.write(report.toJson());
+        }
+        const QString stats = dir.filePath(QStringLiteral("统计.xlsx"));
+        arguments << QStringLiteral("--book") << path << QStringLiteral("--out") << stats;
+        const Run run = quizbank(arguments);
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY2(run.out.startsWith(QStringLiteral("已写入 ") + stats), qPrintable(run.out));
+        for (QString message : messages) {
+            for (qsizetype i = 0; i < files.size(); ++i)
+                message.replace(QStringLiteral("{%1}").arg(i), files[i]);
+            QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        }
+        if (messages.isEmpty())
+            QCOMPARE(run.err, QString());
+
+        const auto table = [](const QList<QStringList> &cells, const QList<int> &columns) {
+            QStringList lines;
+            for (const QStringList &row : cells.mid(1)) {
+                QStringList line;
+                for (const int c : columns) {
+                    const QString text = row.value(c);
+                    // Rates to three places, for reading.
+                    line.append(text.isEmpty() ? QStringLiteral("-") : text.contains(u'.') ? QString::number(text.toDouble(), 'g', 3) : text);
+                }
+                lines.append(line.join(u' '));
+            }
+            return lines;
+        };
+        const QList<QStringList> first = Workbooks::sheetCells(stats, 1);
+        QCOMPARE(first.value(0), (QStringList{QStringLiteral("序号"), QStringLiteral("题型"), QStringLiteral("题目内容"),
+                                              QStringLiteral("展示次数"), QStringLiteral("答对次数"), QStringLiteral("正确率"),
+                                              QStringLiteral("终端数"), QStringLiteral("其他版本展示次数"),
+                                              QStringLiteral("其他版本答对次数"), QStringLiteral("其他版本正确率")}));
+        QCOMPARE(table(first, {0, 3, 4, 5, 6, 7, 8, 9}), questions);
+        QCOMPARE(first.value(1).value(2), QStringLiteral("第 %1 题").arg(questions.constFirst().section(u' ', 0, 0)));
+        QCOMPARE(table(Workbooks::sheetCells(stats, 2), {1, 2, 3, 4}), versions);
+    }
+
     void failuresExitNonZero()
     {
         const QString database = m_dir.filePath(QStringLiteral("failures.sqlite"));
@@ -234,6 +381,20 @@ private slots:
         QCOMPARE(quizbank({}).exitCode, 2);
         QCOMPARE(quizbank({QStringLiteral("drop")}).exitCode, 2);
         QCOMPARE(quizbank({QStringLiteral("count"), QStringLiteral("extra")}).exitCode, 2);
+        // A merge needs its workbook and its output; the options belong to it alone.
+        const QString out = m_dir.filePath(QStringLiteral("stats.xlsx"));
+        QCOMPARE(quizbank({QStringLiteral("stats"), QStringLiteral("merge"), notABook, QStringLiteral("--out"), out}).exitCode, 2);
+        QCOMPARE(quizbank({QStringLiteral("--db"), database, QStringLiteral("count"), QStringLiteral("--out"), out}).exitCode, 2);
+        const Run unreadable = quizbank({QStringLiteral("stats"), QStringLiteral("merge"), notABook, QStringLiteral("--book"),
+                                         notABook, QStringLiteral("--out"), out});
+        QCOMPARE(unreadable.exitCode, 1);
+        QVERIFY(unreadable.err.startsWith(QStringLiteral("文件解析失败")));
+        QVERIFY(!QFile::exists(out));
+        const Run overBook = quizbank({QStringLiteral("stats"), QStringLiteral("merge"), notABook, QStringLiteral("--book"),
+                                       notABook, QStringLiteral("--out"), notABook});
+        QCOMPARE(overBook.exitCode, 1);
+        QVERIFY(overBook.err.startsWith(QStringLiteral("输出文件不能是要读取的文件")));
+        QCOMPARE(digest(notABook), QCryptographicHash::hash(QByteArray("只是文本"), QCryptographicHash::Sha256));
     }
 
     void unopenableBankIsLeftAlone()

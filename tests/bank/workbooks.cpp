@@ -1,5 +1,7 @@
 #include "workbooks.h"
 
+#include "bank/xlsx/xlsxreader.h"
+
 #include <QtTest>
 #include <xlsxwriter.h>
 #include <zip.h>
@@ -78,6 +80,34 @@ Parts minimal(const QByteArray &sheetData, const QByteArray &sharedStrings)
         parts.append(
             {QStringLiteral("xl/sharedStrings.xml"), "<sst xmlns=\"" + main + "\">" + sharedStrings + "</sst>"});
     return parts;
+}
+
+QList<QStringList> sheetCells(const QString &path, int n)
+{
+    int error = 0;
+    zip_t *zip = zip_open(path.toUtf8().constData(), ZIP_RDONLY, &error);
+    if (!zip)
+        return {};
+    QByteArray xml;
+    if (zip_file_t *part = zip_fopen(zip, "xl/worksheets/sheet" + QByteArray::number(n) + ".xml", 0)) {
+        char buffer[8192];
+        zip_int64_t read = 0;
+        while ((read = zip_fread(part, buffer, sizeof buffer)) > 0)
+            xml.append(buffer, qsizetype(read));
+        zip_fclose(part);
+    }
+    zip_close(zip);
+    const qsizetype from = xml.indexOf("<sheetData>");
+    const qsizetype to = xml.indexOf("</sheetData>");
+    if (from < 0 || to < from)
+        return {};
+    const QString copy = path + QStringLiteral(".sheet%1.xlsx").arg(n);
+    writeZip(copy, minimal(xml.mid(from + 11, to - from - 11)));
+    QList<QStringList> cells;
+    for (SheetRow &row : XlsxReader::readFirstSheet(copy))
+        cells.append(std::move(row.cells));
+    QFile::remove(copy);
+    return cells;
 }
 
 } // namespace Workbooks

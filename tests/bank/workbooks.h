@@ -28,4 +28,8 @@ void writeZip(const QString &path, const Parts &parts);
 // is given.
 Parts minimal(const QByteArray &sheetData, const QByteArray &sharedStrings = QByteArray());
 
+// The cells' texts of sheet `n` (1-based, as its part is named) of a workbook, as the
+// reader gives them: the sheet's data is read from a copy that holds that sheet only.
+QList<QStringList> sheetCells(const QString &path, int n);
+
 } // namespace Workbooks
