@@ -112,7 +112,7 @@ BankSync *BankSync::instance()
     return g_instance;
 }
 
-QString BankSync::source() const
+QString BankSync::configuredSource()
 {
     return Settings::bankSyncUrl.orDefault(SpUtil::getBankSyncUrl()).trimmed();
 }

@@ -72,7 +72,9 @@ public:
     static BankSync *instance();
 
     bool active() const;
-    QString source() const;
+    QString source() const { return configuredSource(); }
+    // The source as the settings hold it, whether or not a service runs.
+    static QString configuredSource();
     bool checking() const { return m_checking; }
     qint64 lastSuccessAt() const { return m_lastSuccessAt; }
     qint64 lastSuccessCount() const { return m_lastSuccessCount; }

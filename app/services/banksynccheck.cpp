@@ -88,9 +88,12 @@ struct Fetched
     qint64 received = 0;
 };
 
+// Takes one chunk of a body; false stops the download.
+using ChunkSink = std::function<bool(const QByteArray &)>;
+
 // One GET: waits for the final response; a 200's body goes to `sink` chunk by chunk, at
 // most `limit` bytes; any other status is returned without its body. Throws Failure.
-QCoro::Task<Fetched> fetch(QNetworkRequest request, qint64 limit, std::function<bool(const QByteArray &)> sink,
+QCoro::Task<Fetched> fetch(QNetworkRequest request, qint64 limit, ChunkSink sink,
                            BankSyncConfig config, std::function<void()> onFirstBytes)
 {
     QNetworkAccessManager manager; // fresh: nothing kept alive from an earlier check

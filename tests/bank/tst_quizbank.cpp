@@ -296,16 +296,16 @@ private slots:
             const QString file = dir.filePath(QStringLiteral("终端 %1.json").arg(i));
             files.append(file);
             arguments.append(file);
-            const QString &spec = reports[i];
-            if (spec == u"missing")
+            const QString &entry = reports[i];
+            if (entry == u"missing")
                 continue;
             QFile out(file);
             QVERIFY(out.open(QIODevice::WriteOnly));
-            if (spec.startsWith(u"text:")) {
-                out.write(spec.mid(5).toUtf8());
+            if (entry.startsWith(u"text:")) {
+                out.write(entry.mid(5).toUtf8());
                 continue;
             }
-            const QStringList parts = spec.split(u' ');
+            const QStringList parts = entry.split(u' ');
             StationReport report;
             report.stationId = QString(32, parts[0][0]);
             report.keyId = QString(16, u'0');

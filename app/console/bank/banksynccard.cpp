@@ -15,7 +15,7 @@
 
 BankSyncForm::BankSyncForm(QObject *parent)
     : QObject(parent)
-    , m_url(new TextController(Settings::bankSyncUrl.orDefault(SpUtil::getBankSyncUrl()).trimmed(), this))
+    , m_url(new TextController(BankSync::configuredSource(), this))
     , m_publicKey(new TextController(Settings::bankSyncPublicKey.orDefault(SpUtil::getBankSyncPublicKey()), this))
     , m_interval(new TextController(
           QString::number(Settings::bankSyncInterval.clamped(SpUtil::getBankSyncInterval())), this))
@@ -118,7 +118,7 @@ QString BankSyncCard::managedReason()
 
 QString BankSyncCard::source() const
 {
-    return m_service ? m_service->source() : Settings::bankSyncUrl.orDefault(SpUtil::getBankSyncUrl()).trimmed();
+    return BankSync::configuredSource();
 }
 
 bool BankSyncCard::managed() const
