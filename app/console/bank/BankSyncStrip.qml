@@ -2,9 +2,11 @@ import QtQuick
 import Quizmoor
 
 // The bank tab's "题库同步" card while the bank follows a published source: the title
-// with the state badge and "立即检查" and "设置"; the source, the last update and the last
-// check (in the danger tone when it failed), side by side from an inner width of 820,
-// stacked below; and why the tab's editing is off.
+// with the state badge and "立即检查" and "设置"; the source, the signed version the bank
+// holds (with its publication and expiry) and the last check (in the danger tone when it
+// failed), side by side from an inner width of 820, stacked below; what the last update
+// left out of the workbook; this station's id and public key for the publisher to enrol;
+// and why the tab's editing is off.
 //   sync: BankSyncCard
 DsCard {
     id: strip
@@ -20,6 +22,7 @@ DsCard {
         id: info
         property string label
         property string value
+        property string note
         property color valueColor: Ds.ink
         spacing: 2
         DsText {
@@ -33,6 +36,14 @@ DsCard {
             textStyle: "bodyStrong"
             color: info.valueColor
             elide: Text.ElideMiddle
+        }
+        DsText {
+            width: parent.width
+            visible: info.note.length > 0
+            text: info.note
+            textStyle: "caption"
+            color: Ds.inkMuted
+            wrapMode: Text.Wrap
         }
     }
 
@@ -148,10 +159,11 @@ DsCard {
                 value: strip.sync ? strip.sync.source : ""
             }
             InfoItem {
-                objectName: "bankSyncLastSuccess"
+                objectName: "bankSyncVersion"
                 width: facts.cell
-                label: "最近更新"
-                value: strip.sync ? strip.sync.lastSuccessText : ""
+                label: "当前版本"
+                value: strip.sync ? strip.sync.versionText : ""
+                note: strip.sync ? strip.sync.publishedText : ""
             }
             InfoItem {
                 objectName: "bankSyncLastCheck"
@@ -163,10 +175,66 @@ DsCard {
         }
 
         DsHintBar {
+            id: notes
+            objectName: "bankSyncImportNotes"
+            x: 20
+            y: facts.y + facts.height + (visible ? 14 : 0)
+            width: inner.innerWidth
+            height: visible ? implicitHeight : 0
+            visible: text.length > 0
+            icon: "warning"
+            tone: "warning"
+            text: strip.sync ? strip.sync.importNotesText : ""
+        }
+
+        // This station as the publisher enrols it: its id, and its public key line to copy
+        // into the list of enrolled stations.
+        Item {
+            id: station
+            objectName: "bankSyncStation"
+            x: 20
+            y: notes.y + notes.height + 14
+            width: inner.innerWidth
+            height: inner.wide ? Math.max(stationText.height, remake.height) : remake.y + remake.height
+            Column {
+                id: stationText
+                width: parent.width - (inner.wide ? remake.width + 16 : 0)
+                spacing: 2
+                DsText {
+                    text: "终端编号 " + (strip.sync ? strip.sync.stationId : "")
+                    textStyle: "caption"
+                    color: Ds.inkMuted
+                }
+                TextEdit {
+                    objectName: "bankSyncStationKey"
+                    width: parent.width
+                    text: strip.sync ? strip.sync.stationKeyLine : ""
+                    readOnly: true
+                    selectByMouse: true
+                    wrapMode: TextEdit.WrapAnywhere
+                    font.family: "monospace"
+                    font.pixelSize: 13
+                    color: Ds.ink
+                }
+            }
+            DsButton {
+                id: remake
+                objectName: "bankSyncRemakeKey"
+                x: inner.wide ? parent.width - width : 0
+                y: inner.wide ? (parent.height - height) / 2 : stationText.height + 8
+                label: "重新生成终端密钥"
+                icon: "vpn_key"
+                variant: DsButtonVariant.secondary
+                size: DsButtonSize.sm
+                onPressed: strip.sync.remakeStationKey()
+            }
+        }
+
+        DsHintBar {
             id: hint
             objectName: "bankSyncManaged"
             x: 20
-            y: facts.y + facts.height + 14
+            y: station.y + station.height + 14
             width: inner.innerWidth
             icon: "lock_outline"
             text: "题库由同步源统一管理：新增、编辑、删除、导入和清空已停用，导出仍可使用"
