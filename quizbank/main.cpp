@@ -252,8 +252,8 @@ int main(int argc, char *argv[])
                        merge;
     bool daysOk = false;
     const qint64 days = parser.value(daysOption).toLongLong(&daysOk);
-    bool serialOk = !parser.isSet(serialOption);
-    const qint64 serial = parser.value(serialOption).toLongLong(&serialOk);
+    bool serialOk = true;
+    const qint64 serial = parser.isSet(serialOption) ? parser.value(serialOption).toLongLong(&serialOk) : 0;
     if (!valid || (parser.isSet(reportOption) && command != u"import") || parser.isSet(keyOption) != signing ||
         parser.isSet(pubOption) != (command == u"verify") || parser.isSet(bookOption) != merge ||
         parser.isSet(outOption) != merge || (parser.isSet(keysOption) && !merge) ||

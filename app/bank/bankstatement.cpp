@@ -1,7 +1,6 @@
 #include "bankstatement.h"
 
 #include <QList>
-#include <QTimeZone>
 
 namespace {
 
@@ -53,7 +52,7 @@ std::optional<QDateTime> readTime(QByteArrayView text)
     const QTime time(number(11, 2), number(14, 2), number(17, 2));
     if (!date.isValid() || !time.isValid())
         return std::nullopt;
-    return QDateTime(date, time, QTimeZone::UTC);
+    return QDateTime(date, time, Qt::UTC);
 }
 
 } // namespace
@@ -103,8 +102,8 @@ BankStatement BankStatement::make(const QString &name, qint64 serial, const QDat
     statement.name = name;
     statement.serial = serial;
     // Whole seconds, as the file holds them: what is signed is what is read back.
-    statement.published = QDateTime::fromSecsSinceEpoch(published.toSecsSinceEpoch(), QTimeZone::UTC);
-    statement.expires = QDateTime::fromSecsSinceEpoch(expires.toSecsSinceEpoch(), QTimeZone::UTC);
+    statement.published = QDateTime::fromSecsSinceEpoch(published.toSecsSinceEpoch(), Qt::UTC);
+    statement.expires = QDateTime::fromSecsSinceEpoch(expires.toSecsSinceEpoch(), Qt::UTC);
     statement.sha256 = sha256;
     statement.signature = BankSignature::sign(BankSignature::bankStatementContext, statement.body(), key).bytes;
     return statement;

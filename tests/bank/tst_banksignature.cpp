@@ -7,7 +7,6 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTimeZone>
 #include <QtTest>
 
 using namespace BankSignature;
@@ -18,7 +17,7 @@ const QByteArray kSha(64, 'a');
 
 BankStatement statementOf(const KeyPair &key, qint64 serial = 3)
 {
-    const QDateTime published(QDate(2026, 12, 17), QTime(21, 0), QTimeZone::UTC);
+    const QDateTime published(QDate(2026, 12, 17), QTime(21, 0), Qt::UTC);
     return BankStatement::make(QStringLiteral("安全知识"), serial, published, published.addDays(7), kSha, key.secretKey);
 }
 

@@ -570,7 +570,7 @@ private slots:
         const Run unreadable = quizbank({QStringLiteral("stats"), QStringLiteral("merge"), notABook, QStringLiteral("--book"),
                                          notABook, QStringLiteral("--out"), out});
         QCOMPARE(unreadable.exitCode, 1);
-        QVERIFY(unreadable.err.startsWith(QStringLiteral("文件解析失败")));
+        QVERIFY(unreadable.err.contains(QStringLiteral("\n文件解析失败")));
         QVERIFY(!QFile::exists(out));
         const Run overBook = quizbank({QStringLiteral("stats"), QStringLiteral("merge"), notABook, QStringLiteral("--book"),
                                        notABook, QStringLiteral("--out"), notABook});

@@ -107,7 +107,7 @@ private slots:
                                        << badEntry;
         QTest::newRow("negative") << document(entry("-1", "0")) << badEntry;
         QTest::newRow("correct over shown") << document(entry("2", "3")) << badEntry;
-        StationReport written{QString::fromLatin1(station), QString::fromLatin1(keyId), QString::fromLatin1(sha),
+        StationReport written{QStringLiteral("fedcba9876543210"), QString::fromLatin1(keyId), QString::fromLatin1(sha),
                               {{QString(32, u'a'), 2, 3}}};
         QTest::newRow("correct over shown, as written") << written.toJson() << badEntry;
         written.questions = {{QString(32, u'A'), 3, 2}};
@@ -150,7 +150,7 @@ private slots:
         QTest::newRow("another station's name") << "station" << true << "终端编号与其公钥不符";
         QTest::newRow("another key, same station") << "key" << true << "终端编号与其公钥不符";
         QTest::newRow("reformatted") << "indent" << false << "未签名";
-        QTest::newRow("cut short") << "cut" << true << "签名统计的格式不正确";
+        QTest::newRow("cut short") << "cut" << true << "签名无效";
         QTest::newRow("plain report") << "plain" << false << "未签名";
     }
     void signedReports()

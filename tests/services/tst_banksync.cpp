@@ -128,6 +128,22 @@ QByteArray sha256Hex(const QByteArray &bytes)
 
 } // namespace
 
+// How a publisher signed: which serial, under which name and key, valid how long from when.
+struct Signing
+{
+    qint64 serialNo = 1;
+    QString bankName;
+    const BankSignature::KeyPair *signer = nullptr;
+    qint64 days = 7;
+    qint64 daysAgo = 0;
+
+    Signing &serial(qint64 value) { return serialNo = value, *this; }
+    Signing &name(const QString &value) { return bankName = value, *this; }
+    Signing &key(const BankSignature::KeyPair *value) { return signer = value, *this; }
+    Signing &validDays(qint64 value) { return days = value, *this; }
+    Signing &publishedDaysAgo(qint64 value) { return daysAgo = value, *this; }
+};
+
 class TestBankSync : public QObject
 {
     Q_OBJECT
@@ -187,21 +203,11 @@ class TestBankSync : public QObject
         return file.readAll();
     }
 
-    // How a publisher signed: which serial, under which name and key, valid how long from when.
-    struct Signing
+    QByteArray statementOf(const QByteArray &bytes, const Signing &how = Signing()) const
     {
-        qint64 serial = 1;
-        QString name;
-        const BankSignature::KeyPair *key = nullptr;
-        qint64 validDays = 7;
-        qint64 publishedDaysAgo = 0;
-    };
-
-    QByteArray statementOf(const QByteArray &bytes, const Signing &how = {}) const
-    {
-        const QDateTime published = m_now.addDays(-how.publishedDaysAgo);
-        return BankStatement::make(how.name.isEmpty() ? m_name : how.name, how.serial, published,
-                                   published.addDays(how.validDays), sha256Hex(bytes), (how.key ? *how.key : m_key).secretKey)
+        const QDateTime published = m_now.addDays(-how.daysAgo);
+        return BankStatement::make(how.bankName.isEmpty() ? m_name : how.bankName, how.serialNo, published,
+                                   published.addDays(how.days), sha256Hex(bytes), (how.signer ? *how.signer : m_key).secretKey)
             .text();
     }
 
@@ -218,7 +224,7 @@ class TestBankSync : public QObject
     }
 
     // Publishes a workbook of these questions and its statement; returns the workbook's bytes.
-    QByteArray publish(const QString &path, const QList<Question> &questions, const Signing &how = {})
+    QByteArray publish(const QString &path, const QList<Question> &questions, const Signing &how = Signing())
     {
         const QByteArray bytes = workbook(questions);
         m_nginx->publish(path, bytes);
@@ -355,7 +361,7 @@ private slots:
         v2[1].content += QStringLiteral("（改）");
         v2[2].explanation = QStringLiteral("只改解析"); // not part of what a visitor answers
         v2 << v1[0] << item(QStringLiteral("新题"));
-        publish(QStringLiteral("counts/bank.xlsx"), v2, {.serial = 2});
+        publish(QStringLiteral("counts/bank.xlsx"), v2, Signing().serial(2));
         check(*sync);
         QCOMPARE(sync->lastResult(), QStringLiteral("已更新：共 5 道题"));
         const QList<Question> now = bank();
@@ -421,7 +427,7 @@ private slots:
         BankSyncConfig c = config();
         bool trust = true;
         if (kind == "otherKey") {
-            publish(path, items(3, kind), {.key = &m_otherKey});
+            publish(path, items(3, kind), Signing().key(&m_otherKey));
         } else if (kind == "otherWorkbook") {
             m_nginx->publish(path, good);
             publishSig(path, statementOf(workbook(items(4, kind))));
@@ -435,9 +441,9 @@ private slots:
             publishSig(path, BankSignature::signatureLine(BankSignature::sign(
                                                 BankSignature::bankStatementContext, good, m_key.secretKey)));
         } else if (kind == "otherName") {
-            publish(path, items(3, kind), {.name = QStringLiteral("消防知识")});
+            publish(path, items(3, kind), Signing().name(QStringLiteral("消防知识")));
         } else if (kind == "expired") {
-            publish(path, items(3, kind), {.validDays = 7, .publishedDaysAgo = 8});
+            publish(path, items(3, kind), Signing().validDays(7).publishedDaysAgo(8));
         } else if (kind == "missingWorkbook") {
             publishSig(path, statementOf(good));
         } else if (kind == "error500") {
@@ -584,13 +590,13 @@ private slots:
         const QList<Question> v1 = items(3, QStringLiteral("一版"));
         const QList<Question> v2 = items(6, QStringLiteral("二版"));
         const QByteArray v1Bytes = workbook(v1);
-        const QByteArray v1Statement = statementOf(v1Bytes, {.serial = 1});
+        const QByteArray v1Statement = statementOf(v1Bytes, Signing().serial(1));
         m_nginx->publish(path, v1Bytes);
         publishSig(path, v1Statement);
         configure(m_nginx->url(path));
         auto sync = makeSync();
         check(*sync);
-        const QByteArray v2Bytes = publish(path, v2, {.serial = 2});
+        const QByteArray v2Bytes = publish(path, v2, Signing().serial(2));
         check(*sync);
         QCOMPARE(sync->lastResult(), QStringLiteral("已更新：共 6 道题"));
 
@@ -599,15 +605,15 @@ private slots:
             m_nginx->publish(path, v1Bytes);
             publishSig(path, v1Statement);
         } else if (offer == "sameSerial") {
-            publish(path, v1, {.serial = 2});
+            publish(path, v1, Signing().serial(2));
         } else if (offer == "otherName") {
-            publish(path, items(4, QStringLiteral("消防")), {.serial = 3, .name = QStringLiteral("消防知识")});
+            publish(path, items(4, QStringLiteral("消防")), Signing().serial(3).name(QStringLiteral("消防知识")));
         } else if (offer == "expired") {
-            publish(path, items(4, QStringLiteral("三版")), {.serial = 3, .validDays = 1, .publishedDaysAgo = 2});
+            publish(path, items(4, QStringLiteral("三版")), Signing().serial(3).validDays(1).publishedDaysAgo(2));
         } else if (offer == "redated") {
-            publishSig(path, statementOf(v2Bytes, {.serial = 3}));
+            publishSig(path, statementOf(v2Bytes, Signing().serial(3)));
         } else {
-            publish(path, items(4, QStringLiteral("三版")), {.serial = 3});
+            publish(path, items(4, QStringLiteral("三版")), Signing().serial(3));
         }
         m_nginx->clearAccessLog();
         check(*sync);
@@ -625,7 +631,7 @@ private slots:
     void heldStatementExpires()
     {
         const QString path = QStringLiteral("expiry/bank.xlsx");
-        const QByteArray bytes = publish(path, items(3, QStringLiteral("期限")), {.validDays = 2});
+        const QByteArray bytes = publish(path, items(3, QStringLiteral("期限")), Signing().validDays(2));
         configure(m_nginx->url(path));
         auto sync = makeSync();
         check(*sync);
@@ -654,7 +660,7 @@ private slots:
         QVERIFY(sync->lastCheckFailed());
 
         // The publisher re-dates: fresh again, without the workbook fetched.
-        publishSig(path, statementOf(bytes, {.serial = 2}));
+        publishSig(path, statementOf(bytes, Signing().serial(2)));
         m_nginx->clearAccessLog();
         check(*sync);
         QCOMPARE(sync->lastResult(), QStringLiteral("已是最新"));
@@ -978,7 +984,7 @@ private slots:
         QCOMPARE(sync->failuresInRow(), 5);
 
         // A new source is checked at once.
-        publish(QStringLiteral("plan2/bank.xlsx"), items(4, QStringLiteral("新源")), {.serial = 2});
+        publish(QStringLiteral("plan2/bank.xlsx"), items(4, QStringLiteral("新源")), Signing().serial(2));
         SpUtil::saveBankSyncUrl(m_nginx->url(QStringLiteral("plan2/bank.xlsx")).toString());
         sync->reloadSettings();
         QVERIFY(sync->checking());

@@ -193,9 +193,10 @@ DsCard {
             id: station
             objectName: "bankSyncStation"
             x: 20
-            y: notes.y + notes.height + 14
+            y: notes.y + notes.height + (visible ? 14 : 0)
             width: inner.innerWidth
-            height: inner.wide ? Math.max(stationText.height, remake.height) : remake.y + remake.height
+            visible: strip.sync !== null && strip.sync.stationId.length > 0
+            height: !visible ? 0 : inner.wide ? Math.max(stationText.height, remake.height) : remake.y + remake.height
             Column {
                 id: stationText
                 width: parent.width - (inner.wide ? remake.width + 16 : 0)
