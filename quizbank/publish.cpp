@@ -83,6 +83,21 @@ int write(const QString &book, const BankStatement &statement)
     return done;
 }
 
+// The statement beside the workbook, checked against `key`; none with the reason printed.
+std::optional<BankStatement> readStatement(const QString &book, const BankSignature::PublicKey &key)
+{
+    const std::optional<QByteArray> text = readWhole(statementPath(book), BankStatement::maxSize);
+    if (!text) {
+        printLine(stderr, QStringLiteral("找不到签名文件: ") + shown(statementPath(book)));
+        return std::nullopt;
+    }
+    BankStatement::Problem problem = BankStatement::Problem::none;
+    std::optional<BankStatement> statement = BankStatement::readVerified(*text, key, &problem);
+    if (!statement)
+        printLine(stderr, BankStatement::describe(problem));
+    return statement;
+}
+
 bool validDaysFit(qint64 days)
 {
     if (days >= 1 && days <= maxValidDays)
@@ -146,17 +161,9 @@ int redate(const QString &book, const QString &keyPath, qint64 validDays)
     const std::optional<BankSignature::SecretKey> key = readSecret(keyPath);
     if (!key)
         return failed;
-    const std::optional<QByteArray> text = readWhole(statementPath(book), BankStatement::maxSize);
-    if (!text) {
-        printLine(stderr, QStringLiteral("找不到签名文件: ") + shown(statementPath(book)));
+    const std::optional<BankStatement> previous = readStatement(book, publicOf(*key));
+    if (!previous)
         return failed;
-    }
-    BankStatement::Problem problem = BankStatement::Problem::none;
-    const std::optional<BankStatement> previous = BankStatement::readVerified(*text, publicOf(*key), &problem);
-    if (!previous) {
-        printLine(stderr, BankStatement::describe(problem) + QStringLiteral(": ") + shown(statementPath(book)));
-        return failed;
-    }
     const std::optional<QByteArray> sha = workbookSha(book);
     if (!sha)
         return failed;
@@ -182,17 +189,9 @@ int verify(const QString &book, const QString &publicPath, const QString &name)
         printLine(stderr, QStringLiteral("无法读取公钥: ") + shown(publicPath));
         return failed;
     }
-    const std::optional<QByteArray> text = readWhole(statementPath(book), BankStatement::maxSize);
-    if (!text) {
-        printLine(stderr, QStringLiteral("找不到签名文件: ") + shown(statementPath(book)));
+    const std::optional<BankStatement> statement = readStatement(book, *key);
+    if (!statement)
         return failed;
-    }
-    BankStatement::Problem problem = BankStatement::Problem::none;
-    const std::optional<BankStatement> statement = BankStatement::readVerified(*text, *key, &problem);
-    if (!statement) {
-        printLine(stderr, BankStatement::describe(problem));
-        return failed;
-    }
     const std::optional<QByteArray> sha = workbookSha(book);
     if (!sha)
         return failed;

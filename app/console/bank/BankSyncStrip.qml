@@ -23,6 +23,7 @@ DsCard {
         property string label
         property string value
         property string note
+        property bool wraps: false
         property color valueColor: Ds.ink
         spacing: 2
         DsText {
@@ -35,7 +36,10 @@ DsCard {
             text: info.value
             textStyle: "bodyStrong"
             color: info.valueColor
-            elide: Text.ElideMiddle
+            // A result in words may be long: it wraps; an address keeps one line.
+            wrapMode: info.wraps ? Text.Wrap : Text.NoWrap
+            maximumLineCount: info.wraps ? 4 : 1
+            elide: info.wraps ? Text.ElideRight : Text.ElideMiddle
         }
         DsText {
             width: parent.width
@@ -169,6 +173,7 @@ DsCard {
                 objectName: "bankSyncLastCheck"
                 width: facts.cell
                 label: "最近检查"
+                wraps: true
                 value: strip.sync ? strip.sync.lastCheckText : ""
                 valueColor: strip.failed ? Ds.tone("danger").fg : Ds.ink
             }
