@@ -18,6 +18,10 @@
 //   quizbank stats merge REPORT.json...     merges the answer counts stations reported into a
 //            --book BOOK.xlsx --out OUT     workbook: the book's questions hardest first (see statsmerge.h);
 //            [--keys STATIONS.txt]          with the enrolled stations' keys, only their signed reports
+//            [--interval MINUTES]           (and health and daily use sheets, see fleetsheets.h)
+//   quizbank dashboard REPORT.json...       writes one self-contained HTML page of the whole fleet
+//            --book BOOK.xlsx --out PAGE    (see dashboard.h)
+//            [--keys STATIONS.txt] [--interval MINUTES]
 //
 // Exit codes: 0 done; 1 the workbook could not be read or the bank not written, or a key or
 // signature could not be written, read or verified (the reason on stderr); 2 wrong usage;
@@ -29,6 +33,7 @@
 #include "bank/questionexport.h"
 #include "bank/questionimport.h"
 #include "console.h"
+#include "dashboard.h"
 #include "jsonlines.h"
 #include "publish.h"
 #include "statsmerge.h"
@@ -189,8 +194,10 @@ int main(int argc, char *argv[])
                        "  station-key       print this station's public key line for the publisher's list of\n"
                        "                    enrolled stations (--remake: make a new key first)\n"
                        "  stats merge REPORT.json...  with --book and --out: merge the stations' answer counts into\n"
-                       "                    a workbook of BOOK's questions, hardest first; with --keys, only the\n"
-                       "                    signed reports of the enrolled stations\n\n"
+                       "                    a workbook of BOOK's questions, hardest first, with the stations' health\n"
+                       "                    and daily use; with --keys, only the signed reports of the enrolled stations\n"
+                       "  dashboard REPORT.json...    with --book and --out: write one HTML page of the whole fleet\n"
+                       "                    (stations, problems first; use day by day; hardest questions)\n\n"
                        "Exit codes: 0 done, 1 workbook unreadable or not written, or bank not written, or a key or\n"
                        "signature not written, unreadable or not valid, 2 wrong usage,\n"
                        "3 no question in the workbook, 4 bank cannot be opened,\n"
@@ -226,9 +233,16 @@ int main(int argc, char *argv[])
     parser.addOption(remakeOption);
     const QCommandLineOption keysOption(
         QStringLiteral("keys"),
-        QStringLiteral("stats merge: the enrolled stations' public key lines, one a line; reports of others are left out."),
+        QStringLiteral("stats merge, dashboard: the enrolled stations' public key lines, one a line; reports of others "
+                       "are left out."),
         QStringLiteral("FILE"));
     parser.addOption(keysOption);
+    const QCommandLineOption intervalOption(
+        QStringLiteral("interval"),
+        QStringLiteral("stats merge, dashboard: the stations' check interval in minutes (15); a station silent for a "
+                       "day and two intervals is flagged."),
+        QStringLiteral("MINUTES"), QStringLiteral("15"));
+    parser.addOption(intervalOption);
     const QCommandLineOption bookOption(QStringLiteral("book"),
                                         QStringLiteral("stats merge: the workbook the stations follow."),
                                         QStringLiteral("BOOK.xlsx"));
@@ -238,7 +252,7 @@ int main(int argc, char *argv[])
     parser.addOption(outOption);
     parser.addPositionalArgument(QStringLiteral("command"),
                                  QStringLiteral("import, count, list, export, template, keygen, sign, redate, verify, "
-                                                "station-key or stats merge"));
+                                                "station-key, stats merge or dashboard"));
     parser.process(app);
 
     QStringList arguments = parser.positionalArguments();
@@ -246,17 +260,23 @@ int main(int argc, char *argv[])
     const bool oneArgument = command == u"import" || command == u"export" || command == u"template" ||
                              command == u"keygen" || command == u"sign" || command == u"redate" || command == u"verify";
     const bool merge = command == u"stats" && arguments.size() >= 2 && arguments.constFirst() == u"merge";
+    const bool dashboard = command == u"dashboard" && !arguments.isEmpty();
+    const bool fleet = merge || dashboard;
     const bool signing = command == u"sign" || command == u"redate";
     const bool valid = (oneArgument && arguments.size() == 1) ||
                        ((command == u"count" || command == u"list" || command == u"station-key") && arguments.isEmpty()) ||
-                       merge;
+                       fleet;
     bool daysOk = false;
     const qint64 days = parser.value(daysOption).toLongLong(&daysOk);
+    bool intervalOk = false;
+    const qint64 interval = parser.value(intervalOption).toLongLong(&intervalOk);
+    intervalOk = intervalOk && interval >= 1 && interval <= 1440;
     bool serialOk = true;
     const qint64 serial = parser.isSet(serialOption) ? parser.value(serialOption).toLongLong(&serialOk) : 0;
     if (!valid || (parser.isSet(reportOption) && command != u"import") || parser.isSet(keyOption) != signing ||
-        parser.isSet(pubOption) != (command == u"verify") || parser.isSet(bookOption) != merge ||
-        parser.isSet(outOption) != merge || (parser.isSet(keysOption) && !merge) ||
+        parser.isSet(pubOption) != (command == u"verify") || parser.isSet(bookOption) != fleet ||
+        parser.isSet(outOption) != fleet || (parser.isSet(keysOption) && !fleet) ||
+        (parser.isSet(intervalOption) && !fleet) || !intervalOk ||
         (parser.isSet(nameOption) && command != u"sign" && command != u"verify") ||
         (parser.isSet(serialOption) && command != u"sign") || (parser.isSet(daysOption) && !signing) ||
         (parser.isSet(remakeOption) && command != u"station-key") || !daysOk || !serialOk) {
@@ -282,7 +302,13 @@ int main(int argc, char *argv[])
         return Publish::stationKey(parser.isSet(remakeOption));
     if (merge) {
         const int code = StatsMerge::run(parser.value(bookOption), arguments.mid(1), parser.value(outOption),
-                                         parser.value(keysOption));
+                                         parser.value(keysOption), interval);
+        std::fflush(stdout);
+        return code;
+    }
+    if (dashboard) {
+        const int code = Dashboard::run(parser.value(bookOption), arguments, parser.value(outOption),
+                                        parser.value(keysOption), interval);
         std::fflush(stdout);
         return code;
     }

@@ -4,6 +4,9 @@
 #include "bank/stationreport.h"
 #include "bank/workbookwriter.h"
 #include "console.h"
+#include "fleetreports.h"
+#include "fleetsheets.h"
+#include "fleetview.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -49,41 +52,9 @@ struct Kept
 {
     QString file;
     Counts totals;
+    QString sha;
+    std::optional<StationHealth> health;
 };
-
-// A content hash as two numbers: quicker to look up than its hex text.
-struct HashKey
-{
-    quint64 high = 0;
-    quint64 low = 0;
-
-    bool operator==(const HashKey &) const = default;
-};
-
-size_t qHash(const HashKey &key, size_t seed = 0)
-{
-    return size_t(key.low ^ (key.high * 0x9e3779b97f4a7c15ULL)) ^ seed; // the bits of a SHA-256
-}
-
-// `hex` is 32 checked lower-case hex digits.
-HashKey keyOf(const QString &hex)
-{
-    static constexpr std::array<quint8, 128> value = [] {
-        std::array<quint8, 128> table{};
-        for (int c = 0; c < 10; ++c)
-            table['0' + c] = quint8(c);
-        for (int c = 0; c < 6; ++c)
-            table['a' + c] = quint8(10 + c);
-        return table;
-    }();
-    const QChar *digits = hex.constData();
-    HashKey key;
-    for (int i = 0; i < 16; ++i)
-        key.high = (key.high << 4) | value[digits[i].unicode() & 0x7f];
-    for (int i = 16; i < 32; ++i)
-        key.low = (key.low << 4) | value[digits[i].unicode() & 0x7f];
-    return key;
-}
 
 // One report, read and matched against the workbook's questions.
 struct Taken
@@ -100,43 +71,10 @@ struct Taken
         qint64 correct;
     };
     std::vector<Count> counts; // of the questions in the workbook
+    std::optional<StationHealth> health;
 };
 
-QString shown(const QString &path)
-{
-    return QDir::toNativeSeparators(path);
-}
-
-// The enrolled stations: station id -> public key. None: reports are not authenticated.
-using Enrolled = std::optional<QHash<QString, QByteArray>>;
-
-// Reads the list of enrolled stations' key lines; none with the reason printed.
-std::optional<QHash<QString, QByteArray>> readEnrolled(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > StatsMerge::maxReportSize) {
-        printLine(stderr, QStringLiteral("无法读取终端公钥列表: ") + shown(path));
-        return std::nullopt;
-    }
-    QHash<QString, QByteArray> keys;
-    int number = 0;
-    for (const QByteArray &raw : file.readAll().split('\n')) {
-        ++number;
-        const QByteArray line = raw.trimmed();
-        if (line.isEmpty() || line.startsWith('#'))
-            continue;
-        // "<id> <key>", then anything (a station's name, say).
-        const QList<QByteArray> words = line.simplified().split(' ');
-        const std::optional<BankSignature::PublicKey> key =
-            words.size() >= 2 ? BankSignature::readPublicKey(words[0] + ' ' + words[1]) : std::nullopt;
-        if (!key) {
-            printLine(stderr, QStringLiteral("%1 第 %2 行不是终端公钥").arg(shown(path)).arg(number));
-            return std::nullopt;
-        }
-        keys.insert(QString::fromLatin1(key->id), key->key);
-    }
-    return keys;
-}
+using FleetReports::shown;
 
 bool addChecked(qint64 &sum, qint64 value)
 {
@@ -146,14 +84,14 @@ bool addChecked(qint64 &sum, qint64 value)
 class Merge
 {
 public:
-    Merge(QList<Question> questions, QString sha, Enrolled enrolled)
+    Merge(QList<Question> questions, QString sha, FleetReports::Enrolled enrolled, qint64 interval)
         : m_questions(std::move(questions))
         , m_sha(std::move(sha))
+        , m_interval(interval)
+        , m_slotOf(m_questions)
         , m_enrolled(std::move(enrolled))
     {
-        m_slotOfRow.reserve(m_questions.size());
-        for (const Question &question : m_questions)
-            m_slotOfRow.append(slotFor(StationReport::contentHash(question)));
+        m_slots.resize(m_slotOf.count());
         m_versions.append({m_sha, 0, {}});
     }
 
@@ -175,94 +113,60 @@ public:
     qsizetype stations() const { return m_kept.size(); }
     qint64 stationsOfThisVersion() const { return m_versions.constFirst().stations; }
 
-    void write(const QString &out) const
+    void write(const QString &out, const Fleet::View &fleet) const
     {
-        WorkbookWriter::write(out, [this](lxw_workbook *workbook) {
+        WorkbookWriter::write(out, [this, &fleet](lxw_workbook *workbook) {
             lxw_format *bold = workbook_add_format(workbook);
             format_set_bold(bold);
             lxw_format *percent = workbook_add_format(workbook);
             format_set_num_format(percent, "0.0%");
             writeQuestions(workbook, bold, percent);
             writeVersions(workbook, bold, percent);
+            FleetSheets::write(workbook, fleet, bold, percent);
         });
     }
 
-private:
-    // Copies of one question in the workbook share a slot.
-    qsizetype slotFor(const QString &hash)
+    // The stations whose reports counted, as the fleet's health sheets show them.
+    Fleet::View fleet(Fleet::Published published) const
     {
-        const auto it = m_slotOf.constFind(keyOf(hash));
-        if (it != m_slotOf.cend())
-            return *it;
-        m_slotOf.insert(keyOf(hash), m_slots.size());
-        m_slots.append(Slot());
-        return m_slots.size() - 1;
+        Fleet::View view(std::move(published), QDateTime::currentDateTimeUtc(), m_interval);
+        for (auto it = m_kept.cbegin(); it != m_kept.cend(); ++it) {
+            Fleet::Station station;
+            station.id = it.key();
+            station.file = it->file;
+            station.seenAt = QFileInfo(it->file).lastModified().toUTC();
+            station.totals = {{}, it->totals.shown, it->totals.correct};
+            station.workbookSha256 = it->sha;
+            station.health = it->health;
+            view.addStation(std::move(station));
+        }
+        view.finish();
+        return view;
     }
 
+private:
     // Safe on any thread: reads the file and the workbook's hashes only.
     Taken take(const QString &file) const
     {
+        FleetReports::Opened opened = FleetReports::open(file, m_enrolled);
         Taken taken;
         taken.file = file;
-        QFile in(file);
-        if (!in.open(QIODevice::ReadOnly)) {
-            taken.why = QStringLiteral("无法读取文件");
+        taken.why = opened.why;
+        if (!taken.why.isEmpty())
             return taken;
-        }
-        if (in.size() > StatsMerge::maxReportSize) {
-            taken.why = QStringLiteral("文件过大（超过 %1 MiB）").arg(StatsMerge::maxReportSize >> 20);
-            return taken;
-        }
-        // As long as it was: what it grew by meanwhile is not read.
-        const QByteArray document = in.read(in.size());
-        bool isSigned = false;
-        QString signedWhy;
-        const std::optional<SignedReport> sealed = SignedReport::open(document, &isSigned, &signedWhy);
-        if (isSigned && !sealed) {
-            taken.why = signedWhy;
-            return taken;
-        }
-        if (m_enrolled) {
-            if (!sealed) {
-                taken.why = QStringLiteral("未签名");
-                return taken;
-            }
-            const auto enrolled = m_enrolled->constFind(sealed->stationId);
-            if (enrolled == m_enrolled->cend()) {
-                taken.why = QStringLiteral("终端 %1 未登记").arg(sealed->stationId);
-                return taken;
-            }
-            if (*enrolled != sealed->key.key) {
-                taken.why = QStringLiteral("签名与登记的终端公钥不符");
-                return taken;
-            }
-        }
-        const std::optional<StationReport> report =
-            StationReport::fromJson(sealed ? QByteArrayView(sealed->report) : QByteArrayView(document), &taken.why);
-        if (!report)
-            return taken;
-        if (sealed && report->stationId != sealed->stationId) {
-            taken.why = QStringLiteral("统计中的终端编号与签名不符");
-            return taken;
-        }
-        // The file's name is the station's: one station cannot stand in for another
-        // under a name of its own choosing.
-        const QString expected = report->stationId + QStringLiteral(".json");
-        if (QFileInfo(file).fileName() != expected) {
-            taken.why = QStringLiteral("文件名与终端编号不符（应为 %1）").arg(expected);
-            return taken;
-        }
-        taken.station = report->stationId;
-        taken.sha = report->workbookSha256;
-        taken.counts.reserve(size_t(report->questions.size()));
-        for (const StationReport::Entry &entry : report->questions) {
+        const StationReport &report = opened.report;
+        taken.station = report.stationId;
+        taken.sha = report.workbookSha256;
+        taken.health = report.health;
+        taken.counts.reserve(size_t(report.questions.size()));
+        for (const StationReport::Entry &entry : report.questions) {
             if (!addChecked(taken.totals.shown, entry.shown) || !addChecked(taken.totals.correct, entry.correct)) {
                 taken.why = QStringLiteral("计数累计超出范围");
                 return taken;
             }
-            const auto slot = m_slotOf.constFind(keyOf(entry.hash));
-            if (slot != m_slotOf.cend()) // else not in this workbook
-                taken.counts.push_back({*slot, entry.shown, entry.correct});
+            const qsizetype slot = m_slotOf.find(entry.hash);
+            if (slot >= 0) // else not in this workbook
+                taken.counts.push_back({slot, entry.shown, entry.correct});
         }
         return taken;
     }
@@ -280,18 +184,20 @@ private:
         const auto earlier = m_kept.find(report.station);
         if (earlier == m_kept.end()) {
             apply(report, 1);
-            m_kept.insert(report.station, {report.file, report.totals});
+            m_kept.insert(report.station, {report.file, report.totals, report.sha, report.health});
             return true;
         }
-        // Totals only grow: the larger is the later report.
+        // The later one counts: by the times the station wrote in them, else by the totals,
+        // which only grow.
         const Counts &before = earlier->totals;
-        const bool larger = report.totals.shown > before.shown ||
-                            (report.totals.shown == before.shown && report.totals.correct > before.correct);
+        const bool byTime = report.health && earlier->health;
+        const bool larger = Fleet::View::isLater(report.health, {{}, report.totals.shown, report.totals.correct},
+                                                 earlier->health, {{}, before.shown, before.correct});
         const QString kept = larger ? report.file : earlier->file;
         const QString dropped = larger ? earlier->file : report.file;
         printLine(stderr, QStringLiteral("终端 ") + report.station + QStringLiteral(" 有多份统计：采用 ") +
                               shown(kept) + QStringLiteral("，略过 ") + shown(dropped) +
-                              QStringLiteral("（累计次数较少）"));
+                              (byTime ? QStringLiteral("（较早的统计）") : QStringLiteral("（累计次数较少）")));
         if (larger) {
             // The earlier report is taken back: read again, it must be what was added.
             const Taken again = take(earlier->file);
@@ -300,7 +206,7 @@ private:
                 throw std::runtime_error((QStringLiteral("读取期间文件被修改：") + shown(earlier->file)).toStdString());
             apply(again, -1);
             apply(report, 1);
-            *earlier = {report.file, report.totals};
+            *earlier = {report.file, report.totals, report.sha, report.health};
         }
         return true;
     }
@@ -353,8 +259,8 @@ private:
         QList<qsizetype> rows(m_questions.size());
         std::iota(rows.begin(), rows.end(), 0);
         std::stable_sort(rows.begin(), rows.end(), [this](qsizetype a, qsizetype b) {
-            const Counts &x = m_slots[m_slotOfRow[a]].current;
-            const Counts &y = m_slots[m_slotOfRow[b]].current;
+            const Counts &x = m_slots[m_slotOf.slotOfRow(a)].current;
+            const Counts &y = m_slots[m_slotOf.slotOfRow(b)].current;
             if ((x.shown > 0) != (y.shown > 0))
                 return x.shown > 0;
             if (x.shown == 0)
@@ -411,7 +317,7 @@ private:
         lxw_row_t row = 1;
         for (const qsizetype index : order()) {
             const Question &q = m_questions[index];
-            const Slot &slot = m_slots[m_slotOfRow[index]];
+            const Slot &slot = m_slots[m_slotOf.slotOfRow(index)];
             WorkbookWriter::check(worksheet_write_string(questions, row, 0, q.seqNumber.toUtf8().constData(), nullptr));
             WorkbookWriter::check(worksheet_write_string(questions, row, 1, q.type.toUtf8().constData(), nullptr));
             const lxw_error error = worksheet_write_string(questions, row, 2, q.content.toUtf8().constData(), nullptr);
@@ -451,63 +357,37 @@ private:
 
     QList<Question> m_questions;
     QString m_sha;
-    QList<qsizetype> m_slotOfRow;     // row -> slot
-    QHash<HashKey, qsizetype> m_slotOf; // content hash -> slot
+    qint64 m_interval;
+    FleetReports::QuestionSlots m_slotOf; // row and content hash -> slot
     QList<Slot> m_slots;
     QList<Version> m_versions; // this workbook's first
     QHash<QString, Kept> m_kept; // station id -> its report
-    Enrolled m_enrolled;
+    FleetReports::Enrolled m_enrolled;
 };
 
 } // namespace
 
-int StatsMerge::run(const QString &book, const QStringList &reports, const QString &out, const QString &keys)
+int StatsMerge::run(const QString &book, const QStringList &reports, const QString &out, const QString &keys,
+                    qint64 interval)
 {
-    // The output replaces whatever file it names: never an input.
-    const QString target = QFileInfo(out).canonicalFilePath();
-    if (!target.isEmpty()) {
-        QStringList inputs = reports;
-        inputs.append(book);
-        for (const QString &input : std::as_const(inputs)) {
-            if (QFileInfo(input).canonicalFilePath() == target) {
-                printLine(stderr, QStringLiteral("输出文件不能是要读取的文件: ") + shown(out));
-                return failed;
-            }
-        }
-    }
-    Enrolled enrolled;
+    if (FleetReports::namesAnInput(out, reports + QStringList{book, keys}))
+        return failed;
+    FleetReports::Enrolled enrolled;
     if (!keys.isEmpty()) {
-        enrolled = readEnrolled(keys);
+        enrolled = FleetReports::readEnrolled(keys);
         if (!enrolled)
             return failed;
     } else {
-        printLine(stderr, QStringLiteral("提示：未提供已登记终端的公钥（--keys），统计未经认证，任何能写入上报目录的人都可以伪造"));
+        FleetReports::warnUnauthenticated();
     }
-    QFile file(book);
-    if (!file.open(QIODevice::ReadOnly)) {
-        printLine(stderr, QStringLiteral("无法读取文件: ") + shown(book));
-        return failed;
-    }
-    QCryptographicHash sha(QCryptographicHash::Sha256);
-    sha.addData(&file);
-    file.close();
-    QList<Question> questions;
+    FleetReports::Published published;
+    if (const int code = FleetReports::readPublished(book, &published); code != done)
+        return code;
+    const qsizetype count = published.questions.size();
     try {
-        questions = QuestionImport::readQuestions(book);
-    } catch (const std::exception &e) {
-        printLine(stderr, QStringLiteral("文件解析失败，请确保是标准的 .xlsx 文件"));
-        printLine(stderr, QStringLiteral("(") + QString::fromUtf8(e.what()) + QStringLiteral(")"));
-        return failed;
-    }
-    if (questions.isEmpty()) {
-        printLine(stderr, QStringLiteral("未在 Excel 中找到有效题目数据"));
-        return noQuestions;
-    }
-    const qsizetype count = questions.size();
-    try {
-        Merge merge(std::move(questions), QString::fromLatin1(sha.result().toHex()), std::move(enrolled));
+        Merge merge(published.questions, published.sha256, std::move(enrolled), interval);
         const qsizetype skipped = merge.add(reports);
-        merge.write(out);
+        merge.write(out, merge.fleet(std::move(published)));
         const qint64 others = merge.stations() - merge.stationsOfThisVersion();
         printLine(stdout, QStringLiteral("已写入 %1：%2 道题，%3 个终端")
                               .arg(shown(out))

@@ -13,7 +13,8 @@
 // workbook order), questions never shown last in workbook order. Copies of one question in
 // the workbook show the same counts: stations count them together.
 // Sheet "题库版本": this workbook and each other version that reported (SHA-256 prefix,
-// stations, total shown and correct, rate).
+// stations, total shown and correct, rate). Sheets "终端状态" and "每日使用": the stations'
+// health and the fleet's use day by day, as `quizbank dashboard` shows them (FleetSheets).
 //
 // With `keys`, a file of the enrolled stations' public key lines (one a line, as the
 // console and `quizbank station-key` show them; blank lines and lines starting with "#"
@@ -32,10 +33,10 @@ namespace StatsMerge {
 // Exit codes beyond quizbank's own: the workbook was written, but reports were left out.
 constexpr int reportsSkipped = 5;
 
-constexpr qint64 maxReportSize = qint64(16) << 20;
-
 // Returns quizbank's exit code: 0 done; 1 the workbook or the keys unreadable, or the
 // output not written or naming an input; 3 no question in the workbook; reportsSkipped.
-int run(const QString &book, const QStringList &reports, const QString &out, const QString &keys = QString());
+// `interval`: the stations' check interval in minutes, for judging how long they were silent.
+int run(const QString &book, const QStringList &reports, const QString &out, const QString &keys = QString(),
+        qint64 interval = 15);
 
 } // namespace StatsMerge

@@ -45,8 +45,17 @@ public:
     std::optional<StationReport> read()
     {
         StationReport report;
-        if (!text("{\"format\":\"quizmoor-station-report\",\"keyId\":\"") || !hex(16, &report.keyId) ||
-            !text("\",\"questions\":["))
+        if (!text("{\"format\":\"quizmoor-station-report\","))
+            return std::nullopt;
+        // Version 3: the station's health, a small object read on its own afterwards.
+        QByteArrayView health;
+        if (text("\"health\":")) {
+            const char *start = m_at;
+            if (!skipObject() || !text(","))
+                return std::nullopt;
+            health = QByteArrayView(start, m_at - 1 - start);
+        }
+        if (!text("\"keyId\":\"") || !(hex(16, &report.keyId) || nothing()) || !text("\",\"questions\":["))
             return std::nullopt;
         // An entry takes at least 60 bytes: no reservation past what the document can hold.
         report.questions.reserve((m_end - m_at) / 60);
@@ -63,12 +72,23 @@ public:
         }
         if (!text(",\"station\":\""))
             return std::nullopt;
-        // Version 2 names the station by its key's 16-digit id, version 1 by 32 random digits.
-        const bool v2 = hex(16, &report.stationId) && text("\",\"version\":2,");
-        if (!v2 && !(hex(32, &report.stationId) && text("\",\"version\":1,")))
+        // Versions 2 and 3 name the station by its key's 16-digit id, version 1 by 32
+        // random digits.
+        report.formatVersion = 0;
+        if (hex(16, &report.stationId))
+            report.formatVersion = text("\",\"version\":3,") ? 3 : text("\",\"version\":2,") ? 2 : 0;
+        else if (hex(32, &report.stationId))
+            report.formatVersion = text("\",\"version\":1,") ? 1 : 0;
+        if (report.formatVersion == 0)
             return std::nullopt;
-        if (!text("\"workbookSha256\":\"") || !hex(64, &report.workbookSha256) || !text("\"}") || m_at != m_end)
+        if (!text("\"workbookSha256\":\"") || !(hex(64, &report.workbookSha256) || nothing()) || !text("\"}") ||
+            m_at != m_end)
             return std::nullopt;
+        if (!health.isEmpty()) {
+            if (report.formatVersion != 3)
+                return std::nullopt;
+            report.health = StationHealth::fromJsonObject(QJsonDocument::fromJson(health.toByteArray()).object());
+        }
         return report;
     }
 
@@ -79,6 +99,35 @@ private:
             return false;
         m_at += expected.size();
         return true;
+    }
+
+    // An empty text: the closing quote follows.
+    bool nothing() const { return m_at < m_end && *m_at == '"'; }
+
+    // Passes over one JSON object (the cursor on its "{"), strings and nesting included.
+    bool skipObject()
+    {
+        if (m_at == m_end || *m_at != '{')
+            return false;
+        int depth = 0;
+        bool inString = false;
+        for (; m_at < m_end; ++m_at) {
+            const char c = *m_at;
+            if (inString) {
+                if (c == '\\')
+                    ++m_at;
+                else if (c == '"')
+                    inString = false;
+            } else if (c == '"') {
+                inString = true;
+            } else if (c == '{' || c == '[') {
+                ++depth;
+            } else if ((c == '}' || c == ']') && --depth == 0) {
+                ++m_at;
+                return true;
+            }
+        }
+        return false;
     }
 
     // On failure nothing is taken: the caller may try another length at the same place.
@@ -144,9 +193,17 @@ std::pair<quint64, quint64> hashKey(const QString &hex)
     return {high, low};
 }
 
-// What a report read in either form must also be: each question once, no count past the cap.
+// What a report read in either form must also be: a key id and workbook hash unless it is
+// of version 3 and holds no published version (then no question either), each question
+// once, no count past the cap.
 bool consistent(const StationReport &report, QString *error)
 {
+    const bool noVersion = report.keyId.isEmpty() && report.workbookSha256.isEmpty();
+    if ((report.keyId.isEmpty() || report.workbookSha256.isEmpty()) &&
+        (!noVersion || report.formatVersion < 3 || !report.questions.isEmpty())) {
+        fail(error, QStringLiteral("终端编号、密钥编号或题库摘要格式不正确"));
+        return false;
+    }
     // An open-addressing set of the hashes seen, at most half full: a report lists ten
     // thousand questions, a merge reads a thousand reports.
     size_t capacity = 16;
@@ -223,12 +280,14 @@ QByteArray StationReport::toJson() const
         entries.append(QJsonObject{{QStringLiteral("hash"), entry.hash},
                                    {QStringLiteral("shown"), entry.shown},
                                    {QStringLiteral("correct"), entry.correct}});
-    const QJsonObject root{{QStringLiteral("format"), format},
-                           {QStringLiteral("version"), version},
-                           {QStringLiteral("station"), stationId},
-                           {QStringLiteral("keyId"), keyId},
-                           {QStringLiteral("workbookSha256"), workbookSha256},
-                           {QStringLiteral("questions"), entries}};
+    QJsonObject root{{QStringLiteral("format"), format},
+                     {QStringLiteral("version"), version},
+                     {QStringLiteral("station"), stationId},
+                     {QStringLiteral("keyId"), keyId},
+                     {QStringLiteral("workbookSha256"), workbookSha256},
+                     {QStringLiteral("questions"), entries}};
+    if (health)
+        root.insert(QStringLiteral("health"), health->toJsonObject());
     return QJsonDocument(root).toJson(QJsonDocument::Compact);
 }
 
@@ -247,16 +306,22 @@ std::optional<StationReport> StationReport::fromJson(QByteArrayView json, QStrin
     }
     const QJsonObject root = document.object();
     const qint64 formatVersion = root.value(QStringLiteral("version")).toInteger(-1);
-    if (root.value(QStringLiteral("format")).toString() != format || (formatVersion != 1 && formatVersion != version)) {
+    if (root.value(QStringLiteral("format")).toString() != format || formatVersion < 1 || formatVersion > version) {
         fail(error, QStringLiteral("不是本程序的答题统计"));
         return std::nullopt;
     }
     StationReport report;
+    report.formatVersion = int(formatVersion);
     report.stationId = root.value(QStringLiteral("station")).toString();
     report.keyId = root.value(QStringLiteral("keyId")).toString();
     report.workbookSha256 = root.value(QStringLiteral("workbookSha256")).toString();
-    if (!isHex(report.stationId, formatVersion == 1 ? 32 : 16) || !isHex(report.keyId, 16) ||
-        !isHex(report.workbookSha256, 64)) {
+    if (formatVersion == 3 && root.value(QStringLiteral("health")).isObject())
+        report.health = StationHealth::fromJsonObject(root.value(QStringLiteral("health")).toObject());
+    // Version 3 may hold no published version: both empty.
+    const bool mayBeEmpty = formatVersion == 3;
+    if (!isHex(report.stationId, formatVersion == 1 ? 32 : 16) ||
+        !(isHex(report.keyId, 16) || (mayBeEmpty && report.keyId.isEmpty())) ||
+        !(isHex(report.workbookSha256, 64) || (mayBeEmpty && report.workbookSha256.isEmpty()))) {
         fail(error, QStringLiteral("终端编号、密钥编号或题库摘要格式不正确"));
         return std::nullopt;
     }
@@ -284,6 +349,104 @@ std::optional<StationReport> StationReport::fromJson(QByteArrayView json, QStrin
     if (!consistent(report, error))
         return std::nullopt;
     return report;
+}
+
+// ---- Health --------------------------------------------------------------------------------
+
+namespace {
+
+QString timeText(const QDateTime &time)
+{
+    return time.isValid() ? time.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss'Z'")) : QString();
+}
+
+// A time as stations write it; anything else is no time.
+QDateTime readTime(const QJsonValue &value)
+{
+    const QString text = value.toString();
+    if (text.size() != 20 || !text.endsWith(u'Z'))
+        return {};
+    QDateTime time = QDateTime::fromString(text, QStringLiteral("yyyy-MM-ddTHH:mm:ss'Z'"));
+    time.setTimeSpec(Qt::UTC);
+    return time;
+}
+
+QString readText(const QJsonValue &value)
+{
+    return value.toString().left(StationHealth::maxTextLength);
+}
+
+qint64 readCount(const QJsonValue &value)
+{
+    const qint64 number = value.toInteger(-1);
+    return number >= 0 && number <= StationReport::maxCount ? number : 0;
+}
+
+} // namespace
+
+QJsonObject StationHealth::toJsonObject() const
+{
+    QJsonArray days;
+    for (const Day &day : daily)
+        days.append(QJsonObject{{QStringLiteral("day"), day.date.toString(Qt::ISODate)},
+                                {QStringLiteral("runs"), day.runs},
+                                {QStringLiteral("finished"), day.finished},
+                                {QStringLiteral("passed"), day.passed},
+                                {QStringLiteral("scoreSum"), day.scoreSum},
+                                {QStringLiteral("durationSum"), day.durationSum}});
+    QJsonObject json{{QStringLiteral("name"), name},
+                     {QStringLiteral("program"), program},
+                     {QStringLiteral("check"), QJsonObject{{QStringLiteral("at"), timeText(checkedAt)},
+                                                           {QStringLiteral("words"), checkWords},
+                                                           {QStringLiteral("failed"), checkFailed},
+                                                           {QStringLiteral("failures"), failuresInRow}}},
+                     {QStringLiteral("started"), timeText(startedAt)},
+                     {QStringLiteral("sent"), timeText(sentAt)},
+                     {QStringLiteral("daily"), days}};
+    json.insert(QStringLiteral("bank"), bankName.isEmpty()
+                                            ? QJsonValue()
+                                            : QJsonValue(QJsonObject{{QStringLiteral("name"), bankName},
+                                                                     {QStringLiteral("serial"), bankSerial},
+                                                                     {QStringLiteral("published"),
+                                                                      timeText(bankPublished)}}));
+    return json;
+}
+
+StationHealth StationHealth::fromJsonObject(const QJsonObject &json)
+{
+    StationHealth health;
+    health.name = readText(json.value(QLatin1String("name")));
+    health.program = readText(json.value(QLatin1String("program")));
+    const QJsonObject bank = json.value(QLatin1String("bank")).toObject();
+    health.bankName = readText(bank.value(QLatin1String("name")));
+    health.bankSerial = readCount(bank.value(QLatin1String("serial")));
+    health.bankPublished = readTime(bank.value(QLatin1String("published")));
+    const QJsonObject check = json.value(QLatin1String("check")).toObject();
+    health.checkedAt = readTime(check.value(QLatin1String("at")));
+    health.checkWords = readText(check.value(QLatin1String("words")));
+    health.checkFailed = check.value(QLatin1String("failed")).toBool();
+    health.failuresInRow = readCount(check.value(QLatin1String("failures")));
+    health.startedAt = readTime(json.value(QLatin1String("started")));
+    health.sentAt = readTime(json.value(QLatin1String("sent")));
+    // Days out of order, twice, or beyond the window a station sends are passed over.
+    QDate last;
+    for (const QJsonValue &value : json.value(QLatin1String("daily")).toArray()) {
+        if (health.daily.size() >= 4 * dailyDays)
+            break;
+        const QJsonObject day = value.toObject();
+        Day entry{QDate::fromString(day.value(QLatin1String("day")).toString(), Qt::ISODate),
+                  readCount(day.value(QLatin1String("runs"))),
+                  readCount(day.value(QLatin1String("finished"))),
+                  readCount(day.value(QLatin1String("passed"))),
+                  readCount(day.value(QLatin1String("scoreSum"))),
+                  readCount(day.value(QLatin1String("durationSum")))};
+        if (!entry.date.isValid() || (last.isValid() && entry.date <= last) || entry.finished > entry.runs ||
+            entry.passed > entry.finished)
+            continue;
+        last = entry.date;
+        health.daily.append(entry);
+    }
+    return health;
 }
 
 // ---- Signed reports ------------------------------------------------------------------------

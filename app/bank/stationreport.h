@@ -4,7 +4,10 @@
 #include "question.h"
 
 #include <QByteArray>
+#include <QDate>
+#include <QDateTime>
 #include <QHash>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -14,14 +17,65 @@
 // named by a hash of their content, never by the station's row ids, and nothing about any
 // visitor is in it. One JSON document:
 //
-//   {"format": "quizmoor-station-report", "version": 2,
+//   {"format": "quizmoor-station-report", "version": 3,
 //    "station": "<16 hex>", "keyId": "<16 hex>", "workbookSha256": "<64 hex>",
+//    "health": {...},
 //    "questions": [{"hash": "<32 hex>", "shown": 12, "correct": 7}, ...]}
 //
 // The station is the key id of the station's own key (see SignedReport); reports of
-// version 1, from stations before they had keys, named it by 32 random hex digits and are
-// still read. Counts are the station's totals, not what changed since the last report: a
-// document that is lost or replaced loses nothing.
+// version 1, from stations before they had keys, named it by 32 random hex digits, and
+// reports of version 2 had no health; both are still read. In version 3 the key id and the
+// workbook's hash are empty while the station holds no published version (then it lists
+// no question). Counts are the station's totals, not what changed since the last report:
+// a document that is lost or replaced loses nothing.
+
+// How a station is doing, as its report tells it (version 3). Everything in it is the
+// station's own word: read leniently (a member missing or of the wrong kind is as if
+// absent), never trusted for more than what it says.
+//
+//   "health": {"name": "3号馆东门", "program": "1.0.3",
+//              "bank": {"name": "安全知识", "serial": 12, "published": "2026-12-17T21:00:00Z"},
+//              "check": {"at": "...Z", "words": "已是最新", "failed": false, "failures": 0},
+//              "started": "...Z", "sent": "...Z",
+//              "daily": [{"day": "2026-12-17", "runs": 40, "finished": 31, "passed": 22,
+//                         "scoreSum": 2310, "durationSum": 7400}, ...]}
+struct StationHealth
+{
+    struct Day
+    {
+        QDate date;
+        qint64 runs = 0;
+        qint64 finished = 0;
+        qint64 passed = 0;
+        qint64 scoreSum = 0;    // over the finished runs, percent points
+        qint64 durationSum = 0; // over the finished runs, seconds
+
+        bool operator==(const Day &) const = default;
+    };
+
+    QString name;    // the station's name in the sync settings, "" when none
+    QString program; // the program's version
+    // The published version the bank holds; no name when none.
+    QString bankName;
+    qint64 bankSerial = 0;
+    QDateTime bankPublished;
+    // The last check of the source.
+    QDateTime checkedAt;
+    QString checkWords;
+    bool checkFailed = false;
+    qint64 failuresInRow = 0;
+    QDateTime startedAt; // when the program started
+    QDateTime sentAt;    // when the report was made
+    QList<Day> daily;    // the days with runs, oldest first
+
+    static constexpr int dailyDays = 35;
+    static constexpr qsizetype maxTextLength = 200;
+
+    QJsonObject toJsonObject() const;
+    static StationHealth fromJsonObject(const QJsonObject &json);
+    bool operator==(const StationHealth &) const = default;
+};
+
 struct StationReport
 {
     struct Entry
@@ -37,9 +91,11 @@ struct StationReport
     QString keyId;
     QString workbookSha256;
     QList<Entry> questions;
+    std::optional<StationHealth> health; // version 3
+    int formatVersion = version;         // as read
 
     static inline const QString format = QStringLiteral("quizmoor-station-report");
-    static constexpr int version = 2;
+    static constexpr int version = 3;
     // Every count of a report is at most this: far above what any station counts, and
     // low enough that the sums of a whole fleet's reports stay exact.
     static constexpr qint64 maxCount = 1'000'000'000'000;
@@ -55,7 +111,7 @@ struct StationReport
 
     QByteArray toJson() const;
     // None, with the reason in `error`, unless it is a report of this format (version 1
-    // or 2) with well-formed ids, hashes and counts (0 <= correct <= shown <= maxCount),
+    // to 3) with well-formed ids, hashes and counts (0 <= correct <= shown <= maxCount),
     // each question's hash at most once.
     static std::optional<StationReport> fromJson(QByteArrayView json, QString *error = nullptr);
 
