@@ -106,7 +106,7 @@ header{display:flex;flex-wrap:wrap;justify-content:space-between;align-items:bas
 h1{font-size:26px;margin:0}
 h2{font-size:17px;margin:0 0 12px}
 .sub{color:var(--muted);font-size:14px}
-.cards{display:grid;grid-template-columns:repeat(auto-fit,minmax(200px,1fr));gap:14px;margin-bottom:18px}
+.cards{display:grid;grid-template-columns:repeat(auto-fit,minmax(160px,1fr));gap:14px;margin-bottom:18px}
 .card,section{background:#fff;border:1px solid var(--line);border-radius:14px}
 .card{padding:14px 18px}
 .card .label{color:var(--muted);font-size:13px}
@@ -114,9 +114,10 @@ h2{font-size:17px;margin:0 0 12px}
 .card .small{font-size:13px;color:var(--muted)}
 .card.alert .big{color:var(--danger)}
 section{padding:18px;margin-bottom:18px}
-.scroll{overflow-x:auto}
-svg.chart{display:block;width:100%;min-width:640px;height:auto}
-svg.chart text{font-size:11px;fill:#6b7280}
+.scroll{overflow-x:auto;direction:rtl}
+.scroll>*{direction:ltr}
+svg.chart{display:block;width:100%;min-width:760px;max-width:1400px;height:auto;margin:0 auto}
+svg.chart text{font-size:13px;fill:#6b7280}
 .legend{display:flex;gap:16px;font-size:13px;color:var(--muted);margin-top:6px}
 .legend i{display:inline-block;width:12px;height:12px;border-radius:3px;margin-right:6px;vertical-align:-1px}
 table{width:100%;border-collapse:collapse;font-size:14px}
@@ -139,6 +140,7 @@ footer{color:var(--muted);font-size:13px;padding:4px 2px 24px}
  h1{font-size:21px}
  table.stack thead{display:none}
  table.stack tr{display:block;border-bottom:1px solid var(--line);padding:8px 0}
+ .card .big{font-size:24px}
  table.stack td{display:flex;justify-content:space-between;gap:12px;border:0;padding:3px 2px;text-align:right}
  table.stack td::before{content:attr(data-label);color:var(--muted);text-align:left;white-space:nowrap}
  table.stack td.name{display:block;text-align:left;font-weight:600}
@@ -158,9 +160,9 @@ footer{color:var(--muted);font-size:13px;padding:4px 2px 24px}
 // Runs per day as stacked bars (finished, not finished), with a scale and date labels.
 QString dailyChart(const QList<Fleet::Day> &days)
 {
-    constexpr int width = 760;
-    constexpr int height = 230;
-    constexpr int left = 44;
+    constexpr int width = 1000;
+    constexpr int height = 260;
+    constexpr int left = 52;
     constexpr int right = 8;
     constexpr int top = 10;
     constexpr int bottom = 28;
@@ -240,8 +242,9 @@ QString figureCard(const QString &label, const Fleet::Figures &figures)
 
 QString stationRow(const Fleet::Station &station, const Fleet::View &view)
 {
+    // The content in one element: on a phone a cell is its label and its value side by side.
     const auto cell = [](const QString &label, const QString &content, const QString &cls = QString()) {
-        return QStringLiteral("<td data-label=\"%1\"%2>%3</td>")
+        return QStringLiteral("<td data-label=\"%1\"%2><span>%3</span></td>")
             .arg(label, cls.isEmpty() ? QString() : QStringLiteral(" class=\"%1\"").arg(cls), content);
     };
     QString flags;
@@ -324,6 +327,7 @@ QByteArray page(const Fleet::View &view)
     html += QStringLiteral("</div>");
 
     const QList<Fleet::Day> days = view.daily();
+    // Scrolled from the right on a narrow screen: the latest days first in sight.
     html += QStringLiteral("<section><h2>近 %1 天每日答题人次</h2><div class=\"scroll\">").arg(days.size());
     html += dailyChart(days);
     html += QStringLiteral("</div><div class=\"legend\"><span><i style=\"background:#2f6bff\"></i>完成</span>"
@@ -353,10 +357,10 @@ QByteArray page(const Fleet::View &view)
             QString content = q.question.content;
             if (content.size() > 120)
                 content = content.left(119) + u'…';
-            html += QStringLiteral("<tr><td data-label=\"序号\">%1</td><td data-label=\"题目\" class=\"content\">%2"
-                                   "<span class=\"dim\"> · %3</span></td><td data-label=\"展示次数\" class=\"num\">%4</td>"
-                                   "<td data-label=\"正确率\" class=\"num\">%5</td><td data-label=\"终端数\" "
-                                   "class=\"num\">%6</td></tr>")
+            html += QStringLiteral("<tr><td data-label=\"序号\"><span>%1</span></td><td data-label=\"题目\" "
+                                   "class=\"name content\">%2<span class=\"dim\"> · %3</span></td><td data-label=\"展示次数\" "
+                                   "class=\"num\"><span>%4</span></td><td data-label=\"正确率\" class=\"num\"><span>%5</span>"
+                                   "</td><td data-label=\"终端数\" class=\"num\"><span>%6</span></td></tr>")
                         .arg(esc(q.question.seqNumber), esc(content), esc(q.question.type), number(q.shown),
                              percent(double(q.correct) / double(q.shown)), number(q.stations));
         }

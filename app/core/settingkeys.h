@@ -85,6 +85,8 @@ inline constexpr TextSetting bankSyncPublicKey{"BANK_SYNC_PUBLIC_KEY", ""};
 // The bank's name as its publisher signs it: a statement for a bank of another name (the
 // same publisher's other bank) is refused.
 inline constexpr TextSetting bankSyncName{"BANK_SYNC_NAME", ""};
+// The station's name in its reports ("3号馆东门"), for the publisher's overview; may be empty.
+inline constexpr TextSetting bankSyncStationName{"BANK_SYNC_STATION_NAME", ""};
 // Minutes between two checks of the source.
 inline constexpr IntSetting bankSyncInterval{"BANK_SYNC_INTERVAL", 15, 5, 1440};
 // Where the station puts its answer counts (https, HTTP PUT); empty: no reports.
@@ -97,8 +99,8 @@ inline constexpr TextSetting bankSyncExtraCa{"BANK_SYNC_EXTRA_CA", ""};
 // highest version accepted per publisher key and bank name, the statement's validators for
 // conditional requests, a signed workbook that could not be imported), "lastCheckAt" (ms
 // since the epoch), "lastResult", "lastCheckFailed", "failures" (in a row), "importNotes"
-// and "notedRows" (what the last replacement skipped), "reported" and "reportedAt" (SHA-256
-// of the last report the server accepted, and when).
+// and "notedRows" (what the last replacement skipped), "reported" and "reportedAt" (a
+// fingerprint of the last report the server accepted, its times left out, and when).
 inline constexpr KeyOnly bankSyncState{"BANK_SYNC_STATE"};
 
 } // namespace Settings

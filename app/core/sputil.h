@@ -50,6 +50,8 @@ public:
     static QFuture<bool> saveBankSyncPublicKey(const QString &value);
     static std::optional<QString> getBankSyncName();
     static QFuture<bool> saveBankSyncName(const QString &value);
+    static std::optional<QString> getBankSyncStationName();
+    static QFuture<bool> saveBankSyncStationName(const QString &value);
     static std::optional<qint64> getBankSyncInterval();
     static QFuture<bool> saveBankSyncInterval(qint64 value);
     static std::optional<QString> getBankSyncReportUrl();

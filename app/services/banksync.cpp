@@ -3,6 +3,8 @@
 #include "../bank/dberror.h"
 #include "../bank/questiondbservice.h"
 #include "../bank/stationreport.h"
+#include "../bank/usagelog.h"
+#include "../core/appinfo.h"
 #include "../core/async.h"
 #include "../core/controllerregistry.h"
 #include "../core/homesync.h"
@@ -102,6 +104,7 @@ BankSync::BankSync(BankSyncConfig config, std::unique_ptr<BankSyncTimer> timer, 
     , m_timer(std::move(timer))
     , m_random(std::move(random))
     , m_keyFolder(std::move(keyFolder))
+    , m_startedAt(QDateTime::fromMSecsSinceEpoch(nowMs(), Qt::UTC))
 {
     if (!g_instance)
         g_instance = this;
@@ -370,39 +373,74 @@ void BankSync::noteResult(const BankSyncOutcome &outcome)
 QCoro::Task<> BankSync::sendReport(QString reportUrl, QString ca)
 {
     const QPointer<BankSync> self(this);
-    if (!m_held)
-        co_return; // the bank is not a published version: the counts would name none
     const std::optional<BankSignature::KeyPair> key = stationKey();
     if (!key)
         co_return;
+    // The answer counts name the published version they were counted on: none without one.
+    const std::optional<BankStatement> held = m_held;
     QList<Question> bank;
     QHash<qint64, AnswerCounts> counts;
+    if (held) {
+        try {
+            auto reading = QuestionDbService().getAllQuestions();
+            bank = co_await reading;
+            auto counting = QuestionDbService().getAnswerCounts();
+            counts = co_await counting;
+        } catch (const DbError &e) {
+            if (self)
+                Logger::error(kLog + QStringLiteral("无法读取作答统计：") + QString::fromUtf8(e.what()));
+            co_return;
+        }
+    }
+    // The run log's days; a run log that cannot be read leaves them out, not the report.
+    const QDate today = QDateTime::fromMSecsSinceEpoch(nowMs()).toLocalTime().date();
+    QList<DailyUsage> days;
     try {
-        auto reading = QuestionDbService().getAllQuestions();
-        bank = co_await reading;
-        auto counting = QuestionDbService().getAnswerCounts();
-        counts = co_await counting;
+        auto reading = QuestionDbService().getDailyUsage(today.addDays(1 - StationHealth::dailyDays), today);
+        days = co_await reading;
     } catch (const DbError &e) {
         if (self)
-            Logger::error(kLog + QStringLiteral("无法读取作答统计：") + QString::fromUtf8(e.what()));
-        co_return;
+            Logger::error(kLog + QStringLiteral("无法读取使用记录：") + QString::fromUtf8(e.what()));
     }
-    if (!self || !m_held)
+    if (!self)
         co_return;
-    StationReport report = StationReport::of(bank, counts);
+    StationReport report = held ? StationReport::of(bank, counts) : StationReport{};
     report.stationId = QString::fromLatin1(key->publicKey.id);
-    report.keyId = QString::fromLatin1(m_held->keyId);
-    report.workbookSha256 = QString::fromLatin1(m_held->sha256);
-    const QByteArray json = SignedReport::seal(report.toJson(), *key);
-    const QString hash = QString::fromLatin1(QCryptographicHash::hash(json, QCryptographicHash::Sha256).toHex());
-    // Sent when it changed, and at least once a day: a document someone else put in its
-    // place on the server does not stay there.
+    if (held) {
+        report.keyId = QString::fromLatin1(held->keyId);
+        report.workbookSha256 = QString::fromLatin1(held->sha256);
+    }
+    StationHealth health;
+    health.name = Settings::bankSyncStationName.orDefault(SpUtil::getBankSyncStationName()).trimmed();
+    health.program = AppInfo::version;
+    if (held) {
+        health.bankName = held->name;
+        health.bankSerial = held->serial;
+        health.bankPublished = held->published;
+    }
+    health.checkWords = m_lastResult;
+    health.checkFailed = m_lastCheckFailed;
+    health.failuresInRow = m_failures;
+    health.startedAt = m_startedAt;
+    for (const DailyUsage &day : std::as_const(days)) {
+        if (day.runs > 0)
+            health.daily.append({day.date, day.runs, day.finished, day.passed, day.scoreSum, day.durationSum});
+    }
+    // Sent when what it says changed (the times it was made and checked aside), and at
+    // least once a day: a document someone else put in its place does not stay there.
+    report.health = health;
+    const QString fingerprint =
+        QString::fromLatin1(QCryptographicHash::hash(report.toJson(), QCryptographicHash::Sha256).toHex());
     const qint64 now = nowMs();
-    if (hash == m_reported && now - m_reportedAt < kDayMs && now >= m_reportedAt) {
+    health.checkedAt = m_lastCheckAt > 0 ? QDateTime::fromMSecsSinceEpoch(m_lastCheckAt, Qt::UTC) : QDateTime();
+    health.sentAt = QDateTime::fromMSecsSinceEpoch(now, Qt::UTC);
+    report.health = health;
+    if (fingerprint == m_reported && now - m_reportedAt < kDayMs && now >= m_reportedAt) {
         m_reportPending = false;
         co_return;
     }
     m_reportPending = true;
+    const QByteArray json = SignedReport::seal(report.toJson(), *key);
 
     const QUrl target = reportTarget(reportUrl, report.stationId);
     BankSyncCheck check(m_config);
@@ -419,13 +457,13 @@ QCoro::Task<> BankSync::sendReport(QString reportUrl, QString ca)
     if (failure.isEmpty() && (status < 200 || status > 299))
         failure = QStringLiteral("服务器返回 HTTP %1").arg(status);
     if (failure.isEmpty()) {
-        m_reported = hash;
+        m_reported = fingerprint;
         m_reportedAt = now;
         m_reportPending = false;
-        Logger::info(kLog + QStringLiteral("已上报作答统计：") + target.toString());
+        Logger::info(kLog + QStringLiteral("已上报终端状态和作答统计：") + target.toString());
         saveState();
     } else {
-        Logger::error(kLog + QStringLiteral("上报作答统计失败，下次检查时重试：") + failure);
+        Logger::error(kLog + QStringLiteral("上报失败，下次检查时重试：") + failure);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "upgradeservice.h"
 
 #include <QCoro/QCoroTask>
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -67,8 +68,9 @@ public:
     // Makes a new station key (for stations cloned from one disk image); the next check
     // reports under the new id. False when it could not be written.
     bool remakeStationKey();
-    // A report was refused or failed, or the counts changed since the last one the server
-    // accepted, or a day has passed since: the next check sends one.
+    // A report was refused or failed, or what it says (counts, use, health) changed since
+    // the last one the server accepted, or a day has passed since: the next check sends
+    // one. A station that holds no published version reports its health without counts.
     bool reportPending() const { return m_reportPending; }
     const BankSyncMemory &memory() const { return m_memory; }
     // The signed statement of the published version the bank holds, as the last check or
@@ -123,6 +125,7 @@ private:
     std::unique_ptr<BankSyncTimer> m_timer;
     std::function<double()> m_random;
     QString m_keyFolder;
+    QDateTime m_startedAt; // when the program started, as reports tell
     std::optional<BankSignature::KeyPair> m_stationKey;
     bool m_started = false;
     int m_failures = 0;

@@ -2,7 +2,8 @@ import QtQuick
 import Quizmoor
 
 // "题库同步设置": the address of the published workbook, the publisher's public key line,
-// the bank's name as the publisher signs it, the check interval in minutes and the optional report address, each with its error
+// the bank's name as the publisher signs it, this station's name in its reports, the check
+// interval in minutes and the optional report address, each with its error
 // under it. "保存" stores them when all are fit; while a source is stored "停用同步" offers
 // to hand the bank back to local editing. The close button and "取消" close it unchanged.
 //   form: BankSyncForm; signals save(), stop(), dismiss()
@@ -118,6 +119,14 @@ DsDialog {
             controller: dialog.form ? dialog.form.interval : null
             error: dialog.form ? dialog.form.intervalError : ""
             hints: Qt.ImhDigitsOnly
+        }
+        LabeledField {
+            objectId: "bankSyncStationName"
+            label: "终端名称（可选）"
+            hint: "例如 3号馆东门"
+            note: "在发布端的终端总览中显示"
+            controller: dialog.form ? dialog.form.stationName : null
+            error: dialog.form ? dialog.form.stationNameError : ""
         }
         LabeledField {
             objectId: "bankSyncReport"

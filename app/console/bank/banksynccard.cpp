@@ -19,6 +19,8 @@ BankSyncForm::BankSyncForm(QObject *parent)
     , m_url(new TextController(BankSync::configuredSource(), this))
     , m_publicKey(new TextController(Settings::bankSyncPublicKey.orDefault(SpUtil::getBankSyncPublicKey()), this))
     , m_bankName(new TextController(Settings::bankSyncName.orDefault(SpUtil::getBankSyncName()), this))
+    , m_stationName(
+          new TextController(Settings::bankSyncStationName.orDefault(SpUtil::getBankSyncStationName()), this))
     , m_interval(new TextController(
           QString::number(Settings::bankSyncInterval.clamped(SpUtil::getBankSyncInterval())), this))
     , m_reportUrl(new TextController(Settings::bankSyncReportUrl.orDefault(SpUtil::getBankSyncReportUrl()), this))
@@ -36,6 +38,7 @@ BankSyncForm::BankSyncForm(QObject *parent)
     clearOnEdit(m_url, &BankSyncForm::m_urlError);
     clearOnEdit(m_publicKey, &BankSyncForm::m_publicKeyError);
     clearOnEdit(m_bankName, &BankSyncForm::m_bankNameError);
+    clearOnEdit(m_stationName, &BankSyncForm::m_stationNameError);
     clearOnEdit(m_interval, &BankSyncForm::m_intervalError);
     clearOnEdit(m_reportUrl, &BankSyncForm::m_reportUrlError);
 }
@@ -81,6 +84,15 @@ QString BankSyncForm::checkBankName(const QString &text)
     return QString();
 }
 
+QString BankSyncForm::checkStationName(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return QString(); // no name: the station's id stands for it
+    if (!BankStatement::isValidName(text.trimmed()))
+        return QStringLiteral("终端名称最多 %1 个字，不能含控制字符").arg(BankStatement::maxNameLength);
+    return QString();
+}
+
 QString BankSyncForm::checkInterval(const QString &text)
 {
     bool ok = false;
@@ -106,11 +118,12 @@ bool BankSyncForm::validate()
     m_urlError = checkUrl(m_url->text());
     m_publicKeyError = checkPublicKey(m_publicKey->text());
     m_bankNameError = checkBankName(m_bankName->text());
+    m_stationNameError = checkStationName(m_stationName->text());
     m_intervalError = checkInterval(m_interval->text());
     m_reportUrlError = checkReportUrl(m_reportUrl->text());
     emit errorsChanged();
     return m_urlError.isEmpty() && m_publicKeyError.isEmpty() && m_bankNameError.isEmpty() &&
-           m_intervalError.isEmpty() && m_reportUrlError.isEmpty();
+           m_stationNameError.isEmpty() && m_intervalError.isEmpty() && m_reportUrlError.isEmpty();
 }
 
 // ---- The card --------------------------------------------------------------------------
@@ -252,6 +265,7 @@ void BankSyncCard::saveSettings()
     SpUtil::saveBankSyncUrl(m_form->url()->text().trimmed());
     SpUtil::saveBankSyncPublicKey(m_form->publicKey()->text().trimmed());
     SpUtil::saveBankSyncName(m_form->bankName()->text().trimmed());
+    SpUtil::saveBankSyncStationName(m_form->stationName()->text().trimmed());
     SpUtil::saveBankSyncInterval(m_form->interval()->text().trimmed().toLongLong());
     SpUtil::saveBankSyncReportUrl(m_form->reportUrl()->text().trimmed());
     closeSettings();

@@ -21,11 +21,13 @@ class APP_EXPORT BankSyncForm : public QObject
     Q_PROPERTY(TextController *url READ url CONSTANT)
     Q_PROPERTY(TextController *publicKey READ publicKey CONSTANT)
     Q_PROPERTY(TextController *bankName READ bankName CONSTANT)
+    Q_PROPERTY(TextController *stationName READ stationName CONSTANT)
     Q_PROPERTY(TextController *interval READ interval CONSTANT)
     Q_PROPERTY(TextController *reportUrl READ reportUrl CONSTANT)
     Q_PROPERTY(QString urlError READ urlError NOTIFY errorsChanged)
     Q_PROPERTY(QString publicKeyError READ publicKeyError NOTIFY errorsChanged)
     Q_PROPERTY(QString bankNameError READ bankNameError NOTIFY errorsChanged)
+    Q_PROPERTY(QString stationNameError READ stationNameError NOTIFY errorsChanged)
     Q_PROPERTY(QString intervalError READ intervalError NOTIFY errorsChanged)
     Q_PROPERTY(QString reportUrlError READ reportUrlError NOTIFY errorsChanged)
     // A source is stored: the dialog offers to stop following it.
@@ -38,11 +40,13 @@ public:
     TextController *url() const { return m_url; }
     TextController *publicKey() const { return m_publicKey; }
     TextController *bankName() const { return m_bankName; }
+    TextController *stationName() const { return m_stationName; }
     TextController *interval() const { return m_interval; }
     TextController *reportUrl() const { return m_reportUrl; }
     QString urlError() const { return m_urlError; }
     QString publicKeyError() const { return m_publicKeyError; }
     QString bankNameError() const { return m_bankNameError; }
+    QString stationNameError() const { return m_stationNameError; }
     QString intervalError() const { return m_intervalError; }
     QString reportUrlError() const { return m_reportUrlError; }
     bool following() const { return m_following; }
@@ -51,6 +55,7 @@ public:
     static QString checkUrl(const QString &text);
     static QString checkPublicKey(const QString &text);
     static QString checkBankName(const QString &text);
+    static QString checkStationName(const QString &text);
     static QString checkInterval(const QString &text);
     static QString checkReportUrl(const QString &text);
 
@@ -64,11 +69,13 @@ private:
     TextController *m_url;
     TextController *m_publicKey;
     TextController *m_bankName;
+    TextController *m_stationName;
     TextController *m_interval;
     TextController *m_reportUrl;
     QString m_urlError;
     QString m_publicKeyError;
     QString m_bankNameError;
+    QString m_stationNameError;
     QString m_intervalError;
     QString m_reportUrlError;
     bool m_following = false;
