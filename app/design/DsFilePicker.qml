@@ -288,7 +288,7 @@ T.Popup {
             DsText {
                 anchors.centerIn: parent
                 visible: rows.count === 0
-                text: "此文件夹中没有可选的文件"
+                text: root.logic.emptyText
                 textStyle: "body"
                 color: Ds.inkMuted
             }
