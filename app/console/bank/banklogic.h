@@ -101,6 +101,8 @@ public:
     // The answer: "追加到题库", "跳过已有的题目", "替换整个题库" (asked again first), or none
     // (cancelled).
     Q_INVOKABLE void chooseImport(int mode); // ImportMode as a number; -1 cancels
+    // Asks the choice for a picked workbook (the screenshot tool shows it this way).
+    void setImportChoice(const QString &path);
     ~BankLogic() override;
     QCoro::Task<> importExcelTask();
     // Reads the running import's row count into importRowsRead (a timer does it).
@@ -158,7 +160,6 @@ private:
     QCoro::Task<> deleteOneTask(qint64 id);
     QCoro::Task<> editQuestionTask(qint64 id);
     static QCoro::Task<> runImport(QString path, ImportMode mode, TabSeams seams);
-    void setImportChoice(const QString &path);
 
     TabSeams m_seams;
     BankSyncCard *m_sync = nullptr;
