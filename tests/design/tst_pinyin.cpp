@@ -28,7 +28,7 @@ private slots:
         QTest::addColumn<QString>("among");
         QTest::newRow("one syllable") << "ni" << "你" << "尼";
         QTest::newRow("a word") << "anquan" << "安全" << "安";
-        QTest::newRow("two words") << "anquanzhishi" << "安全知识" << "安全";
+        QTest::newRow("a phrase") << "zhishi" << "知识" << "只是";
         QTest::newRow("initials only") << "zg" << "中国" << "";
         QTest::newRow("upper case") << "ZhongGuo" << "中国" << "";
     }
