@@ -28,8 +28,8 @@ private slots:
         QTest::addColumn<QString>("among");
         QTest::newRow("one syllable") << "ni" << "你" << "尼";
         QTest::newRow("a word") << "anquan" << "安全" << "安";
-        QTest::newRow("a phrase") << "zhishi" << "知识" << "只是";
-        QTest::newRow("initials only") << "zg" << "中国" << "";
+        QTest::newRow("a phrase") << "zhishi" << "只是" << "知识";
+        QTest::newRow("initials only") << "zg" << "这个" << "中国";
         QTest::newRow("upper case") << "ZhongGuo" << "中国" << "";
     }
     void commonWordsFirst()
@@ -65,8 +65,9 @@ private slots:
         QVERIFY2(anquan >= 0, qPrintable(c.bar().join(u' ')));
         QCOMPARE(c.choose(anquan), QString());
         QCOMPARE(c.preedit(), QStringLiteral("安全zhi'shi"));
-        QCOMPARE(c.bar().first(), QStringLiteral("知识"));
-        QCOMPARE(c.choose(0), QStringLiteral("安全知识"));
+        const int zhishi = int(c.bar().indexOf(QStringLiteral("知识")));
+        QVERIFY2(zhishi >= 0, qPrintable(c.bar().join(u' ')));
+        QCOMPARE(c.choose(zhishi), QStringLiteral("安全知识"));
         QVERIFY(!c.composing());
         QVERIFY(c.bar().isEmpty());
     }

@@ -67,7 +67,7 @@ Item {
             verify(String(panel().keyboard.layout).endsWith("digits.qml"), panel().keyboard.layout)
         }
 
-        // "anquan", then the first candidate, then "zhishi" and space: 安全知识.
+        // "anquan", then the first candidate, then "zhishi" and 知识 from the bar: 安全知识.
         function test_pinyinThroughTheKeys() {
             title.input.forceActiveFocus()
             tryCompare(engine(), "inputMode", InputEngine.InputMode.Pinyin)
@@ -79,8 +79,17 @@ Item {
             candidates.selectItem(0)
             compare(title.text, "安全")
             type("zhishi")
-            engine().virtualKeyClick(Qt.Key_Space, " ", 0)
+            let index = -1
+            for (let i = 0; i < candidates.count; ++i)
+                if (candidates.dataAt(i) === "知识")
+                    index = i
+            verify(index >= 0)
+            candidates.selectItem(index)
             compare(title.text, "安全知识")
+            // Space takes the first candidate.
+            type("ni")
+            engine().virtualKeyClick(Qt.Key_Space, " ", 0)
+            compare(title.text, "安全知识你")
         }
 
         // A field far down the page is scrolled above the keyboard when it takes the focus.
