@@ -9,6 +9,7 @@
 #include "banktesting.h"
 #include "workbooks.h"
 #include "bank/questiondbservice.h"
+#include "bank/questionimport.h"
 #include "console/bank/questioneditor.h"
 #include "console/bank/questionlistmodel.h"
 #include "console/bank/banklogic.h"
