@@ -20,7 +20,7 @@ Item {
         readonly property bool shown: holder.allowed && Qt.inputMethod.visible && !OnScreenKeyboard.hardwareKeyboardInUse
         // Wide windows get a keyboard of a hand's width, not the window's: keys stay reachable
         // and the page keeps most of the height.
-        readonly property real panelWidth: Math.min(width, Math.max(560, height * 1.25))
+        readonly property real panelWidth: Math.min(width, Math.max(560, height * 1.1))
 
         parent: T.Overlay.overlay
         anchors.fill: parent

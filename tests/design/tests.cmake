@@ -11,3 +11,4 @@ if(NOT WIN32)
   set_tests_properties(qml_design_onscreenkeyboard PROPERTIES
     ENVIRONMENT "${QUIZMOOR_TEST_ENV};QT_IM_MODULE=qtvirtualkeyboard;QT_VIRTUALKEYBOARD_DESKTOP_DISABLE=1" TIMEOUT 180)
 endif()
+quizmoor_add_test(tst_onscreenkeyboard design/tst_onscreenkeyboard.cpp)
