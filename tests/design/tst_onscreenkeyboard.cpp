@@ -2,7 +2,7 @@
 // The window system's events only; keys the program sends itself (the on-screen keyboard's)
 // do not count.
 
-#include "onscreenkeyboard.h"
+#include "design/onscreenkeyboard.h"
 #include "testhome.h"
 
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
 // The pinyin input: Debian's engine with its dictionary, and one composition from the
 // first letter to the text handed to the field.
 
-#include "pinyincomposer.h"
-#include "pinyindecoder.h"
+#include "design/pinyincomposer.h"
+#include "design/pinyindecoder.h"
 #include "testhome.h"
 
 #include <QDir>
