@@ -48,6 +48,8 @@ class TestProcessLife : public QObject
     // Waits until the program has opened its bank (the log says so).
     static bool waitUntilRunning(const QString &home, QProcess &process)
     {
+        if (!process.waitForStarted(10000))
+            return false;
         QElapsedTimer clock;
         clock.start();
         while (clock.elapsed() < 30000 && process.state() == QProcess::Running) {
