@@ -42,7 +42,8 @@ private slots:
         QCOMPARE(candidates.first(), first);
         if (!among.isEmpty())
             QVERIFY2(candidates.contains(among), qPrintable(candidates.join(u' ')));
-        QCOMPARE(candidates.removeDuplicates(), 0);
+        QStringList unique = candidates;
+        QCOMPARE(unique.removeDuplicates(), 0);
     }
 
     void nothingForNoLetters()
