@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import QtQuick.Templates as T
 import QtQuick.VirtualKeyboard
 import QtQuick.VirtualKeyboard.Settings
@@ -23,7 +24,9 @@ Item {
         readonly property real panelWidth: Math.min(width, Math.max(560, height * 1.1))
 
         parent: T.Overlay.overlay
-        anchors.fill: parent
+        // The window's size (the overlay may not have taken it yet when this is made).
+        width: holder.Window.width
+        height: holder.Window.height
         z: 1000
 
         Rectangle {
@@ -56,7 +59,7 @@ Item {
         function revealFocus() {
             if (!root.shown)
                 return
-            const window = root.Window.window
+            const window = holder.Window.window
             const item = window ? window.activeFocusItem : null
             if (!item)
                 return
@@ -71,7 +74,7 @@ Item {
                     continue
                 const wanted = overlap > 0 ? p.contentY + overlap : p.contentY - upward
                 const limit = Math.max(0, p.contentHeight - p.height + (p.bottomMargin || 0))
-                const next = Math.max(0, Math.min(wanted, limit + Math.max(0, overlap)))
+                const next = Math.max(0, Math.min(wanted, limit))
                 const moved = next - p.contentY
                 p.contentY = next
                 overlap -= moved
@@ -88,6 +91,11 @@ Item {
             target: Qt.inputMethod
             function onVisibleChanged() { reveal.restart() }
             function onCursorRectangleChanged() { if (root.shown) reveal.restart() }
+        }
+        // Another field takes the focus while the keyboard stays open.
+        Connections {
+            target: holder.Window.window
+            function onActiveFocusItemChanged() { if (root.shown) reveal.restart() }
         }
         onShownChanged: reveal.restart()
 

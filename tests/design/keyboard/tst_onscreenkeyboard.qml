@@ -58,7 +58,7 @@ Item {
             title.input.forceActiveFocus()
             tryVerify(() => Qt.inputMethod.visible)
             tryCompare(OnScreenKeyboard, "inset", panel().height)
-            verify(OnScreenKeyboard.inset > 150)
+            verify(OnScreenKeyboard.inset > 150, "inset " + OnScreenKeyboard.inset + " panel " + panel().height + " w " + panel().width)
             compare(InputContext.locale, "zh_CN")
             compare(engine().inputMode, InputEngine.InputMode.Pinyin)
 
@@ -96,7 +96,8 @@ Item {
         function test_theFocusedFieldStaysInSight() {
             number.input.forceActiveFocus()
             tryCompare(OnScreenKeyboard, "inset", panel().height)
-            tryVerify(() => number.mapToItem(window, 0, 0).y + number.height <= window.height - OnScreenKeyboard.inset, 2000)
+            tryVerify(() => number.mapToItem(window, 0, 0).y + number.height <= window.height - OnScreenKeyboard.inset, 2000,
+                      "field at " + number.mapToItem(window, 0, 0).y + " inset " + OnScreenKeyboard.inset + " contentY " + page.contentY)
             verify(number.mapToItem(window, 0, 0).y >= 0)
         }
 
