@@ -56,20 +56,20 @@ set(CPACK_PACKAGE_VENDOR "${QUIZMOOR_PUBLISHER}")
 set(CPACK_PACKAGE_CONTACT "${QUIZMOOR_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${QUIZMOOR_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "self-service quiz station for touch-screen kiosks")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "self-service quiz station for touch-screen kiosks
- quizmoor turns a touch screen into a quiz station. A visitor starts a timed
- quiz on the home screen, answers single-choice, multiple-choice and
- true/false questions from the station's own question bank, sees after each
- answer what was right and why, and ends on a scored result.
- .
- An administrator opens a PIN-locked console from a hidden corner of the home
- screen to manage the bank (editor and .xlsx import), the quiz rules, the
- appearance, a screen saver and the PIN; text fields bring up an on-screen
- keyboard with Chinese pinyin. quizmoor-kiosk makes a dedicated machine boot
- straight into quizmoor under the cage compositor. Everything on screen is in
- Simplified Chinese.
- .
- The package also brings quizbank, the question bank from the command line.")
+# The long description under the summary; cpack indents it and marks the empty lines.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "quizmoor turns a touch screen into a quiz station. A visitor starts a timed
+quiz on the home screen, answers single-choice, multiple-choice and
+true/false questions from the station's own question bank, sees after each
+answer what was right and why, and ends on a scored result.
+
+An administrator opens a PIN-locked console from a hidden corner of the home
+screen to manage the bank (editor and .xlsx import), the quiz rules, the
+appearance, a screen saver and the PIN; text fields bring up an on-screen
+keyboard with Chinese pinyin. quizmoor-kiosk makes a dedicated machine boot
+straight into quizmoor under the cage compositor. Everything on screen is in
+Simplified Chinese.
+
+The package also brings quizbank, the question bank from the command line.")
 set(CPACK_PACKAGING_INSTALL_PREFIX ${QUIZMOOR_APP_DIR})
 # Staged with DESTDIR, so the desktop pieces' absolute destinations land in the package too.
 set(CPACK_SET_DESTDIR ON)

@@ -65,7 +65,7 @@ echo "$depends" | grep -q "libgooglepinyin0" || fail "Depends lacks the pinyin e
 
 # Debian's own checks: no error (the run fails on one), warnings shown.
 if command -v lintian >/dev/null 2>&1; then
-  lint="$(lintian --fail-on error --no-tag-display-limit "$deb" 2>&1)" || fail "lintian:
+  lint="$(lintian --fail-on error --tag-display-limit 0 "$deb" 2>&1)" || fail "lintian:
 $lint"
   [ -z "$lint" ] || echo "lintian: $lint"
 else
