@@ -93,9 +93,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # libraries it finds.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
   "qml6-module-qtqml, qml6-module-qtqml-workerscript, qml6-module-qtquick, qml6-module-qtquick-templates, qml6-module-qtquick-layouts, qml6-module-qtquick-shapes, qml6-module-qtquick-virtualkeyboard, qt6-virtualkeyboard-plugin, qml6-module-qt-labs-folderlistmodel, libssl3, fonts-noto-cjk, fonts-noto-cjk-extra, qt6-translations-l10n")
-# The kiosk session (quizmoor-kiosk): the compositor, the X server it insists on starting,
-# and Qt's Wayland platform.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cage, xwayland, qt6-wayland")
+# The kiosk session (quizmoor-kiosk): the compositor, and the X server it starts, on which
+# quizmoor runs (Qt's Wayland platform takes no input method of the program's own).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cage, xwayland")
 # Opening a vendor website, when a build names one.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xdg-utils")
 # Removing the package switches the kiosk off (prerm); purging forgets it (postrm).

@@ -15,7 +15,7 @@ BUILD_PKGS=(cmake ninja-build g++ pkg-config
   qt6-virtualkeyboard-dev qml6-module-qtquick-virtualkeyboard qt6-virtualkeyboard-plugin libgooglepinyin0-dev)
 # The Debian package: cpack's DEB generator runs dpkg-shlibdeps; lintian checks it. The
 # kiosk trial (tests/package/kiosk.sh) runs it under cage, headless, and grim takes the picture.
-PACKAGE_PKGS=(dpkg-dev file lintian cage xwayland grim qt6-wayland)
+PACKAGE_PKGS=(dpkg-dev file lintian cage xwayland grim)
 RUN_PKGS=(xvfb)
 # The Windows pieces: cross-built with mingw-w64 and tested under Wine (tests/win32/run.sh);
 # test installers are signed with a throwaway certificate (also by the Linux verifier's tests).

@@ -60,12 +60,15 @@ done
 # One entry per dependency, and nothing recommended that the kiosk does not use.
 dups="$(echo "$depends" | tr ',' '\n' | sed 's/^ *//; s/ .*//' | sort | uniq -d)"
 [ -z "$dups" ] || fail "Depends lists twice: $dups"
-[ "$(dpkg-deb -f "$deb" Recommends)" = "cage, xwayland, qt6-wayland" ] || fail "Recommends: $(dpkg-deb -f "$deb" Recommends)"
+[ "$(dpkg-deb -f "$deb" Recommends)" = "cage, xwayland" ] || fail "Recommends: $(dpkg-deb -f "$deb" Recommends)"
 echo "$depends" | grep -q "libgooglepinyin0" || fail "Depends lacks the pinyin engine: $depends"
 
 # Debian's own checks: no error (the run fails on one), warnings shown.
 if command -v lintian >/dev/null 2>&1; then
-  lint="$(lintian --fail-on error --tag-display-limit 0 "$deb" 2>&1)" || fail "lintian:
+  lint_status=0
+  lint="$(lintian --fail-on error --tag-display-limit 0 "$deb" 2>&1)" || lint_status=$?
+  lint="$(echo "$lint" | grep -v 'running with root privileges' || true)"
+  [ "$lint_status" = 0 ] || fail "lintian:
 $lint"
   [ -z "$lint" ] || echo "lintian: $lint"
 else
