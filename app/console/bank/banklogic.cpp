@@ -269,11 +269,13 @@ void BankLogic::resetAnswerCounts()
 
 // After the confirmation: the write, then (if the console is still there) the reload and
 // the notice.
-void BankLogic::confirmBankWrite(const QString &title, const QString &message, BankWrite write, const QString &done)
+// `guarded`: a write to the questions, refused when a source took the bank meanwhile.
+void BankLogic::confirmBankWrite(const QString &title, const QString &message, BankWrite write, const QString &done,
+                                 bool guarded)
 {
     QPointer<BankLogic> self(this);
-    m_seams.confirm(title, message, [self, write, done] {
-        if (self)
+    m_seams.confirm(title, message, [self, write, done, guarded] {
+        if (self && (!guarded || self->m_sync->allowEdit()))
             launchDetached(self->bankWriteTask(write, done));
     });
 }
@@ -301,7 +303,7 @@ void BankLogic::deleteALLQuestion()
     if (!m_sync->allowEdit())
         return;
     confirmBankWrite(QStringLiteral("清空全部题库？"), QStringLiteral("将删除数据库中存储的所有题目，操作无法恢复。"),
-                     &QuestionDbService::deleteAllQuestions, QStringLiteral("题库已清空"));
+                     &QuestionDbService::deleteAllQuestions, QStringLiteral("题库已清空"), true);
 }
 
 void BankLogic::deleteQuestion(qint64 id)
@@ -487,6 +489,12 @@ QCoro::Task<> BankLogic::importExcelTask()
         running.setPicking(false);
         co_return;
     }
+    // A source may have taken the bank while the picker was open.
+    if (!BankSyncCard::editable()) {
+        running.setPicking(false);
+        self->m_seams.notify(BankSyncCard::managedReason(), QStringLiteral("导入已取消"), NoticeTone::warning);
+        co_return;
+    }
     // Still busy: the choice of what to do with the bank is asked now.
     self->setImportChoice(paths.first());
 }
@@ -518,7 +526,7 @@ void BankLogic::chooseImport(int mode)
     const QString path = m_importChoice;
     setImportChoice(QString());
     RunningImport &running = RunningImport::instance();
-    if (mode < int(ImportMode::append) || mode > int(ImportMode::replace) || !m_sync->allowEdit() || importing()) {
+    if (mode < int(ImportMode::append) || mode > int(ImportMode::replace) || !BankSyncCard::editable() || importing()) {
         running.setPicking(false);
         return;
     }
@@ -537,7 +545,8 @@ void BankLogic::chooseImport(int mode)
                         QFileInfo(path).fileName() +
                         QStringLiteral("」中的题目，操作无法恢复；未改动的题目保留作答统计。"),
                     [path, seams] {
-                        if (!RunningImport::instance().active() && !RunningImport::instance().picking())
+                        if (!RunningImport::instance().active() && !RunningImport::instance().picking() &&
+                            BankSyncCard::editable())
                             launchDetached(runImport(path, ImportMode::replace, seams));
                     });
 }
