@@ -45,10 +45,14 @@ list(APPEND APP_QML_FILES
   # Surfaces and feedback.
   design/DsAppear.qml
   design/DsBadge.qml
+  design/DsBarChart.qml
   design/DsCard.qml
+  design/DsChartLegend.qml
+  design/DsChartTip.qml
   design/DsDialog.qml
   design/DsEmptyState.qml
   design/DsFilePicker.qml
+  design/DsHeatMap.qml
   design/DsHintBar.qml
   design/DsProgressBar.qml
   design/DsProgressRing.qml
