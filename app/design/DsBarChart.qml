@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Shapes
 import Quizmoor
 
 // DsBarChart: one bar per category, its series stacked from the bottom, on a left axis of
@@ -9,6 +8,7 @@ import Quizmoor
 //   line: [one value 0..1 per bar, negative where there is none], or [] for no line;
 //         lineColor
 //   tips: the text shown above a bar while it is tapped (a second tap hides it)
+//   (points on the line are drawn while there are at most 40 bars)
 //   emptyText: shown over the plot while every bar is zero
 //   selected: the tapped bar, or -1 (cleared when the labels change)
 Item {
@@ -23,17 +23,7 @@ Item {
     property int selected: -1
 
     readonly property int count: labels.length
-    readonly property var totals: {
-        const sums = []
-        for (let i = 0; i < count; ++i) {
-            let sum = 0
-            for (let k = 0; k < series.length; ++k)
-                sum += Math.max(0, series[k][i] || 0)
-            sums.push(sum)
-        }
-        return sums
-    }
-    readonly property real maxTotal: totals.length > 0 ? Math.max.apply(null, totals) : 0
+    readonly property real maxTotal: plot.maxTotal
     // Four to six gridlines at 1, 2 or 5 times a power of ten (counts: never below 1).
     readonly property var scale: {
         if (maxTotal <= 0)
@@ -52,7 +42,6 @@ Item {
     readonly property real plotW: Math.max(0, width - plotX - (hasLine ? 40 : 6))
     readonly property real plotH: Math.max(0, height - plotY - 26)
     readonly property real slot: count > 0 ? plotW / count : 0
-    readonly property real barWidth: Math.max(2, Math.min(slot * 0.64, 44))
     // Labels far enough apart not to touch.
     readonly property int labelEvery: slot > 0 ? Math.max(1, Math.ceil((labelMetrics.advanceWidth + 10) / slot)) : 1
 
@@ -64,24 +53,6 @@ Item {
     }
     function xOf(index) {
         return plotX + (index + 0.5) * slot
-    }
-    // The line's runs of consecutive points (a bar without a value breaks it).
-    readonly property var lineRuns: {
-        const runs = []
-        let current = []
-        if (hasLine) {
-            for (let i = 0; i < count; ++i) {
-                if (line[i] >= 0) {
-                    current.push(Qt.point(xOf(i), yOfRate(Math.min(1, line[i]))))
-                } else if (current.length > 0) {
-                    runs.push(current)
-                    current = []
-                }
-            }
-        }
-        if (current.length > 0)
-            runs.push(current)
-        return runs
     }
 
     onLabelsChanged: selected = -1
@@ -137,88 +108,48 @@ Item {
         }
     }
 
-    // The bars, each tappable over its whole slot.
-    Repeater {
-        model: chart.count
-        Item {
-            id: bar
-            required property int index
-            x: chart.plotX + index * chart.slot
-            y: chart.plotY
-            width: chart.slot
-            height: chart.plotH
-            opacity: chart.selected < 0 || chart.selected === index ? 1 : 0.45
-            Behavior on opacity { NumberAnimation { duration: 120 } }
-
-            Repeater {
-                model: chart.series.length
-                Rectangle {
-                    required property int index
-                    readonly property real value: Math.max(0, chart.series[index][bar.index] || 0)
-                    readonly property real below: {
-                        let sum = 0
-                        for (let k = 0; k < index; ++k)
-                            sum += Math.max(0, chart.series[k][bar.index] || 0)
-                        return sum
-                    }
-                    visible: value > 0
-                    x: (bar.width - width) / 2
-                    width: chart.barWidth
-                    height: value / chart.scale.top * chart.plotH
-                    y: chart.plotH - (below + value) / chart.scale.top * chart.plotH
-                    radius: Math.min(2, width / 4)
-                    color: chart.colors[index] || Ds.chartPrimary
-                }
-            }
-            DsTap {
-                anchors.fill: parent
-                semanticLabel: chart.tips[bar.index] || ""
-                onTap: chart.selected = chart.selected === bar.index ? -1 : bar.index
-            }
+    // Bars, line and points as one picture (a new period repaints it).
+    DsBarPlot {
+        id: plot
+        objectName: "barPlot"
+        x: chart.plotX
+        y: chart.plotY
+        width: chart.plotW
+        height: chart.plotH
+        series: chart.series
+        colors: chart.colors
+        line: chart.hasLine ? chart.line : []
+        lineColor: chart.lineColor
+        pointFill: Ds.surface
+        scaleTop: chart.scale.top
+        selected: chart.selected
+    }
+    DsTap {
+        objectName: "barsTap"
+        x: chart.plotX
+        y: chart.plotY
+        width: chart.plotW
+        height: chart.plotH
+        semanticLabel: chart.selected >= 0 ? chart.tips[chart.selected] || "" : ""
+        onTap: {
+            const bar = Math.floor(pressPosition.x / chart.slot)
+            if (bar >= 0 && bar < chart.count)
+                chart.selected = chart.selected === bar ? -1 : bar
         }
     }
 
-    // The line and its points (points for every bar while there are few).
-    Shape {
-        anchors.fill: parent
-        visible: chart.hasLine
-        ShapePath {
-            strokeColor: chart.lineColor
-            strokeWidth: 2
-            fillColor: "transparent"
-            joinStyle: ShapePath.RoundJoin
-            capStyle: ShapePath.RoundCap
-            PathMultiline { paths: chart.lineRuns }
-        }
-    }
+    // Category labels: every labelEvery-th.
     Repeater {
-        model: chart.hasLine ? chart.count : 0
-        Rectangle {
-            required property int index
-            visible: chart.line[index] >= 0 && (chart.count <= 40 || chart.selected === index)
-            width: 7
-            height: 7
-            radius: 3.5
-            x: chart.xOf(index) - 3.5
-            y: chart.yOfRate(Math.min(1, Math.max(0, chart.line[index]))) - 3.5
-            color: Ds.surface
-            border.width: 2
-            border.color: chart.lineColor
-        }
-    }
-
-    // Category labels.
-    Repeater {
-        model: chart.count
+        model: Math.ceil(chart.count / chart.labelEvery)
         Text {
             required property int index
-            visible: index % chart.labelEvery === 0
-            x: chart.xOf(index) - width / 2
+            readonly property int bar: index * chart.labelEvery
+            x: chart.xOf(bar) - width / 2
             y: chart.plotY + chart.plotH + 7
-            text: chart.labels[index]
+            text: chart.labels[bar] || ""
             font.family: Ds.fontFamily
             font.pixelSize: 11
-            color: chart.selected === index ? Ds.ink : Ds.inkMuted
+            color: chart.selected === bar ? Ds.ink : Ds.inkMuted
         }
     }
 
@@ -237,6 +168,6 @@ Item {
         visible: chart.selected >= 0 && chart.selected < chart.count
         text: visible ? chart.tips[chart.selected] || "" : ""
         anchorX: visible ? chart.xOf(chart.selected) : 0
-        anchorY: visible ? chart.yOf(chart.totals[chart.selected]) : 0
+        anchorY: visible ? chart.yOf(plot.totalAt(chart.selected)) : 0
     }
 }

@@ -30,15 +30,6 @@ Item {
 
     implicitHeight: gridY + rows * cellHeight + 12 + key.height
 
-    function cellColor(value) {
-        if (!(value > 0) || maxValue <= 0)
-            return Ds.fill
-        // The square root spreads the quieter hours apart from one another.
-        const t = Math.sqrt(value / maxValue)
-        const low = Qt.lighter(Ds.heatLow, 1), high = Qt.lighter(Ds.heatHigh, 1)
-        return Qt.rgba(low.r + (high.r - low.r) * t, low.g + (high.g - low.g) * t, low.b + (high.b - low.b) * t, 1)
-    }
-
     onValuesChanged: selected = -1
 
     Repeater {
@@ -66,23 +57,40 @@ Item {
             color: Ds.inkSecondary
         }
     }
-    Repeater {
-        model: map.rows * map.columns
-        Rectangle {
-            required property int index
-            x: map.labelWidth + (index % map.columns) * map.cellWidth
-            y: map.gridY + Math.floor(index / map.columns) * map.cellHeight
-            width: map.cellWidth - map.gap
-            height: map.cellHeight - map.gap
-            radius: Math.min(4, width / 4)
-            color: map.cellColor(map.values[index])
-            border.width: map.selected === index ? 2 : 0
-            border.color: Ds.ink
-            DsTap {
-                anchors.fill: parent
-                semanticLabel: map.tips[parent.index] || ""
-                onTap: map.selected = map.selected === parent.index ? -1 : parent.index
-            }
+    // The cells as one picture (new values repaint it).
+    DsHeatGrid {
+        id: grid
+        objectName: "heatGrid"
+        x: map.labelWidth
+        y: map.gridY
+        width: map.columns * map.cellWidth
+        height: map.rows * map.cellHeight
+        rows: map.rows
+        columns: map.columns
+        values: map.values
+        maxValue: map.maxValue
+        emptyColor: Ds.fill
+        lowColor: Ds.heatLow
+        highColor: Ds.heatHigh
+        selectedColor: Ds.ink
+        selected: map.selected
+        gap: map.gap
+    }
+    // One recogniser over the grid: the cell is where it was pressed.
+    DsTap {
+        objectName: "cellsTap"
+        x: map.labelWidth
+        y: map.gridY
+        width: map.columns * map.cellWidth
+        height: map.rows * map.cellHeight
+        semanticLabel: map.selected >= 0 ? map.tips[map.selected] || "" : ""
+        onTap: {
+            const column = Math.floor(pressPosition.x / map.cellWidth)
+            const row = Math.floor(pressPosition.y / map.cellHeight)
+            if (column < 0 || column >= map.columns || row < 0 || row >= map.rows)
+                return
+            const cell = row * map.columns + column
+            map.selected = map.selected === cell ? -1 : cell
         }
     }
 
@@ -100,7 +108,7 @@ Item {
                 width: 14
                 height: 14
                 radius: 3
-                color: index === 0 ? Ds.fill : map.cellColor(map.maxValue > 0 ? map.maxValue * Math.pow(index / 4, 2) : 0)
+                color: index === 0 ? Ds.fill : grid.colorFor(map.maxValue > 0 ? map.maxValue * Math.pow(index / 4, 2) : 0)
             }
         }
         DsText { text: "多"; textStyle: "caption"; anchors.verticalCenter: parent.verticalCenter }

@@ -3,6 +3,7 @@
 target_sources(app PRIVATE
   design/appthemedata.cpp design/appthemedata.h
   design/backdropimages.cpp design/backdropimages.h
+  design/dschartplots.cpp design/dschartplots.h
   design/dslayout.cpp design/dslayout.h
   design/dsshadowlayer.cpp design/dsshadowlayer.h
   design/dsshadowrenderer.cpp design/dsshadowrenderer.h

@@ -3,7 +3,7 @@ import Quizmoor
 
 // One figure of the statistics tab: an icon tile, the caption, the figure, and how it
 // moved against the period before (coloured by whether that is good news). The
-// highlighted card is brand blue with white content.
+// highlighted card is brand blue with white content. Below 230 wide the tile is left out.
 //   figure: { label, value, icon, tone, highlight, change, trend, changeTone }
 Item {
     id: card
@@ -14,7 +14,7 @@ Item {
     readonly property color changeColor: highlight ? Qt.rgba(1, 1, 1, 0.86)
                                                    : figure.changeTone === "neutral" || !figure.changeTone
                                                      ? Ds.inkMuted : Ds.tone(figure.changeTone).fg
-    readonly property bool compact: width < 220
+    readonly property bool compact: width < 230
 
     implicitWidth: 220
     implicitHeight: 16 + Math.max(tile.height, texts.height) + 16
@@ -34,23 +34,24 @@ Item {
     }
     Rectangle {
         id: tile
+        visible: !card.compact
         x: 16
         y: 16
-        width: card.compact ? 34 : 40
-        height: width
+        width: card.compact ? 0 : 40
+        height: 40
         radius: 10
         color: card.highlight ? Qt.rgba(1, 1, 1, 0.18) : Ds.alpha(card.toneColors.fg, 0.10)
         DsIcon {
             anchors.centerIn: parent
             name: card.figure.icon || ""
-            size: card.compact ? 17 : 20
+            size: 20
             color: card.highlight ? "#FFFFFF" : card.toneColors.fg
         }
     }
     Column {
         id: texts
-        x: tile.x + tile.width + 12
-        y: 14
+        x: card.compact ? 16 : tile.x + tile.width + 12
+        y: Math.max(12, (card.height - height) / 2)
         width: Math.max(0, card.width - x - 14)
         spacing: 0
         DsText {
@@ -66,7 +67,7 @@ Item {
             width: parent.width
             text: card.figure.value || ""
             textStyle: "figure"
-            font.pixelSize: card.compact ? 20 : 24
+            font.pixelSize: 24
             color: card.highlight ? "#FFFFFF" : Ds.ink
             elide: Text.ElideRight
             maximumLineCount: 1

@@ -17,6 +17,10 @@ Flickable {
     readonly property int logState: stats ? stats.state : StatsLogic.Loading
     readonly property bool sideBySide: columnWidth >= 1200
     readonly property bool compact: width < 600
+    // Each read of a chart's map makes a script copy of it: one per change.
+    readonly property var runChart: stats ? stats.runChart : ({})
+    readonly property var heatMap: stats ? stats.heatMap : ({})
+    readonly property var bandChart: stats ? stats.bandChart : ({})
 
     contentWidth: width
     contentHeight: column.height + 2 * pagePadding
@@ -39,7 +43,7 @@ Flickable {
             periods: tab.stats ? tab.stats.periods : []
             period: tab.stats ? tab.stats.period : 1
             periodText: tab.stats ? tab.stats.periodText : ""
-            exporting: tab.stats ? tab.stats.exporting : false
+            exporting: tab.stats ? tab.stats.exporting || tab.logState === StatsLogic.Failed : false
             canReset: tab.logState === StatsLogic.Ready
             onPeriodChosen: period => tab.stats.period = period
             onExportStats: tab.stats.exportStats()
@@ -97,7 +101,7 @@ Flickable {
             width: parent.width
             height: implicitHeight
             visible: tab.logState === StatsLogic.Ready
-            title: tab.stats ? tab.stats.runChart.title : ""
+            title: tab.runChart.title || ""
             caption: "柱高为答题人次（完成与未完成），折线为完成者的通过率；点按柱子查看数值"
             legend: [
                 { "label": "完成", "color": Ds.chartPrimary, "line": false },
@@ -107,10 +111,10 @@ Flickable {
             DsBarChart {
                 objectName: "runsChart"
                 height: tab.compact ? 220 : 300
-                labels: tab.stats ? tab.stats.runChart.labels : []
-                series: tab.stats ? [tab.stats.runChart.finished, tab.stats.runChart.unfinished] : []
-                line: tab.stats ? tab.stats.runChart.rates : []
-                tips: tab.stats ? tab.stats.runChart.tips : []
+                labels: tab.runChart.labels || []
+                series: [tab.runChart.finished || [], tab.runChart.unfinished || []]
+                line: tab.runChart.rates || []
+                tips: tab.runChart.tips || []
                 emptyText: "该时段没有答题记录"
             }
         }
@@ -133,10 +137,10 @@ Flickable {
                 DsHeatMap {
                     objectName: "heatMap"
                     height: implicitHeight
-                    rowLabels: tab.stats ? tab.stats.heatMap.rows : []
-                    values: tab.stats ? tab.stats.heatMap.values : []
-                    maxValue: tab.stats ? tab.stats.heatMap.max : 0
-                    tips: tab.stats ? tab.stats.heatMap.tips : []
+                    rowLabels: tab.heatMap.rows || []
+                    values: tab.heatMap.values || []
+                    maxValue: tab.heatMap.max || 0
+                    tips: tab.heatMap.tips || []
                     labelEvery: width < 520 ? 6 : 3
                 }
             }
@@ -152,10 +156,10 @@ Flickable {
                 DsBarChart {
                     objectName: "bandChart"
                     height: tab.compact ? 200 : 240
-                    labels: tab.stats ? tab.stats.bandChart.labels : []
-                    series: tab.stats ? [tab.stats.bandChart.values] : []
+                    labels: tab.bandChart.labels || []
+                    series: [tab.bandChart.values || []]
                     colors: [Ds.tone("accent").fg]
-                    tips: tab.stats ? tab.stats.bandChart.tips : []
+                    tips: tab.bandChart.tips || []
                     emptyText: "该时段没有完成的答题"
                 }
             }

@@ -2,8 +2,9 @@ import QtQuick
 import Quizmoor
 
 // The statistics tab's toolbar card: the title with the period's dates, the period choice,
-// "导出统计" and "清零使用记录". One row from an inner width of 1000; below, the title, the
-// choice across the width, then the buttons.
+// "导出统计" and "清零使用记录". One row from an inner width of 1000; from 520 the title
+// with the buttons at its right and the choice across the width under them; below, the
+// title, the choice, then the buttons.
 //   periods, period, periodText, exporting, canReset; signals periodChosen(int), exportStats(), resetUsage()
 DsCard {
     id: toolbar
@@ -22,16 +23,22 @@ DsCard {
     Item {
         id: inner
         readonly property real innerWidth: toolbar.width - 40
-        readonly property bool oneRow: innerWidth >= 1000
-        readonly property real rowHeight: Math.max(title.height, choice.height, buttons.height)
+        // wide: title, choice and buttons in a row; medium: title and buttons, the choice
+        // under them; narrow: one under the other.
+        readonly property string layout: innerWidth >= 1000 ? "wide" : innerWidth >= 520 ? "medium" : "narrow"
+        readonly property real topRow: layout === "wide" ? Math.max(title.height, choice.height, buttons.height)
+                                                         : layout === "medium" ? Math.max(title.height, buttons.height)
+                                                                               : title.height
         implicitWidth: 1000
-        implicitHeight: 16 + (oneRow ? rowHeight : title.height + 14 + choice.height + 12 + buttons.height) + 16
+        implicitHeight: 16 + topRow + (layout === "wide" ? 0 : 14 + choice.height)
+                        + (layout === "narrow" ? 12 + buttons.height : 0) + 16
 
         Column {
             id: title
             x: 20
-            y: inner.oneRow ? 16 + (inner.rowHeight - height) / 2 : 16
-            width: inner.oneRow ? inner.innerWidth - choice.width - buttons.width - 48 : inner.innerWidth
+            y: 16 + (inner.topRow - height) / 2
+            width: inner.layout === "narrow" ? inner.innerWidth
+                 : inner.innerWidth - buttons.width - 24 - (inner.layout === "wide" ? choice.width + 24 : 0)
             spacing: 2
             DsText {
                 text: "答题使用情况"
@@ -51,15 +58,15 @@ DsCard {
             objectName: "periodChoice"
             items: toolbar.periods
             value: toolbar.period
-            width: inner.oneRow ? 440 : inner.innerWidth
-            x: inner.oneRow ? buttons.x - 24 - width : 20
-            y: inner.oneRow ? 16 + (inner.rowHeight - height) / 2 : title.y + title.height + 14
+            width: inner.layout === "wide" ? 440 : inner.innerWidth
+            x: inner.layout === "wide" ? buttons.x - 24 - width : 20
+            y: inner.layout === "wide" ? 16 + (inner.topRow - height) / 2 : 16 + inner.topRow + 14
             onChanged: value => toolbar.periodChosen(value)
         }
         Row {
             id: buttons
-            x: inner.oneRow ? 20 + inner.innerWidth - width : 20
-            y: inner.oneRow ? 16 + (inner.rowHeight - height) / 2 : choice.y + choice.height + 12
+            x: inner.layout === "narrow" ? 20 : 20 + inner.innerWidth - width
+            y: inner.layout === "narrow" ? choice.y + choice.height + 12 : 16 + (inner.topRow - height) / 2
             spacing: 12
             DsButton {
                 objectName: "exportStatsButton"

@@ -45,7 +45,10 @@ void seedUsage(ScreenshotContext &context)
         for (int h = 0; h < 24; ++h) {
             const int visitors = int(std::lround(byHour[h] * (weekend ? 5.5 : 2.2) * season * (0.4 + random.bounded(1.2))));
             for (int v = 0; v < visitors; ++v) {
-                UsageRun run = UsageRun::startingAt(QDateTime(date, QTime(h, random.bounded(60), random.bounded(60))));
+                const QDateTime start(date, QTime(h, random.bounded(60), random.bounded(60)));
+                if (start > QDateTime::currentDateTime())
+                    continue; // today's later hours have not come yet
+                UsageRun run = UsageRun::startingAt(start);
                 const int roll = random.bounded(100);
                 run.end = roll < 70 ? RunEnd::allAnswered : roll < 80 ? RunEnd::timeUp : roll < 95 ? RunEnd::quit
                                                                                                : RunEnd::idle;
