@@ -34,6 +34,9 @@ enum StatementId {
     InsertNewRows,
     SelectIdentityCounts,
     InsertCounts,
+    SelectRelease,
+    DeleteRelease,
+    WriteRelease,
     StatementCount
 };
 
@@ -64,6 +67,9 @@ constexpr const char *statementSql[StatementCount] = {
     "SELECT q.type, q.content, q.optionA, q.optionB, q.optionC, q.optionD, s.shown, s.correct"
     " FROM QuestionStats s JOIN Question q ON q.id = s.questionId WHERE s.shown > 0",
     "INSERT INTO QuestionStats (questionId, shown, correct) VALUES (?1, ?2, ?3)",
+    "SELECT statement FROM BankRelease WHERE id = 1",
+    "DELETE FROM BankRelease",
+    "INSERT OR REPLACE INTO BankRelease (id, statement) VALUES (1, ?1)",
 };
 
 // InsertNew with rowsPerInsert rows of parameters. "OR FAIL": a failing row ends the
@@ -411,6 +417,7 @@ QList<Question> QuestionDb::save(QList<Question> questions)
     SqliteTransaction tx(m_db, "BEGIN IMMEDIATE", [this](const QString &what) { fail(what); });
     m_nextId.reset(); // learnt afresh in each transaction: another process may write between
     storeAll(questions);
+    dropRelease();
     tx.commit();
     noteSaved(questions);
     return questions;
@@ -427,6 +434,7 @@ qsizetype QuestionDb::save(QuestionQueue &queue)
             tx.emplace(m_db, "BEGIN IMMEDIATE", [this](const QString &what) { fail(what); });
             m_nextId.reset();
             writeBack.emplace(m_db);
+            dropRelease();
         }
         storeAll(batch);
         stored += batch.size();
@@ -437,8 +445,12 @@ qsizetype QuestionDb::save(QuestionQueue &queue)
     return stored;
 }
 
-qsizetype QuestionDb::replaceAll(QuestionQueue &queue)
+qsizetype QuestionDb::replaceAll(QuestionQueue &queue, const QByteArray &release, const std::atomic<bool> *cancelled)
 {
+    const auto checkCancelled = [cancelled] {
+        if (cancelled && cancelled->load())
+            throw DbError("题库替换已取消");
+    };
     m_index.valid = false;
     std::optional<SqliteTransaction> tx; // begun with the first batch: a producer with none changes nothing
     QHash<size_t, AnswerCounts> kept;    // the old bank's counts by identity
@@ -452,7 +464,9 @@ qsizetype QuestionDb::replaceAll(QuestionQueue &queue)
             m_nextId = *m_nextId - 1;
             exec("DELETE FROM Question");
             exec("DELETE FROM QuestionStats");
+            dropRelease();
         }
+        checkCancelled();
         storeAll(batch);
         stored += batch.size();
         if (kept.isEmpty())
@@ -471,9 +485,53 @@ qsizetype QuestionDb::replaceAll(QuestionQueue &queue)
             kept.erase(it); // a copy of it later in the bank starts from nothing
         }
     }
-    if (tx)
-        tx->commit();
+    if (!tx)
+        return stored;
+    if (!release.isEmpty()) {
+        sqlite3_stmt *stmt = statement(WriteRelease).get();
+        ResetOnExit reset{stmt};
+        sqlite3_bind_blob(stmt, 1, release.constData(), int(release.size()), SQLITE_STATIC);
+        if (sqlite3_step(stmt) != SQLITE_DONE)
+            fail(QStringLiteral("无法保存题库版本"));
+    }
+    checkCancelled(); // the last moment it can still be undone
+    tx->commit();
     return stored;
+}
+
+void QuestionDb::dropRelease()
+{
+    sqlite3_stmt *stmt = statement(DeleteRelease).get();
+    ResetOnExit reset{stmt};
+    if (sqlite3_step(stmt) != SQLITE_DONE)
+        fail(QStringLiteral("无法保存题库版本"));
+}
+
+QByteArray QuestionDb::readRelease()
+{
+    sqlite3_stmt *stmt = statement(SelectRelease).get();
+    ResetOnExit reset{stmt};
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_DONE)
+        return {};
+    if (rc != SQLITE_ROW)
+        fail(QStringLiteral("无法读取题库版本"));
+    const auto *bytes = static_cast<const char *>(sqlite3_column_blob(stmt, 0));
+    return bytes ? QByteArray(bytes, sqlite3_column_bytes(stmt, 0)) : QByteArray();
+}
+
+bool QuestionDb::renewRelease(const QByteArray &held, const QByteArray &renewed)
+{
+    SqliteTransaction tx(m_db, "BEGIN IMMEDIATE", [this](const QString &what) { fail(what); });
+    if (held.isEmpty() || renewed.isEmpty() || readRelease() != held)
+        return false;
+    sqlite3_stmt *stmt = statement(WriteRelease).get();
+    ResetOnExit reset{stmt};
+    sqlite3_bind_blob(stmt, 1, renewed.constData(), int(renewed.size()), SQLITE_STATIC);
+    if (sqlite3_step(stmt) != SQLITE_DONE)
+        fail(QStringLiteral("无法保存题库版本"));
+    tx.commit();
+    return true;
 }
 
 QHash<size_t, AnswerCounts> QuestionDb::readCountsByIdentity()
@@ -496,6 +554,7 @@ QHash<size_t, AnswerCounts> QuestionDb::readCountsByIdentity()
 void QuestionDb::remove(qint64 id)
 {
     SqliteTransaction tx(m_db, "BEGIN IMMEDIATE", [this](const QString &what) { fail(what); });
+    dropRelease();
     for (const int which : {int(DeleteOne), int(DeleteCounts)}) {
         sqlite3_stmt *stmt = statement(which).get();
         ResetOnExit reset{stmt};
@@ -516,6 +575,7 @@ void QuestionDb::removeAll()
     SqliteTransaction tx(m_db, "BEGIN IMMEDIATE", [this](const QString &what) { fail(what); });
     exec("DELETE FROM Question");
     exec("DELETE FROM QuestionStats");
+    dropRelease();
     tx.commit();
     if (m_index.valid) {
         m_index.ids.clear();

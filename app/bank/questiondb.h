@@ -4,10 +4,12 @@
 #include "questionqueue.h"
 #include "usagelog.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -39,6 +41,10 @@ public:
     QList<Question> readByIds(const QList<qint64> &ids);
     // Runs `reads` in one read transaction: they all see the same state of the bank.
     void readSnapshot(const std::function<void()> &reads);
+    // Every write to the questions below also removes the published version's statement
+    // the bank held (see readRelease), in the same transaction: the bank no longer is
+    // that version. Only a replacement that names its statement keeps one.
+
     // One transaction: all questions or none. Returns the list with every id set.
     QList<Question> save(QList<Question> questions);
     // One transaction over the batches of `queue`, stored as they come: all or none
@@ -49,10 +55,20 @@ public:
     // question whose type, content and options (identityHash) were in the bank keeps the
     // answer counts it had there; of several such copies, the first. New ids follow the
     // largest old one: an id never names another question than it did. Returns how many
-    // were stored.
-    qsizetype replaceAll(QuestionQueue &queue);
+    // were stored. `release`: the statement of the published version the new bank is,
+    // stored with it (none: a local replacement). `cancelled`, when set before the
+    // commit, rolls everything back (DbError).
+    qsizetype replaceAll(QuestionQueue &queue, const QByteArray &release = {},
+                         const std::atomic<bool> *cancelled = nullptr);
     void remove(qint64 id);
     void removeAll();
+
+    // The statement of the published version the bank holds, as stored by replaceAll;
+    // empty when the bank is not (or no longer) such a version.
+    QByteArray readRelease();
+    // Replaces the stored statement `held` with `renewed` (a later statement of the same
+    // workbook); false, changing nothing, when the bank holds `held` no longer.
+    bool renewRelease(const QByteArray &held, const QByteArray &renewed);
     qint64 count();
     // The answer counts of every question that has any, by id.
     QHash<qint64, AnswerCounts> readCounts();
@@ -87,6 +103,7 @@ private:
     qint64 takeNewId();
     QHash<size_t, AnswerCounts> readCountsByIdentity();
     void noteIdTaken(qint64 id);
+    void dropRelease(); // inside a write transaction
 
     // PRAGMA data_version: changes when another connection has committed.
     qint64 dataVersion();
@@ -111,6 +128,6 @@ private:
     // The next new id in the current write transaction, once looked up.
     std::optional<qint64> m_nextId;
     bool m_idsExhausted = false;
-    std::unique_ptr<Statement> m_statements[18]; // one per statement of the .cpp
+    std::unique_ptr<Statement> m_statements[21]; // one per statement of the .cpp
     std::unique_ptr<UsageLog> m_usage;
 };

@@ -30,6 +30,13 @@ constexpr const char *createStatsSql = "CREATE TABLE IF NOT EXISTS QuestionStats
                                        " shown INTEGER NOT NULL DEFAULT 0,"
                                        " correct INTEGER NOT NULL DEFAULT 0)";
 
+// The signed statement of the published version the bank holds (see BankStatement), at
+// most one row: written in the transaction that replaces the bank with that version, and
+// removed by every other write to the questions, so that it never describes another bank.
+constexpr const char *createReleaseSql = "CREATE TABLE IF NOT EXISTS BankRelease ("
+                                         " id INTEGER PRIMARY KEY CHECK (id = 1),"
+                                         " statement BLOB NOT NULL)";
+
 const QStringList textColumns = {
     QStringLiteral("content"), QStringLiteral("correctAnswer"), QStringLiteral("explanation"),
     QStringLiteral("optionA"), QStringLiteral("optionB"),       QStringLiteral("optionC"),
@@ -76,6 +83,7 @@ void QuestionDb::prepareSchema()
     int appId = 0;
     int foreignTables = 0;
     bool hasStats = false;
+    bool hasRelease = false;
     QSet<QString> columns;
     bool idIsKey = false;
     {
@@ -102,12 +110,15 @@ void QuestionDb::prepareSchema()
         if (step())
             appId = sqlite3_column_int(stmt, 0);
         query("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"
-              " AND name NOT IN ('Question', 'QuestionStats', 'UsageRun', 'UsageTotals')");
+              " AND name NOT IN ('Question', 'QuestionStats', 'BankRelease', 'UsageRun', 'UsageTotals')");
         if (step())
             foreignTables = sqlite3_column_int(stmt, 0);
         query("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'QuestionStats'");
         if (step())
             hasStats = sqlite3_column_int(stmt, 0) > 0;
+        query("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'BankRelease'");
+        if (step())
+            hasRelease = sqlite3_column_int(stmt, 0) > 0;
         query("SELECT name, pk FROM pragma_table_info('Question')");
         while (step()) {
             const QString name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
@@ -149,11 +160,13 @@ void QuestionDb::prepareSchema()
         SqliteTransaction create(m_db, "BEGIN IMMEDIATE", [this](const QString &what) { fail(what); });
         exec(createTableSql);
         exec(createStatsSql);
+        exec(createReleaseSql);
         exec(QByteArray("PRAGMA application_id = " + QByteArray::number(applicationId)).constData());
         create.commit();
-    } else if (!hasStats) {
+    } else if (!hasStats || !hasRelease) {
         SqliteTransaction add(m_db, "BEGIN IMMEDIATE", [this](const QString &what) { fail(what); });
         exec(createStatsSql);
+        exec(createReleaseSql);
         add.commit();
     }
     sqlite3_stmt *encoding = nullptr;

@@ -21,6 +21,7 @@ QString ImportOutcome::title() const
     case Status::noValidRows:
         return QStringLiteral("提示");
     case Status::couldNotParse:
+    case Status::notStored:
         break;
     }
     return QStringLiteral("导入失败");
@@ -30,9 +31,24 @@ QString ImportOutcome::message() const
 {
     switch (status) {
     case Status::imported:
+        switch (mode) {
+        case ImportMode::append:
+            break;
+        case ImportMode::skipExisting:
+            if (count == 0)
+                return QStringLiteral("题库中已有工作簿的全部 ") + QString::number(skippedExisting) +
+                       QStringLiteral(" 道题目，没有新题目导入");
+            return QStringLiteral("已导入 ") + QString::number(count) + QStringLiteral(" 道新题目，跳过题库中已有的 ") +
+                   QString::number(skippedExisting) + QStringLiteral(" 道");
+        case ImportMode::replace:
+            return QStringLiteral("题库已替换为工作簿中的 ") + QString::number(count) +
+                   QStringLiteral(" 道题目，未改动的题目保留作答统计");
+        }
         return QStringLiteral("已成功导入 ") + QString::number(count) + QStringLiteral(" 道题目");
     case Status::noValidRows:
         return QStringLiteral("未在 Excel 中找到有效题目数据");
+    case Status::notStored:
+        return QStringLiteral("无法写入题库，请检查磁盘空间和题库文件");
     case Status::couldNotParse:
         break;
     }
@@ -79,8 +95,9 @@ void ImportReport::add(ImportNote note)
     notes.append(std::move(note));
 }
 
-QuestionImport::RowChecker::RowChecker(QSet<size_t> bank)
+QuestionImport::RowChecker::RowChecker(QSet<size_t> bank, bool skipBankCopies)
     : m_bank(std::move(bank))
+    , m_skipBankCopies(skipBankCopies)
 {
 }
 
@@ -116,8 +133,11 @@ std::optional<unsigned> plainLetters(QuestionKind kind, const QString &answer)
 
 } // namespace
 
-void QuestionImport::RowChecker::check(const Question &q, int row, ImportReport &report)
+bool QuestionImport::RowChecker::check(const Question &q, int row, ImportReport &report)
 {
+    const size_t identity = identityHash(q);
+    if (m_skipBankCopies && m_bank.contains(identity))
+        return false;
     using Reason = ImportNote::Reason;
     auto note = [&](Reason reason, QString text) { report.add({row, reason, std::move(text)}); };
     auto optionText = [&q](QChar letter) -> const QString & {
@@ -190,7 +210,6 @@ void QuestionImport::RowChecker::check(const Question &q, int row, ImportReport 
             break;
         }
     }
-    const size_t identity = identityHash(q);
     if (m_bank.contains(identity)) {
         note(Reason::duplicate, QStringLiteral("与题库中已有的题目重复"));
     } else {
@@ -201,6 +220,7 @@ void QuestionImport::RowChecker::check(const Question &q, int row, ImportReport 
         else
             earlier = row;
     }
+    return true;
 }
 
 std::optional<Question> QuestionImport::questionFromRow(SheetRow &&row)
@@ -262,6 +282,7 @@ namespace {
 struct Decoded
 {
     qsizetype count = 0;
+    qsizetype skippedExisting = 0;
     QString error;
     bool failed = false;
     bool unordered = false; // read again, rows sorted first
@@ -333,7 +354,7 @@ struct HeldRow
 };
 
 Decoded decode(const QString &path, XlsxReader::Order order, QuestionQueue &queue, SharedStringTable &strings,
-               ImportProgress *progress, BankHashes &bank)
+               ImportProgress *progress, BankHashes &bank, bool skipBankCopies)
 {
     Decoded decoded;
     std::optional<QuestionImport::RowChecker> checker;
@@ -342,7 +363,7 @@ Decoded decode(const QString &path, XlsxReader::Order order, QuestionQueue &queu
         std::optional<QSet<size_t>> hashes = bank.get();
         if (!hashes)
             throw StoppedByDatabase{}; // the reading of the bank failed: that is what is reported
-        checker.emplace(std::move(*hashes));
+        checker.emplace(std::move(*hashes), skipBankCopies);
     };
     auto handle = [&](int number, bool filled, std::optional<Question> &&question) {
         if (!question) {
@@ -350,7 +371,10 @@ Decoded decode(const QString &path, XlsxReader::Order order, QuestionQueue &queu
                 decoded.report.add({number, ImportNote::Reason::noContent, QStringLiteral("跳过：题目内容为空")});
             return;
         }
-        checker->check(*question, number, decoded.report);
+        if (!checker->check(*question, number, decoded.report)) {
+            ++decoded.skippedExisting;
+            return;
+        }
         ++decoded.count;
         if (!queue.add(std::move(*question)))
             throw StoppedByDatabase{};
@@ -400,21 +424,24 @@ Decoded decode(const QString &path, XlsxReader::Order order, QuestionQueue &queu
 // One reading of the workbook into one write transaction.
 QCoro::Task<std::pair<Decoded, QString>> readAndStore(QString path, XlsxReader::Order order, qsizetype *stored,
                                                       std::shared_ptr<ImportProgress> progress,
-                                                      std::shared_ptr<BankHashes> bank, bool replace)
+                                                      std::shared_ptr<BankHashes> bank, ImportMode mode,
+                                                      std::optional<BankReplacement> replace)
 {
+    const bool skipBankCopies = mode == ImportMode::skipExisting;
     // The questions borrow the texts of the shared strings from their table rather than
     // copying them: the queue keeps the table alive until the last one is stored.
     auto strings = std::make_shared<SharedStringTable>(SharedStringTable::Texts::lent);
     auto queue = std::make_shared<QuestionQueue>(strings);
-    auto storing = replace ? QuestionDbService().replaceBankStream(queue) : QuestionDbService().saveQuestionStream(queue);
+    auto storing = replace ? QuestionDbService().replaceBankStream(queue, replace->release, replace->cancelled)
+                           : QuestionDbService().saveQuestionStream(queue);
 
     // A thread of its own rather than the shared pool: while the database waits for
     // this reading, the reading must never wait for a free pool thread.
     QPromise<Decoded> promise;
     QFuture<Decoded> decoding = promise.future();
-    std::thread([promise = std::move(promise), path, order, queue, strings, progress, bank]() mutable {
+    std::thread([promise = std::move(promise), path, order, queue, strings, progress, bank, skipBankCopies]() mutable {
         promise.start();
-        promise.addResult(decode(path, order, *queue, *strings, progress.get(), *bank));
+        promise.addResult(decode(path, order, *queue, *strings, progress.get(), *bank, skipBankCopies));
         promise.finish();
     }).detach();
     const Decoded decoded = co_await decoding;
@@ -436,8 +463,12 @@ namespace {
 // Rows go to the database as the sheet lists them. A sheet that lists them out of order
 // (rare, and not what spreadsheet programs write) is read again and sorted first; the
 // first reading's transaction is rolled back.
-QCoro::Task<ImportOutcome> importInto(QString path, std::shared_ptr<ImportProgress> progress, bool replace)
+QCoro::Task<ImportOutcome> importInto(QString path, std::shared_ptr<ImportProgress> progress, ImportMode mode,
+                                      std::optional<BankReplacement> replace)
 {
+    // A replacement chosen here (not a published version) carries no statement.
+    if (mode == ImportMode::replace && !replace)
+        replace = BankReplacement{};
     using Status = ImportOutcome::Status;
     // What the bank holds already, to note copies of it: read while the workbook is (asked
     // for before the write, which waits for the rows). A replacement notes none: the
@@ -449,7 +480,7 @@ QCoro::Task<ImportOutcome> importInto(QString path, std::shared_ptr<ImportProgre
     else
         hashing.emplace(QuestionDbService().identityHashes());
     qsizetype stored = 0;
-    auto first = readAndStore(path, XlsxReader::Order::asWritten, &stored, progress, bank, replace);
+    auto first = readAndStore(path, XlsxReader::Order::asWritten, &stored, progress, bank, mode, replace);
     QString readError;
     if (hashing) {
         try {
@@ -461,32 +492,32 @@ QCoro::Task<ImportOutcome> importInto(QString path, std::shared_ptr<ImportProgre
     }
     auto [decoded, storeError] = co_await first;
     if (!readError.isEmpty())
-        co_return ImportOutcome{Status::couldNotParse, 0, readError, {}};
+        co_return ImportOutcome{Status::notStored, 0, readError, {}};
     if (decoded.unordered) {
-        auto second = readAndStore(path, XlsxReader::Order::byNumber, &stored, progress, bank, replace);
+        auto second = readAndStore(path, XlsxReader::Order::byNumber, &stored, progress, bank, mode, replace);
         std::tie(decoded, storeError) = co_await second;
     }
 
     if (decoded.failed)
         co_return ImportOutcome{Status::couldNotParse, 0, decoded.error, {}};
-    if (decoded.count == 0)
-        co_return ImportOutcome{Status::noValidRows, 0, {}, std::move(decoded.report)};
+    if (decoded.count == 0 && decoded.skippedExisting == 0)
+        co_return ImportOutcome{Status::noValidRows, 0, {}, std::move(decoded.report), mode};
     if (!storeError.isEmpty())
-        co_return ImportOutcome{Status::couldNotParse, 0, storeError, {}};
-    co_return ImportOutcome{Status::imported, stored, {}, std::move(decoded.report)};
+        co_return ImportOutcome{Status::notStored, 0, storeError, {}, mode};
+    co_return ImportOutcome{Status::imported, stored, {}, std::move(decoded.report), mode, decoded.skippedExisting};
 }
 
 } // namespace
 
-QCoro::Task<ImportOutcome> QuestionImport::importWorkbook(QString path,
-                                                          std::shared_ptr<ImportProgress> progress)
+QCoro::Task<ImportOutcome> QuestionImport::importWorkbook(QString path, std::shared_ptr<ImportProgress> progress,
+                                                          ImportMode mode)
 {
-    auto importing = importInto(path, std::move(progress), false);
+    auto importing = importInto(path, std::move(progress), mode, std::nullopt);
     co_return co_await importing;
 }
 
-QCoro::Task<ImportOutcome> QuestionImport::replaceBank(QString path)
+QCoro::Task<ImportOutcome> QuestionImport::replaceBank(QString path, BankReplacement replacement)
 {
-    auto importing = importInto(path, nullptr, true);
+    auto importing = importInto(path, nullptr, ImportMode::replace, std::move(replacement));
     co_return co_await importing;
 }

@@ -3,6 +3,7 @@
 #include "question.h"
 #include "xlsx/sheetparser.h"
 
+#include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QHash>
 #include <QSet>
@@ -48,19 +49,37 @@ struct ImportReport
     bool isEmpty() const { return notes.isEmpty(); }
 };
 
+// What an import does with the bank: adds every question of the workbook, adds only those
+// the bank does not hold yet (same type, content and options), or replaces the whole bank
+// (questions left unchanged keep their answer counts).
+enum class ImportMode { append, skipExisting, replace };
+
 // How an import of a workbook ended.
 struct ImportOutcome
 {
-    enum class Status { imported, noValidRows, couldNotParse };
+    // notStored: the workbook was read, but the bank could not be read or written (a full
+    // disk, a damaged or locked bank file): nothing was stored.
+    enum class Status { imported, noValidRows, couldNotParse, notStored };
 
     Status status = Status::couldNotParse;
     qsizetype count = 0; // questions stored
     QString detail;      // why it could not be read or stored, for the log
     ImportReport report; // what happened to the rows that were not plain questions
+    ImportMode mode = ImportMode::append;
+    qsizetype skippedExisting = 0; // rows left out as the bank holds them (skipExisting)
 
     // The notice shown for it: "导入成功" / "提示" / "导入失败" and its message.
     QString title() const;
     QString message() const;
+};
+
+// A replacement of the whole bank: the statement of the published version it becomes
+// (empty for a local replacement), and a flag that, set before the commit, leaves the bank
+// as it was.
+struct BankReplacement
+{
+    QByteArray release;
+    std::shared_ptr<std::atomic<bool>> cancelled;
 };
 
 // How far a running import has read, for a progress display on another thread.
@@ -87,11 +106,14 @@ public:
     class RowChecker
     {
     public:
-        explicit RowChecker(QSet<size_t> bank = {});
-        void check(const Question &question, int row, ImportReport &report);
+        // With `skipBankCopies`, a copy of a bank question is left out without a note.
+        explicit RowChecker(QSet<size_t> bank = {}, bool skipBankCopies = false);
+        // False when the row is to be left out (a copy of a bank question being skipped).
+        bool check(const Question &question, int row, ImportReport &report);
 
     private:
         QSet<size_t> m_bank;
+        bool m_skipBankCopies = false;
         QHash<size_t, int> m_rows; // identity hash -> first row
     };
 
@@ -105,9 +127,10 @@ public:
     // are all stored, or none. Completes on the calling thread. `progress`, when given,
     // counts the rows as they are read.
     static QCoro::Task<ImportOutcome> importWorkbook(QString path,
-                                                     std::shared_ptr<ImportProgress> progress = nullptr);
+                                                     std::shared_ptr<ImportProgress> progress = nullptr,
+                                                     ImportMode mode = ImportMode::append);
     // The same reading, but the workbook's questions replace the whole bank in the one
     // transaction (QuestionDbService::replaceBankStream): a bank published for many
     // stations. Copies within the workbook are stored and noted as the import does.
-    static QCoro::Task<ImportOutcome> replaceBank(QString path);
+    static QCoro::Task<ImportOutcome> replaceBank(QString path, BankReplacement replacement = {});
 };

@@ -19,6 +19,7 @@ class QDate;
 class QTimer;
 class QuestionDbService;
 struct ImportOutcome;
+enum class ImportMode;
 struct WorkbookSave;
 
 // The question bank tab: the list and its statistics, the editor, the import with its
@@ -40,6 +41,7 @@ class APP_EXPORT BankLogic : public QObject
     Q_PROPERTY(QuestionEditor *editor READ editor NOTIFY editorChanged)
     Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
     Q_PROPERTY(QVariantMap importReport READ importReport NOTIFY importReportChanged)
+    Q_PROPERTY(QString importChoiceFile READ importChoiceFile NOTIFY importChoiceChanged)
     Q_PROPERTY(bool hardestFirst READ hardestFirst WRITE setHardestFirst NOTIFY hardestFirstChanged)
     Q_PROPERTY(BankSyncCard *sync READ sync CONSTANT)
 
@@ -86,13 +88,22 @@ public:
     QCoro::Task<> saveQuestionTask();
     Q_INVOKABLE void closeEditor();
 
-    // "Excel 导入": picks one .xlsx, imports it (the import runs on even when the console
-    // is left), reloads and says how it went. Off while an import runs.
+    // "Excel 导入": picks one .xlsx, asks what to do with the bank (importChoiceFile names
+    // the workbook meanwhile), imports it (the import runs on even when the console is
+    // left), reloads and says how it went. Off while an import runs.
     bool importing() const;
     // The import's file dialog is open (the button is off from the tap on).
     bool importPicking() const;
     qint64 importRowsRead() const { return m_importRowsRead; }
     Q_INVOKABLE void importExcel();
+    // The workbook's name while the choice is asked, "" otherwise.
+    QString importChoiceFile() const;
+    // The answer: "追加到题库", "跳过已有的题目", "替换整个题库" (asked again first), or none
+    // (cancelled).
+    Q_INVOKABLE void chooseImport(int mode); // ImportMode as a number; -1 cancels
+    // Asks the choice for a picked workbook (the screenshot tool shows it this way).
+    void setImportChoice(const QString &path);
+    ~BankLogic() override;
     QCoro::Task<> importExcelTask();
     // Reads the running import's row count into importRowsRead (a timer does it).
     void pollImportProgress();
@@ -132,6 +143,7 @@ signals:
     void editorChanged();
     void exportingChanged();
     void importReportChanged();
+    void importChoiceChanged();
     void hardestFirstChanged();
 
 private:
@@ -142,12 +154,13 @@ private:
     void showPendingReport();
     // A write to the whole bank ("清零统计", "清空题库"), run after a confirmation.
     using BankWrite = QCoro::Task<> (QuestionDbService::*)() const;
-    void confirmBankWrite(const QString &title, const QString &message, BankWrite write, const QString &done);
+    void confirmBankWrite(const QString &title, const QString &message, BankWrite write, const QString &done,
+                          bool guarded = false);
     QCoro::Task<> bankWriteTask(BankWrite write, QString done);
     QCoro::Task<> deleteQuestionTask(qint64 id);
     QCoro::Task<> deleteOneTask(qint64 id);
     QCoro::Task<> editQuestionTask(qint64 id);
-    static QCoro::Task<> runImport(QString path, TabSeams seams);
+    static QCoro::Task<> runImport(QString path, ImportMode mode, TabSeams seams);
 
     TabSeams m_seams;
     BankSyncCard *m_sync = nullptr;
@@ -158,4 +171,5 @@ private:
     int m_pendingLoads = 0;
     bool m_exporting = false;
     QVariantMap m_importReport;
+    QString m_importChoice; // the workbook picked, while its mode is asked
 };

@@ -12,6 +12,7 @@
 //   --state counts           answer counts for the sample bank (after bank[:N])
 //   --state hardest          the bank list ordered hardest first
 //   --state import-report[:N] the import report with N noted rows (60 unless given)
+//   --state import-choice     asking what an import does with the bank
 //   --state sync-dialog[:errors] the bank sync settings dialog (with every field refused)
 
 #include "../screenshotstate.h"
@@ -211,6 +212,12 @@ static const ScreenshotState hardest(QStringLiteral("hardest"), QStringLiteral("
 static const ScreenshotState importReport(QStringLiteral("import-report"),
                                           QStringLiteral("the import report (import-report:N rows)"), nullptr,
                                           showImportReport);
+static const ScreenshotState importChoice(QStringLiteral("import-choice"),
+                                          QStringLiteral("asking what an import does with the bank"), nullptr,
+                                          [](ScreenshotContext &) {
+                                              if (SettingLogic *logic = consoleLogic())
+                                                  logic->bank()->setImportChoice(QStringLiteral("/media/kiosk/U盘/题库2026.xlsx"));
+                                          });
 static const ScreenshotState drawer(QStringLiteral("drawer"), QStringLiteral("console with the navigation drawer open"),
                                     nullptr, openDrawer);
 static const ScreenshotState exitConfirm(QStringLiteral("exit-confirm"),
@@ -240,6 +247,7 @@ static const ScreenshotState syncDialog(
             BankSyncForm *form = card->form();
             form->url()->setText(QStringLiteral("http://bank.example.org/bank.xlsx"));
             form->publicKey()->setText(QStringLiteral("0123456789abcdef not-a-key"));
+            form->bankName()->setText(QString());
             form->interval()->setText(QStringLiteral("2"));
             form->reportUrl()->setText(QStringLiteral("ftp://reports.example.org/"));
             card->saveSettings();
