@@ -13,7 +13,7 @@ set(QUIZMOOR_LAYOUT_RULES
   "lock:core,design"
   "home:core,bank,design,saver,lock"
   "console:core"
-  "console/shell:core,console,console/bank,console/rules,console/appearance,console/saver,console/security,console/about"
+  "console/shell:core,console,console/bank,console/rules,console/appearance,console/saver,console/security,console/about,console/stats"
   "console/bank:core,bank,services,console"
   "console/rules:core,services,console"
   "console/appearance:core,console,console/pictures"
@@ -21,6 +21,7 @@ set(QUIZMOOR_LAYOUT_RULES
   "console/pictures:core,design"
   "console/security:core,lock,console"
   "console/about:core,services,console"
+  "console/stats:core,bank,console"
   "services:core,bank,design"
   "shell:*")
 

@@ -6,6 +6,8 @@
 //   quizbank [--db FILE] count              prints how many questions the bank holds
 //   quizbank [--db FILE] list               prints every question as one JSON object a line, in id order
 //   quizbank [--db FILE] export OUT.xlsx    writes the whole bank as a workbook the import reads
+//   quizbank [--db FILE] usage --from DATE  writes the run log's days from DATE to DATE (YYYY-MM-DD) as a
+//            --to DATE --out OUT.xlsx       workbook with charts, prints how many runs they hold
 //   quizbank template OUT.xlsx              writes the header and one example of each type
 //   quizbank keygen DIR                     writes a publisher's key pair: DIR/publisher.key (secret,
 //                                           owner-only, never overwritten) and DIR/publisher.pub
@@ -32,6 +34,7 @@
 #include "bank/questiondbservice.h"
 #include "bank/questionexport.h"
 #include "bank/questionimport.h"
+#include "bank/usageexport.h"
 #include "console.h"
 #include "dashboard.h"
 #include "jsonlines.h"
@@ -122,7 +125,27 @@ int reportExport(const ExportOutcome &outcome)
     return done;
 }
 
-QCoro::Task<int> run(QString database, QString command, QStringList arguments, bool report)
+// The dates of `usage`: from and to, both YYYY-MM-DD.
+struct UsageRange
+{
+    QDate first;
+    QDate last;
+};
+
+QCoro::Task<int> writeUsage(UsageRange range, QString out)
+{
+    auto exporting = UsageExport::exportRange(std::move(out), range.first, range.last);
+    const UsageExport::Outcome outcome = co_await exporting;
+    if (!outcome.written) {
+        printLine(stderr, QStringLiteral("导出失败: ") + outcome.error);
+        co_return failed;
+    }
+    printLine(stdout, QString::number(outcome.runs));
+    co_return done;
+}
+
+QCoro::Task<int> run(QString database, QString command, QStringList arguments, bool report, UsageRange range = {},
+                     QString out = {})
 {
     auto opening = database.isEmpty() ? QuestionDbService::init() : QuestionDbService::openFile(database);
     // An import starts reading the workbook while the bank opens; what it asks of the
@@ -145,6 +168,10 @@ QCoro::Task<int> run(QString database, QString command, QStringList arguments, b
         if (command == u"export") {
             auto exporting = QuestionExport::exportBank(arguments.constFirst());
             co_return reportExport(co_await exporting);
+        }
+        if (command == u"usage") {
+            auto writing = writeUsage(range, std::move(out));
+            co_return co_await writing;
         }
         if (command == u"count") {
             auto counting = QuestionDbService().countQuestions();
@@ -200,7 +227,9 @@ int main(int argc, char *argv[])
                        "                    a workbook of BOOK's questions, hardest first, with the stations' health\n"
                        "                    and daily use; with --keys, only the signed reports of the enrolled stations\n"
                        "  dashboard REPORT.json...    with --book and --out: write one HTML page of the whole fleet\n"
-                       "                    (stations, problems first; use day by day; hardest questions)\n\n"
+                       "                    (stations, problems first; use day by day; hardest questions)\n"
+                       "  usage             with --from, --to and --out: write the run log of those days as a\n"
+                       "                    workbook with charts, print how many runs they hold\n\n"
                        "Exit codes: 0 done, 1 workbook unreadable or not written, or bank not written, or a key or\n"
                        "signature not written, unreadable or not valid, 2 wrong usage,\n"
                        "3 no question in the workbook, 4 bank cannot be opened,\n"
@@ -251,12 +280,19 @@ int main(int argc, char *argv[])
                                         QStringLiteral("stats merge: the workbook the stations follow."),
                                         QStringLiteral("BOOK.xlsx"));
     parser.addOption(bookOption);
-    const QCommandLineOption outOption(QStringLiteral("out"), QStringLiteral("stats merge: the workbook to write."),
+    const QCommandLineOption outOption(QStringLiteral("out"),
+                                       QStringLiteral("stats merge, usage: the workbook to write; dashboard: the page."),
                                        QStringLiteral("OUT.xlsx"));
     parser.addOption(outOption);
+    const QCommandLineOption fromOption(QStringLiteral("from"), QStringLiteral("usage: the first day (YYYY-MM-DD)."),
+                                        QStringLiteral("DATE"));
+    parser.addOption(fromOption);
+    const QCommandLineOption toOption(QStringLiteral("to"), QStringLiteral("usage: the last day (YYYY-MM-DD)."),
+                                      QStringLiteral("DATE"));
+    parser.addOption(toOption);
     parser.addPositionalArgument(QStringLiteral("command"),
                                  QStringLiteral("import, count, list, export, template, keygen, sign, redate, verify, "
-                                                "station-key, stats merge or dashboard"));
+                                                "station-key, stats merge, dashboard or usage"));
     parser.process(app);
 
     QStringList arguments = parser.positionalArguments();
@@ -266,10 +302,11 @@ int main(int argc, char *argv[])
     const bool merge = command == u"stats" && arguments.size() >= 2 && arguments.constFirst() == u"merge";
     const bool dashboard = command == u"dashboard" && !arguments.isEmpty();
     const bool fleet = merge || dashboard;
+    const bool usageCommand = command == u"usage" && arguments.isEmpty();
     const bool signing = command == u"sign" || command == u"redate";
     const bool valid = (oneArgument && arguments.size() == 1) ||
                        ((command == u"count" || command == u"list" || command == u"station-key") && arguments.isEmpty()) ||
-                       fleet;
+                       fleet || usageCommand;
     bool daysOk = false;
     const qint64 days = parser.value(daysOption).toLongLong(&daysOk);
     bool intervalOk = false;
@@ -279,8 +316,9 @@ int main(int argc, char *argv[])
     const qint64 serial = parser.isSet(serialOption) ? parser.value(serialOption).toLongLong(&serialOk) : 0;
     if (!valid || (parser.isSet(reportOption) && command != u"import") || parser.isSet(keyOption) != signing ||
         parser.isSet(pubOption) != (command == u"verify") || parser.isSet(bookOption) != fleet ||
-        parser.isSet(outOption) != fleet || (parser.isSet(keysOption) && !fleet) ||
+        parser.isSet(outOption) != (fleet || usageCommand) || (parser.isSet(keysOption) && !fleet) ||
         (parser.isSet(intervalOption) && !fleet) || !intervalOk ||
+        parser.isSet(fromOption) != usageCommand || parser.isSet(toOption) != usageCommand ||
         (parser.isSet(nameOption) && command != u"sign" && command != u"verify") ||
         (parser.isSet(serialOption) && command != u"sign") || (parser.isSet(daysOption) && !signing) ||
         (parser.isSet(remakeOption) && command != u"station-key") || !daysOk || !serialOk) {
@@ -322,8 +360,19 @@ int main(int argc, char *argv[])
     }
     if (command == u"template") // needs no bank
         return reportExport(QCoro::waitFor(QuestionExport::writeTemplate(arguments.constFirst())));
+    UsageRange range;
+    if (usageCommand) {
+        range = {QDate::fromString(parser.value(fromOption), Qt::ISODate),
+                 QDate::fromString(parser.value(toOption), Qt::ISODate)};
+        const QString invalid = UsageExport::checkRange(range.first, range.last);
+        if (!invalid.isEmpty()) {
+            printLine(stderr, invalid + QStringLiteral("（日期写作 YYYY-MM-DD）"));
+            return usage;
+        }
+    }
     const QString database = parser.isSet(dbOption) ? QFileInfo(parser.value(dbOption)).absoluteFilePath() : QString();
-    const int code = QCoro::waitFor(run(database, command, arguments, parser.isSet(reportOption)));
+    const int code = QCoro::waitFor(
+        run(database, command, arguments, parser.isSet(reportOption), range, parser.value(outOption)));
     std::fflush(stdout);
     return code;
 }

@@ -193,6 +193,7 @@ QuestionDb::~QuestionDb()
 {
     for (auto &statement : m_statements)
         statement.reset();
+    m_usage.reset();
     sqlite3_close_v2(m_db);
 }
 

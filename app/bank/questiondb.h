@@ -2,6 +2,7 @@
 
 #include "question.h"
 #include "questionqueue.h"
+#include "usagelog.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -81,6 +82,9 @@ public:
     QSet<size_t> identityHashes();
     QList<Question> select(qint64 limit, bool random);
 
+    // The run log kept in the same file.
+    UsageLog &usage() { return *m_usage; }
+
     // The application id stamped into every bank file this program creates.
     static constexpr int applicationId = 0x517A4D6F; // "QzMo"
 
@@ -125,4 +129,5 @@ private:
     std::optional<qint64> m_nextId;
     bool m_idsExhausted = false;
     std::unique_ptr<Statement> m_statements[21]; // one per statement of the .cpp
+    std::unique_ptr<UsageLog> m_usage;
 };

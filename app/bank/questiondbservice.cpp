@@ -221,3 +221,45 @@ QCoro::Task<QList<Question>> QuestionDbService::selectQuestions(qint64 limit, bo
     future = {};
     co_return outcome.take();
 }
+
+QCoro::Task<> QuestionDbService::recordRuns(QList<UsageRun> runs) const
+{
+    auto future = DbWorker::run([runs = std::move(runs)](DbWorker::Slot &slot) { slot.require().usage().record(runs); });
+    auto outcome = co_await future;
+    future = {};
+    outcome.take();
+}
+
+QCoro::Task<UsageHistory> QuestionDbService::getUsageHistory(qint64 first, qint64 last) const
+{
+    auto future = DbWorker::run(
+        [first, last](DbWorker::Slot &slot) { return UsageHistory(slot.require().usage().days(first, last)); });
+    auto outcome = co_await future;
+    future = {};
+    co_return outcome.take();
+}
+
+QCoro::Task<QList<DailyUsage>> QuestionDbService::getDailyUsage(QDate first, QDate last) const
+{
+    auto future =
+        DbWorker::run([first, last](DbWorker::Slot &slot) { return slot.require().usage().daily(first, last); });
+    auto outcome = co_await future;
+    future = {};
+    co_return outcome.take();
+}
+
+QCoro::Task<> QuestionDbService::resetUsage() const
+{
+    auto future = DbWorker::run([](DbWorker::Slot &slot) { slot.require().usage().reset(); });
+    auto outcome = co_await future;
+    future = {};
+    outcome.take();
+}
+
+QCoro::Task<QString> QuestionDbService::usageProblem() const
+{
+    auto future = DbWorker::run([](DbWorker::Slot &slot) { return slot.require().usage().problem(); });
+    auto outcome = co_await future;
+    future = {};
+    co_return outcome.take();
+}

@@ -3,6 +3,7 @@
 #include "dberror.h"
 #include "question.h"
 #include "questionqueue.h"
+#include "usagehistory.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -86,4 +87,14 @@ public:
     // uniformly random `limit` of them in random order. limit <= 0 or larger than the
     // bank means the whole bank.
     QCoro::Task<QList<Question>> selectQuestions(qint64 limit, bool random) const;
+
+    // The run log (see UsageLog). Runs are added in one transaction, with their totals.
+    QCoro::Task<> recordRuns(QList<UsageRun> runs) const;
+    // The days with runs from `first` to `last` (local days since 1970-01-01).
+    QCoro::Task<UsageHistory> getUsageHistory(qint64 first, qint64 last) const;
+    // Each day's totals from `first` to `last`, days without runs as zeros.
+    QCoro::Task<QList<DailyUsage>> getDailyUsage(QDate first, QDate last) const;
+    QCoro::Task<> resetUsage() const;
+    // Why the run log cannot be used, or empty.
+    QCoro::Task<QString> usageProblem() const;
 };

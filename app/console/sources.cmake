@@ -5,6 +5,6 @@
 target_sources(app PRIVATE
   console/tabseams.h
   console/textcontroller.h)
-foreach(part shell bank rules appearance saver pictures security about)
+foreach(part shell bank rules appearance saver pictures security about stats)
   include(console/${part}/sources.cmake)
 endforeach()

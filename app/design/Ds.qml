@@ -2,7 +2,7 @@ pragma Singleton
 import QtQuick
 
 // Design tokens (read-only): palette, tones, type scale, radii and motion curves.
-//   Colours: Ds.brand, Ds.ink, Ds.border, ...      Tones: Ds.tone("success").fg / .soft / .border
+//   Colours: Ds.brand, Ds.ink, Ds.border, ... (charts: Ds.chartPrimary, ...)      Tones: Ds.tone("success").fg / .soft / .border
 //   Type scale: Ds.type.title.size / .weight / .letterSpacing / .lineHeight / .color / .family
 //     (DsText { textStyle: "title" } applies a style)
 //   Radii: Ds.radiusXs 6, radiusSm 8, radiusMd 10, radiusPill 14, radiusLg 18, radiusXl 24
@@ -31,6 +31,14 @@ QtObject {
     readonly property color surface: "#FFFFFF"
     readonly property color selection: "#332E64F0"
     readonly property color scrollThumb: Qt.rgba(0xB4 / 255, 0xBB / 255, 0xC7 / 255, 0.55)
+
+    // Charts (DsBarChart, DsHeatMap): the main series, the one stacked on it, a line over
+    // them, and the heat map's ramp from its least to its most (an empty cell is Ds.fill).
+    readonly property color chartPrimary: brand
+    readonly property color chartSecondary: brandSoftBorder
+    readonly property color chartLine: "#12A150"
+    readonly property color heatLow: "#DCE6FD"
+    readonly property color heatHigh: "#1F4FD1"
 
     // Tones (DsBadgeTone): foreground, soft background, soft border.
     readonly property var tones: ({

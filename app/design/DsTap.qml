@@ -7,6 +7,7 @@ import Quizmoor
 //   pressed (read-only)     true from pointer down until up, cancel or a slide; onPressedChanged
 //                           runs only on a change
 //   hovered (read-only)     the mouse is over the box (hoverEnabled, default true)
+//   pressPosition (read-only) where the last press went down, in the item's coordinates
 //   moveTolerance: 30       semanticLabel: accessibility name
 //   cursorShape: Qt.PointingHandCursor while live (arrow otherwise)
 // Put the content inside it, or anchors.fill it over a visual.

@@ -32,6 +32,9 @@ class APP_EXPORT DsTapRecognizer : public QQuickItem
     Q_PROPERTY(qreal moveTolerance READ moveTolerance WRITE setMoveTolerance NOTIFY moveToleranceChanged)
     Q_PROPERTY(bool hoverEnabled READ hoverEnabled WRITE setHoverEnabled NOTIFY hoverEnabledChanged)
     Q_PROPERTY(Qt::CursorShape cursorShape READ cursorShape WRITE setCursorShape NOTIFY cursorShapeChanged)
+    // Where the last press went down, in the item's own coordinates (a chart's one
+    // recogniser tells its bars apart by it).
+    Q_PROPERTY(QPointF pressPosition READ pressPosition NOTIFY pressedChanged)
 public:
     explicit DsTapRecognizer(QQuickItem *parent = nullptr);
 
@@ -43,6 +46,7 @@ public:
     bool hoverEnabled() const { return acceptHoverEvents(); }
     void setHoverEnabled(bool enabled);
     Qt::CursorShape cursorShape() const { return m_cursorShape; }
+    QPointF pressPosition() const { return mapFromScene(m_downPos); }
     void setCursorShape(Qt::CursorShape shape);
 
     // Runs tap() when live (the accessibility press action).

@@ -3,6 +3,7 @@
 target_sources(app PRIVATE
   design/appthemedata.cpp design/appthemedata.h
   design/backdropimages.cpp design/backdropimages.h
+  design/dschartplots.cpp design/dschartplots.h
   design/dslayout.cpp design/dslayout.h
   design/dsshadowlayer.cpp design/dsshadowlayer.h
   design/dsshadowrenderer.cpp design/dsshadowrenderer.h
@@ -46,10 +47,14 @@ list(APPEND APP_QML_FILES
   # Surfaces and feedback.
   design/DsAppear.qml
   design/DsBadge.qml
+  design/DsBarChart.qml
   design/DsCard.qml
+  design/DsChartLegend.qml
+  design/DsChartTip.qml
   design/DsDialog.qml
   design/DsEmptyState.qml
   design/DsFilePicker.qml
+  design/DsHeatMap.qml
   design/DsHintBar.qml
   design/DsProgressBar.qml
   design/DsProgressRing.qml

@@ -1,6 +1,7 @@
 #include "quizlogic.h"
 
 #include "../core/async.h"
+#include "../core/logger.h"
 #include "../core/notices.h"
 #include "../core/router.h"
 #include "../core/settingkeys.h"
@@ -13,6 +14,17 @@
 namespace {
 
 const QString quizRoute = QStringLiteral("/quiz");
+
+// A run log that cannot be written costs the visitor nothing: one line in the log.
+QCoro::Task<> writeRun(QuestionDbService db, UsageRun run)
+{
+    try {
+        auto writing = db.recordRuns({run});
+        co_await writing;
+    } catch (const std::exception &e) {
+        Logger::error(QStringLiteral("答题记录未能保存: ") + QString::fromUtf8(e.what()));
+    }
+}
 
 } // namespace
 
@@ -36,6 +48,7 @@ void QuizLogic::onInit()
     m_isRandom = Settings::randomOrNot.orDefault(SpUtil::getRandomOrNot());
     const qint64 minutes = Settings::quizDuration.clamped(SpUtil::getQuizDuration());
     m_remainingSeconds = int(minutes * 60);
+    m_initialSeconds = m_remainingSeconds;
     emit remainingSecondsChanged();
     launchDetached(startQuiz());
 }
@@ -43,7 +56,25 @@ void QuizLogic::onInit()
 void QuizLogic::onClose()
 {
     cancelTimer();
-    recordAnswerCounts(); // an abandoned run counts what was answered
+    recordRun(RunEnd::quit); // a run left without an end of its own (nothing once ended)
+    recordAnswerCounts();    // an abandoned run counts what was answered
+}
+
+void QuizLogic::recordRun(RunEnd end)
+{
+    if (m_runRecorded || !m_startedAt.isValid())
+        return;
+    m_runRecorded = true;
+    UsageRun run = UsageRun::startingAt(m_startedAt);
+    run.durationSeconds = std::max(0, m_initialSeconds - m_remainingSeconds);
+    run.questions = questionCount();
+    run.answered = m_answeredCount;
+    run.correct = m_score;
+    run.end = end;
+    const QuizResult result = buildResult();
+    run.score = result.percent();
+    run.passed = run.finished() && result.passed();
+    launchDetached(writeRun(m_db, run));
 }
 
 void QuizLogic::recordAnswerCounts()
@@ -72,6 +103,7 @@ QCoro::Task<> QuizLogic::startQuiz()
         co_return;
     }
     m_questions = std::move(picked);
+    m_startedAt = QDateTime::currentDateTime();
     emit questionsChanged();
     emit questionChanged();
     emit optionsChanged();
@@ -87,7 +119,7 @@ void QuizLogic::startTimer()
 void QuizLogic::tick()
 {
     if (m_remainingSeconds <= 0) {
-        finishQuiz();
+        finish(RunEnd::timeUp);
         return;
     }
     --m_remainingSeconds;
@@ -132,6 +164,7 @@ void QuizLogic::checkAnswer()
         return;
     const bool correct = QuizAnswers::isCorrect(*q, m_selectedOptions);
     m_answered.append({q->id, correct});
+    ++m_answeredCount;
     if (correct) {
         ++m_score;
         emit scoreChanged();
@@ -156,17 +189,32 @@ void QuizLogic::nextQuestion()
         emit optionsChanged();
         return;
     }
-    finishQuiz();
+    finish(RunEnd::allAnswered);
 }
 
 void QuizLogic::finishQuiz()
+{
+    finish(m_remainingSeconds <= 0 ? RunEnd::timeUp : RunEnd::allAnswered);
+}
+
+void QuizLogic::finish(RunEnd end)
 {
     cancelTimer();
     if (m_isFinished)
         return;
     m_isFinished = true;
+    recordRun(end);
     recordAnswerCounts();
     emit isFinishedChanged();
+}
+
+void QuizLogic::abandonRun(RunEnd reason)
+{
+    cancelTimer();
+    setQuitDialogOpen(false);
+    if (!m_isFinished)
+        recordRun(reason);
+    leaveQuiz();
 }
 
 void QuizLogic::quitQuiz()
@@ -181,9 +229,7 @@ void QuizLogic::continueQuiz()
 
 void QuizLogic::confirmQuit()
 {
-    cancelTimer();
-    setQuitDialogOpen(false);
-    leaveQuiz();
+    abandonRun(RunEnd::quit);
 }
 
 void QuizLogic::leaveQuiz()

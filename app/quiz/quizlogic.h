@@ -8,6 +8,7 @@
 #include "quizresult.h"
 
 #include <QCoro/QCoroTask>
+#include <QDateTime>
 #include <QStringList>
 #include <QTimer>
 #include <QVariantList>
@@ -16,9 +17,10 @@
 
 // One quiz run: reads the quiz settings once, picks the questions, counts down, takes the
 // visitor's choices, grades them, keeps the score and ends the run. Created when "/quiz"
-// opens and disposed when it closes. Of a run only the answer counts are kept: when it
-// finishes or is abandoned, each answered question's shown count goes up by one (and its
-// correct count when answered rightly), in one write off the UI thread.
+// opens and disposed when it closes. Of a run only counts are kept, written off the UI
+// thread when it finishes or is abandoned: each answered question's shown count goes up by
+// one (and its correct count when answered rightly), and the run log gets one row (when,
+// how long, how many answered and rightly, the score, how it ended; see UsageRun).
 class APP_EXPORT QuizLogic : public Controller
 {
     Q_OBJECT
@@ -74,7 +76,11 @@ public:
     Q_INVOKABLE void toggleOption(const QString &letter, const QString &type);
     Q_INVOKABLE void checkAnswer();
     Q_INVOKABLE void nextQuestion();
+    // Ends the run on the result screen: time up when the countdown has reached zero, all
+    // answered otherwise.
     Q_INVOKABLE void finishQuiz();
+    // Ends the run without a result (quit, or left idle) and leaves the route.
+    void abandonRun(RunEnd reason);
 
     // The quit dialog: quitQuiz opens it while the countdown keeps running; continueQuiz
     // closes it ("继续答题" or any other way of closing); confirmQuit ends the run and
@@ -138,6 +144,9 @@ private:
     void cancelTimer();
     // The run's one write of answer counts (at its end, or when it is abandoned).
     void recordAnswerCounts();
+    void finish(RunEnd end);
+    // The run's row in the run log, once, when questions were shown.
+    void recordRun(RunEnd end);
 
     QuestionDbService m_db;
     QTimer m_timer;
@@ -155,4 +164,8 @@ private:
     bool m_quitDialogOpen = false;
     QList<AnsweredQuestion> m_answered;
     bool m_countsRecorded = false;
+    QDateTime m_startedAt; // when the questions were shown
+    int m_initialSeconds = 600;
+    int m_answeredCount = 0;
+    bool m_runRecorded = false;
 };

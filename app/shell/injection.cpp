@@ -93,9 +93,14 @@ QCoro::Task<> Injection::init(std::function<void()> whileDatabaseOpens)
     if (whileDatabaseOpens)
         whileDatabaseOpens();
     const QString failure = co_await opened;
-    if (failure.isEmpty())
+    if (failure.isEmpty()) {
         Logger::info(QStringLiteral("数据库初始化成功"));
-    else
+        // The run log's own trouble leaves the bank and the quiz working; it is said once.
+        auto checking = QuestionDbService().usageProblem();
+        const QString usageProblem = co_await checking;
+        if (!usageProblem.isEmpty())
+            Logger::error(usageProblem);
+    } else
         Logger::info(QStringLiteral("数据库初始化失败: ") + failure);
 }
 

@@ -13,7 +13,8 @@ quizmoor_add_test(tst_questiondbopen bank/tst_questiondbopen.cpp)
 quizmoor_add_test(tst_xlsxreader bank/tst_xlsxreader.cpp)
 quizmoor_add_test(tst_questionimport bank/tst_questionimport.cpp)
 quizmoor_add_test(tst_questionexport bank/tst_questionexport.cpp)
-foreach(test tst_questiondb tst_questiondbopen tst_xlsxreader tst_questionimport tst_questionexport)
+quizmoor_add_test(tst_usagelog bank/tst_usagelog.cpp)
+foreach(test tst_questiondb tst_questiondbopen tst_xlsxreader tst_questionimport tst_questionexport tst_usagelog)
   target_link_libraries(${test} PRIVATE banktesting)
 endforeach()
 
@@ -22,3 +23,10 @@ quizmoor_add_test(tst_quizbank bank/tst_quizbank.cpp)
 target_link_libraries(tst_quizbank PRIVATE banktesting)
 target_compile_definitions(tst_quizbank PRIVATE QUIZBANK_PATH="$<TARGET_FILE:quizbank>")
 add_dependencies(tst_quizbank quizbank)
+
+# The run log's workbook, made by the command-line tool and read back with Debian's openpyxl.
+quizmoor_add_test(tst_usageexport bank/tst_usageexport.cpp)
+target_link_libraries(tst_usageexport PRIVATE banktesting)
+target_compile_definitions(tst_usageexport PRIVATE QUIZBANK_PATH="$<TARGET_FILE:quizbank>"
+                           READ_WORKBOOK_PY="${CMAKE_CURRENT_SOURCE_DIR}/bank/read_workbook.py")
+add_dependencies(tst_usageexport quizbank)

@@ -18,3 +18,4 @@ endforeach()
 # The About tab meets the upgrade flow: it uses the services' test server and installer.
 quizmoor_add_test(tst_aboutconsole console/about/tst_aboutconsole.cpp console/consoletesting.h)
 target_link_libraries(tst_aboutconsole PRIVATE servicestesting)
+quizmoor_add_test(tst_statstab console/stats/tst_statstab.cpp console/consoletesting.h)

@@ -1,3 +1,5 @@
 quizmoor_add_test(tst_quizresult quiz/tst_quizresult.cpp)
 quizmoor_add_test(tst_quizlogic quiz/tst_quizlogic.cpp quiz/quizfixtures.h)
 quizmoor_add_test(tst_quizpage quiz/tst_quizpage.cpp quiz/quizfixtures.h)
+quizmoor_add_test(tst_quizrunlog quiz/tst_quizrunlog.cpp quiz/quizfixtures.h)
+target_link_libraries(tst_quizrunlog PRIVATE banktesting)

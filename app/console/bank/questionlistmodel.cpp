@@ -1,5 +1,6 @@
 #include "questionlistmodel.h"
 
+#include "../../bank/hardest.h"
 #include "../../core/async.h"
 
 #include <QPointer>
@@ -151,16 +152,7 @@ void QuestionListModel::orderHardestFirst(QList<Row> &rows)
 {
     // Rows come newest first; the stable sort keeps that among equals.
     std::stable_sort(rows.begin(), rows.end(), [this](const Row &a, const Row &b) {
-        const AnswerCounts ca = m_answerCounts.value(a.id), cb = m_answerCounts.value(b.id);
-        if ((ca.shown > 0) != (cb.shown > 0))
-            return ca.shown > 0;
-        if (ca.shown == 0)
-            return false;
-        // ca.correct / ca.shown < cb.correct / cb.shown, without rounding.
-        const qint64 left = ca.correct * cb.shown, right = cb.correct * ca.shown;
-        if (left != right)
-            return left < right;
-        return ca.shown > cb.shown;
+        return harderThan(m_answerCounts.value(a.id), m_answerCounts.value(b.id));
     });
     m_rowOfId.clear();
     m_rowOfId.reserve(rows.size());

@@ -11,7 +11,8 @@ QtObject {
         { "icon": "wallpaper", "label": "背景样式", "description": "自定义客户端首页与答题页的视觉呈现" },
         { "icon": "slideshow", "label": "屏保设置", "description": "主页空闲时自动进入全屏图片轮播屏保" },
         { "icon": "shield", "label": "安全设置", "description": "修改进入管理后台的数字密码" },
-        { "icon": "info_outline", "label": "关于软件", "description": "查看版本信息，检查并安装在线更新" }
+        { "icon": "info_outline", "label": "关于软件", "description": "查看版本信息，检查并安装在线更新" },
+        { "icon": "insert_chart", "label": "数据统计", "description": "答题人次、完成率、通过率与高峰时段，可导出统计报表" }
     ]
     // The entry of an index, or an empty one outside the table.
     function entry(index) {

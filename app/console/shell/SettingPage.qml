@@ -71,6 +71,7 @@ Item {
         case 3: return saverTab
         case 4: return securityTab
         case 5: return page.logic && page.logic.about.upgrade ? aboutTab : null
+        case 6: return statsTab
         }
         return null
     }
@@ -88,6 +89,11 @@ Item {
     }
 
     onUseSidebarChanged: if (useSidebar) closeDrawer()
+
+    Component {
+        id: statsTab
+        StatsTab { stats: page.logic ? page.logic.stats : null; pagePadding: page.pagePadding }
+    }
 
     Component {
         id: bankTab

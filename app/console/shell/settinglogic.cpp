@@ -12,6 +12,7 @@
 #include "../rules/ruleslogic.h"
 #include "../saver/saverlogic.h"
 #include "../security/securitylogic.h"
+#include "../stats/statslogic.h"
 
 #include <QGuiApplication>
 #include <QQuickWindow>
@@ -56,6 +57,13 @@ SettingLogic::SettingLogic(Seams seams, QObject *parent)
     m_saver = new SaverLogic(tabs, this);
     m_security = new SecurityLogic(tabs, this);
     m_about = new AboutLogic(tabs, this);
+    m_stats = new StatsLogic(tabs, this);
+    // A question of the statistics' hardest list opens in the bank tab, hardest first.
+    connect(m_stats, &StatsLogic::questionRequested, this, [this](qint64 id) {
+        setCurrentTab(bankTab);
+        m_bank->setHardestFirst(true);
+        m_bank->editQuestion(id);
+    });
 }
 
 SettingLogic::~SettingLogic() = default;

@@ -15,6 +15,7 @@ class HomeSync;
 class RulesLogic;
 class SaverLogic;
 class SecurityLogic;
+class StatsLogic;
 
 // Controller of the administration console ("/setting"). Created when the console opens
 // (onInit loads the stored settings and starts the bank load) and disposed when it is
@@ -35,6 +36,7 @@ class APP_EXPORT SettingLogic : public Controller
     Q_MOC_INCLUDE("ruleslogic.h")
     Q_MOC_INCLUDE("saverlogic.h")
     Q_MOC_INCLUDE("securitylogic.h")
+    Q_MOC_INCLUDE("statslogic.h")
 
     Q_PROPERTY(int currentTab READ currentTab WRITE setCurrentTab NOTIFY currentTabChanged)
     Q_PROPERTY(QString appVersion READ appVersion CONSTANT)
@@ -44,6 +46,7 @@ class APP_EXPORT SettingLogic : public Controller
     Q_PROPERTY(SaverLogic *saver READ saver CONSTANT)
     Q_PROPERTY(SecurityLogic *security READ security CONSTANT)
     Q_PROPERTY(AboutLogic *about READ about CONSTANT)
+    Q_PROPERTY(StatsLogic *stats READ stats CONSTANT)
 
 public:
     // The tone of a console notice: its background colour.
@@ -60,7 +63,9 @@ public:
         std::function<void()> closeWindow;
     };
 
-    static constexpr int tabCount = 6;
+    static constexpr int tabCount = 7;
+    static constexpr int bankTab = 0;
+    static constexpr int statsTab = 6;
 
     explicit SettingLogic(Seams seams = Seams(), QObject *parent = nullptr);
     ~SettingLogic() override;
@@ -69,7 +74,7 @@ public:
     void onClose() override;
 
     int currentTab() const { return m_currentTab; }
-    // Any index is kept; the page shows an empty area outside 0 to 5.
+    // Any index is kept; the page shows an empty area outside 0 to 6.
     void setCurrentTab(int index);
     QString appVersion() const;
     // True once onClose has released the tabs' text fields.
@@ -81,6 +86,7 @@ public:
     SaverLogic *saver() const { return m_saver; }
     SecurityLogic *security() const { return m_security; }
     AboutLogic *about() const { return m_about; }
+    StatsLogic *stats() const { return m_stats; }
 
     // What a tab's object gets of the shell: the notices, the confirmation, the home
     // controller and the file picker of these seams (the program's own where empty).
@@ -114,4 +120,5 @@ private:
     SaverLogic *m_saver = nullptr;
     SecurityLogic *m_security = nullptr;
     AboutLogic *m_about = nullptr;
+    StatsLogic *m_stats = nullptr;
 };
