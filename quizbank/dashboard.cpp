@@ -132,6 +132,7 @@ td.num,th.num{text-align:right;font-variant-numeric:tabular-nums;white-space:now
 .f-ok{background:#e6f6ec;color:var(--ok)}
 .bad{color:var(--danger)}
 .dim{color:var(--muted);font-size:13px}
+.when{white-space:nowrap}
 .content{max-width:60em}
 ul.left{margin:0;padding-left:20px}
 footer{color:var(--muted);font-size:13px;padding:4px 2px 24px}
@@ -152,6 +153,10 @@ footer{color:var(--muted);font-size:13px;padding:4px 2px 24px}
  .card,section{border-color:#bbb;break-inside:avoid}
  section.list{break-inside:auto}
  tr{break-inside:avoid}
+ table{font-size:8pt}
+ th,td{padding:3px 4px}
+ .rel{display:none}
+ .card .big{font-size:18pt}
  svg.chart{min-width:0}
  @page{size:A4;margin:12mm}
 }
@@ -263,7 +268,7 @@ QString stationRow(const Fleet::Station &station, const Fleet::View &view)
         else
             bank = QStringLiteral("未持有已发布的题库");
         if (health->checkedAt.isValid() || !health->checkWords.isEmpty()) {
-            check = QStringLiteral("<span%1>%2</span><span class=\"dim\"> · %3</span>")
+            check = QStringLiteral("<span%1>%2</span><span class=\"dim when\"> · %3</span>")
                         .arg(health->checkFailed ? QStringLiteral(" class=\"bad\"") : QString(), esc(health->checkWords),
                              localTime(health->checkedAt));
             if (health->failuresInRow > 1)
@@ -278,8 +283,9 @@ QString stationRow(const Fleet::Station &station, const Fleet::View &view)
                 esc(station.title()) + QStringLiteral("<span class=\"id\">%1</span>").arg(esc(station.id)),
                 QStringLiteral("name"));
     row += cell(QStringLiteral("状态"), flags);
-    QString seen = ago(station.seenAt, view.now()) +
-                   QStringLiteral("<span class=\"dim\"> · %1</span>").arg(localTime(station.seenAt));
+    // Printed, only the time: "3 天前" says nothing on paper read a week later.
+    QString seen = QStringLiteral("<span class=\"rel\">%1 · </span><span class=\"dim when\">%2</span>")
+                       .arg(ago(station.seenAt, view.now()), localTime(station.seenAt));
     if (health && station.flags.contains(Fleet::Flag::clock))
         seen += QStringLiteral("<span class=\"dim\">（终端时间 %1）</span>").arg(localTime(health->sentAt));
     row += cell(QStringLiteral("最近上报"), seen);
@@ -301,6 +307,10 @@ QByteArray page(const Fleet::View &view)
     html.reserve(64 * 1024 + view.stations().size() * 900);
     html += QStringLiteral("<!DOCTYPE html>\n<html lang=\"zh-CN\"><head><meta charset=\"utf-8\">"
                            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+                           // The page itself forbids scripts and loading anything: whatever a
+                           // station wrote that slipped through could not run or call out.
+                           "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
+                           "style-src 'unsafe-inline'\">"
                            "<title>答题终端总览</title><style>");
     html += QString::fromUtf8(kStyle);
     html += QStringLiteral("</style></head><body><main>");

@@ -25,10 +25,12 @@ BENCH_PKGS=(python3-openpyxl)
 # A real web server for the bank-following tests and benchmarks (ssl and dav built in):
 # started by them on a loopback port with a config of their own, never as the system service.
 SERVER_PKGS=(nginx)
+# The fleet page's test opens it in a real browser, headless.
+BROWSER_PKGS=(chromium)
 # clang-tidy-19: the bug-finding checks (scripts/tidy.sh); 16, the oldest with the coroutine
 # parameter check, also flags the reference parameters of lambdas written inside a coroutine.
 TEST_PKGS=(xvfb xdotool imagemagick dbus-daemon clang-tidy-19 "${PACKAGE_PKGS[@]}" "${WIN32_PKGS[@]}" "${BENCH_PKGS[@]}"
-  "${SERVER_PKGS[@]}")
+  "${SERVER_PKGS[@]}" "${BROWSER_PKGS[@]}")
 
 case "${1:-all}" in
   run) WANT=("${BUILD_PKGS[@]}" "${RUN_PKGS[@]}") ;;

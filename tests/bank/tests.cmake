@@ -30,3 +30,9 @@ target_link_libraries(tst_usageexport PRIVATE banktesting)
 target_compile_definitions(tst_usageexport PRIVATE QUIZBANK_PATH="$<TARGET_FILE:quizbank>"
                            READ_WORKBOOK_PY="${CMAKE_CURRENT_SOURCE_DIR}/bank/read_workbook.py")
 add_dependencies(tst_usageexport quizbank)
+
+# The fleet page and health sheets, and the page in a real browser.
+quizmoor_add_test(tst_dashboard bank/tst_dashboard.cpp)
+target_link_libraries(tst_dashboard PRIVATE banktesting)
+target_compile_definitions(tst_dashboard PRIVATE QUIZBANK_PATH="$<TARGET_FILE:quizbank>")
+add_dependencies(tst_dashboard quizbank)

@@ -461,8 +461,12 @@ private slots:
         const QString hash = StationReport::contentHash(first);
 
         const auto reportOf = [&](const BankSignature::KeyPair &key, QList<StationReport::Entry> entries) {
-            return StationReport{QString::fromLatin1(key.publicKey.id), QString(16, u'0'), sha, std::move(entries)}
-                .toJson();
+            StationReport report;
+            report.stationId = QString::fromLatin1(key.publicKey.id);
+            report.keyId = QString(16, u'0');
+            report.workbookSha256 = sha;
+            report.questions = std::move(entries);
+            return report.toJson();
         };
         const auto put = [&dir](const QString &folder, const QString &name, const QByteArray &bytes) {
             QDir(dir.path()).mkpath(folder);

@@ -4,7 +4,9 @@
 #include "bank/stationreport.h"
 #include "testhome.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
 
 namespace {
@@ -39,6 +41,18 @@ QByteArray document(const QByteArray &questions, const QByteArray &replaced = {}
 QByteArray entry(const QByteArray &shown, const QByteArray &correct, const QByteArray &hash = QByteArray(32, 'a'))
 {
     return "[{\"hash\":\"" + hash + "\",\"shown\":" + shown + ",\"correct\":" + correct + "}]";
+}
+
+// A report of counts as a station makes it.
+StationReport countsOf(const QString &station, const QString &key, const QString &sha,
+                       const QList<StationReport::Entry> &questions)
+{
+    StationReport report;
+    report.stationId = station;
+    report.keyId = key;
+    report.workbookSha256 = sha;
+    report.questions = questions;
+    return report;
 }
 
 } // namespace
@@ -91,7 +105,7 @@ private slots:
         QTest::newRow("cut short") << document(entry("1", "1")).chopped(2) << notJson;
         QTest::newRow("an array") << QByteArray("[" + document("[]") + "]") << notJson;
         QTest::newRow("other format") << document("[]", "\"format\":\"x\"") << notOurs;
-        QTest::newRow("version 3") << document("[]", "\"version\":3") << notOurs;
+        QTest::newRow("version 4") << document("[]", "\"version\":4") << notOurs;
         QTest::newRow("version 2 with a version 1 station") << document("[]", "\"version\":2") << badIds;
         QTest::newRow("version as text") << document("[]", "\"version\":\"1\"") << notOurs;
         QTest::newRow("station upper case") << document("[]", "\"station\":\"" + station.toUpper() + "\"") << badIds;
@@ -107,8 +121,8 @@ private slots:
                                        << badEntry;
         QTest::newRow("negative") << document(entry("-1", "0")) << badEntry;
         QTest::newRow("correct over shown") << document(entry("2", "3")) << badEntry;
-        StationReport written{QStringLiteral("fedcba9876543210"), QString::fromLatin1(keyId), QString::fromLatin1(sha),
-                              {{QString(32, u'a'), 2, 3}}};
+        StationReport written = countsOf(QStringLiteral("fedcba9876543210"), QString::fromLatin1(keyId),
+                                         QString::fromLatin1(sha), {{QString(32, u'a'), 2, 3}});
         QTest::newRow("correct over shown, as written") << written.toJson() << badEntry;
         written.questions = {{QString(32, u'A'), 3, 2}};
         QTest::newRow("hash upper case, as written") << written.toJson() << badEntry;
@@ -138,6 +152,71 @@ private slots:
         QCOMPARE(report->questions, (QList<StationReport::Entry>{{QString(32, u'a'), 0, 0}}));
     }
 
+    // A station's health travels with its counts; a station that holds no published
+    // version reports its health alone. What a station wrote is read with care: overlong
+    // texts cut, numbers out of range as none, days out of order or adding up wrong left out.
+    void healthRoundTripsAndIsReadWithCare()
+    {
+        StationHealth health;
+        health.name = QStringLiteral("3号馆东门");
+        health.program = QStringLiteral("1.2.0");
+        health.bankName = QStringLiteral("安全知识");
+        health.bankSerial = 12;
+        health.bankPublished = QDateTime(QDate(2026, 12, 1), QTime(8, 0), Qt::UTC);
+        health.checkedAt = QDateTime(QDate(2026, 12, 17), QTime(9, 30), Qt::UTC);
+        health.checkWords = QStringLiteral("无法连接服务器");
+        health.checkFailed = true;
+        health.failuresInRow = 3;
+        health.startedAt = QDateTime(QDate(2026, 12, 16), QTime(7, 0), Qt::UTC);
+        health.sentAt = QDateTime(QDate(2026, 12, 17), QTime(9, 31), Qt::UTC);
+        health.daily = {{QDate(2026, 12, 15), 10, 8, 6, 640, 1200}, {QDate(2026, 12, 17), 3, 3, 3, 300, 200}};
+        StationReport report = countsOf(QStringLiteral("fedcba9876543210"), QString::fromLatin1(keyId),
+                                        QString::fromLatin1(sha), {{QString(32, u'a'), 12, 7}});
+        report.health = health;
+        QString error;
+        QCOMPARE(StationReport::fromJson(report.toJson(), &error), std::optional(report));
+        StationReport healthOnly;
+        healthOnly.stationId = report.stationId;
+        healthOnly.health = health;
+        healthOnly.health->bankName.clear();
+        healthOnly.health->bankSerial = 0;
+        healthOnly.health->bankPublished = {};
+        QCOMPARE(StationReport::fromJson(healthOnly.toJson(), &error), std::optional(healthOnly));
+        // Counts must still name the version they were counted on.
+        healthOnly.questions = report.questions;
+        QCOMPARE(StationReport::fromJson(healthOnly.toJson(), &error), std::nullopt);
+
+        QJsonObject json = QJsonDocument::fromJson(report.toJson()).object();
+        QJsonObject hostile = json.value(QStringLiteral("health")).toObject();
+        hostile.insert(QStringLiteral("name"), QString(500, u'长'));
+        hostile.insert(QStringLiteral("started"), QStringLiteral("yesterday"));
+        hostile.insert(QStringLiteral("bank"), QJsonObject{{QStringLiteral("name"), QStringLiteral("安全知识")},
+                                                           {QStringLiteral("serial"), -5}});
+        QJsonArray days;
+        const auto day = [](const char *date, qint64 runs, qint64 finished, qint64 passed) {
+            return QJsonObject{{QStringLiteral("day"), QString::fromLatin1(date)},
+                               {QStringLiteral("runs"), runs},
+                               {QStringLiteral("finished"), finished},
+                               {QStringLiteral("passed"), passed},
+                               {QStringLiteral("scoreSum"), 0},
+                               {QStringLiteral("durationSum"), 0}};
+        };
+        days << day("2026-12-10", 5, 5, 5) << day("2026-12-09", 1, 1, 1) // out of order
+             << day("2026-12-11", 2, 3, 0)                               // more finished than runs
+             << day("12/12/2026", 1, 1, 1) << day("2026-12-12", 4, 2, 1);
+        hostile.insert(QStringLiteral("daily"), days);
+        json.insert(QStringLiteral("health"), hostile);
+        const std::optional<StationReport> read =
+            StationReport::fromJson(QJsonDocument(json).toJson(QJsonDocument::Compact), &error);
+        QVERIFY2(read && read->health, qPrintable(error));
+        QCOMPARE(read->health->name.size(), StationHealth::maxTextLength);
+        QVERIFY(!read->health->startedAt.isValid());
+        QCOMPARE(read->health->bankSerial, 0);
+        QCOMPARE(read->health->daily, (QList<StationHealth::Day>{{QDate(2026, 12, 10), 5, 5, 5, 0, 0},
+                                                                 {QDate(2026, 12, 12), 4, 2, 1, 0, 0}}));
+        QCOMPARE(read->questions, report.questions);
+    }
+
     // A signed report opens as sealed; anything changed, a report under another station's
     // name, or a copy in another layout does not.
     void signedReports_data()
@@ -160,8 +239,8 @@ private slots:
         QFETCH(QString, why);
         const BankSignature::KeyPair key = BankSignature::generate();
         const BankSignature::KeyPair other = BankSignature::generate();
-        StationReport report{QString::fromLatin1(key.publicKey.id), QString::fromLatin1(keyId), QString::fromLatin1(sha),
-                             {{QString(32, u'a'), 12, 7}}};
+        StationReport report = countsOf(QString::fromLatin1(key.publicKey.id), QString::fromLatin1(keyId),
+                                        QString::fromLatin1(sha), {{QString(32, u'a'), 12, 7}});
         const QByteArray json = report.toJson();
         QByteArray sealed = SignedReport::seal(json, key);
         if (change == u"count")

@@ -3,13 +3,15 @@
 #include "bank/questiondbservice.h"
 #include "bank/questionexport.h"
 #include "bank/stationreport.h"
+#include "bank/usagelog.h"
+#include "console/bank/banksynccard.h"
+#include "core/appinfo.h"
 #include "core/controller.h"
 #include "core/controllerregistry.h"
 #include "core/homesync.h"
 #include "core/sputil.h"
 #include "nginxserver.h"
 #include "quiz/quizlogic.h"
-#include "console/bank/banksynccard.h"
 #include "services/banksync.h"
 #include "testhome.h"
 #include "testhttpserver.h"
@@ -903,6 +905,88 @@ private slots:
         QVERIFY(sync->stationId() != id);
         check(*sync);
         QVERIFY(QFileInfo::exists(QDir(m_nginx->root()).filePath(QStringLiteral("reports/%1.json").arg(sync->stationId()))));
+    }
+
+    // A report tells the station's health and its days of use, also while it holds no
+    // published version; a check that changes nothing but the time sends nothing.
+    void reportsTellTheStationsHealth()
+    {
+        SpUtil::saveBankSyncStationName(QStringLiteral(" 3号馆东门 "));
+        const QString path = QStringLiteral("health/bank.xlsx");
+        configure(m_nginx->url(path), m_nginx->url(QStringLiteral("reports/")));
+        auto sync = makeSync();
+        const auto readReport = [&] {
+            QFile file(QDir(m_nginx->root()).filePath(QStringLiteral("reports/%1.json").arg(sync->stationId())));
+            if (!file.open(QIODevice::ReadOnly))
+                return StationReport{};
+            bool isSigned = false;
+            QString error;
+            const auto opened = SignedReport::open(file.readAll(), &isSigned, &error);
+            return opened ? StationReport::fromJson(opened->report, &error).value_or(StationReport{}) : StationReport{};
+        };
+
+        // Nothing published yet: the check fails, and the report says so, without counts.
+        check(*sync);
+        QVERIFY(!sync->reportPending());
+        StationReport report = readReport();
+        QVERIFY(report.health);
+        QVERIFY(report.keyId.isEmpty());
+        QVERIFY(report.questions.isEmpty());
+        QCOMPARE(report.health->name, QStringLiteral("3号馆东门"));
+        QCOMPARE(report.health->program, AppInfo::version);
+        QVERIFY(report.health->bankName.isEmpty());
+        QVERIFY(report.health->checkFailed);
+        QCOMPARE(report.health->checkWords, sync->lastResult());
+        QCOMPARE(report.health->failuresInRow, 1);
+        QCOMPARE(report.health->checkedAt.toSecsSinceEpoch(), m_now.toSecsSinceEpoch());
+        QVERIFY(report.health->startedAt.isValid());
+        QVERIFY(report.health->daily.isEmpty());
+
+        // Two visitors today, one of whom left early; then the bank is published.
+        const QDateTime local = m_now.toLocalTime();
+        UsageRun passed = UsageRun::startingAt(local.addSecs(-600));
+        passed.durationSeconds = 120;
+        passed.questions = passed.answered = 5;
+        passed.correct = 4;
+        passed.score = 80;
+        passed.passed = true;
+        UsageRun left = UsageRun::startingAt(local.addSecs(-300));
+        left.durationSeconds = 30;
+        left.questions = 5;
+        left.end = RunEnd::quit;
+        QCoro::waitFor(QuestionDbService().recordRuns({passed, left}));
+        publish(path, items(3, QStringLiteral("健康")), Signing().serial(4));
+        m_now = m_now.addSecs(60);
+        check(*sync);
+        report = readReport();
+        QVERIFY(report.health);
+        QCOMPARE(report.keyId, QString::fromLatin1(m_key.publicKey.id));
+        QCOMPARE(report.health->bankName, m_name);
+        QCOMPARE(report.health->bankSerial, 4);
+        QVERIFY(!report.health->checkFailed);
+        QCOMPARE(report.health->failuresInRow, 0);
+        QCOMPARE(report.health->daily, (QList<StationHealth::Day>{{local.date(), 2, 1, 1, 80, 120}}));
+
+        // An hour on, "已是最新" after "已更新": sent; another hour, the same: not sent
+        // again (its times alone changed) ...
+        m_now = m_now.addSecs(3600);
+        m_nginx->clearAccessLog();
+        check(*sync);
+        QCOMPARE(requests(logged(2)).last(), QStringLiteral("PUT /reports/%1.json 204").arg(sync->stationId()));
+        QCOMPARE(readReport().health->checkWords, QStringLiteral("已是最新"));
+        m_now = m_now.addSecs(3600);
+        m_nginx->clearAccessLog();
+        check(*sync);
+        QCOMPARE(requests(logged(1)), QStringList({"GET /health/bank.xlsx.sig 304"}));
+        // ... but a check whose result changed is.
+        m_nginx->unpublish(path + QStringLiteral(".sig"));
+        m_nginx->clearAccessLog();
+        check(*sync);
+        QCOMPARE(requests(logged(2)).last(), QStringLiteral("PUT /reports/%1.json 204").arg(sync->stationId()));
+        report = readReport();
+        QVERIFY(report.health->checkFailed);
+        QCOMPARE(report.health->bankSerial, 4); // the version still held
+        QCOMPARE(report.keyId, QString::fromLatin1(m_key.publicKey.id));
     }
 
     // What a restart reads back from the settings is checked: numbers out of range or of
