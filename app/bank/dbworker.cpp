@@ -51,9 +51,11 @@ void DbWorker::shutdown()
     }
     if (!pool)
         return;
-    // Runs after every job already started, on the connection's own thread.
-    QFuture<void> closed = QtConcurrent::run(pool, [] { g_slot.db.reset(); });
-    closed.waitForFinished();
+    // Runs after every job already started, on the connection's own thread. Not through a
+    // future: waiting for one that has not started runs its job on the waiting thread, at
+    // the same time as the job the database thread is still busy with.
+    pool->start([] { g_slot.db.reset(); });
+    pool->waitForDone();
     delete pool;
     if (QCoreApplication::instance())
         qRemovePostRoutine(closeAtExit);

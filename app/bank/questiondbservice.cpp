@@ -3,6 +3,7 @@
 #include "dbworker.h"
 
 #include <QDir>
+#include <QSemaphore>
 #include <QStandardPaths>
 
 // Each operation is one job on the database thread; the coroutine resumes on the
@@ -43,9 +44,16 @@ QCoro::Task<QString> QuestionDbService::openFile(QString filePath)
 
 QString QuestionDbService::openedPath()
 {
-    auto future = DbWorker::run([](DbWorker::Slot &slot) { return slot.db ? slot.db->filePath() : QString(); });
-    future.waitForFinished();
-    return future.result().value.value_or(QString());
+    // Waited for through a semaphore: waiting on the future of a job that has not started
+    // runs it on the waiting thread, beside the database thread's job.
+    QSemaphore done;
+    QString path;
+    DbWorker::run([&done, &path](DbWorker::Slot &slot) {
+        path = slot.db ? slot.db->filePath() : QString();
+        done.release();
+    });
+    done.acquire();
+    return path;
 }
 
 void QuestionDbService::closeForTesting()

@@ -166,7 +166,10 @@ int writeRows(Sheet &sheet, const Formats &f, const QList<Row> &rows)
 
 // The two charts of a stretch's sheet: runs stacked finished / not finished, and the pass
 // rate as a line.
-void chartRows(lxw_workbook *book, Sheet &sheet, const char *name, int lastRow, const char *unit)
+// `dayFormat`: the categories are dates, shown so on the axis (LibreOffice shows a date
+// cell's serial number there unless the axis has a format of its own).
+void chartRows(lxw_workbook *book, Sheet &sheet, const char *name, int lastRow, const char *unit,
+               const char *dayFormat = nullptr)
 {
     if (lastRow < 1)
         return;
@@ -176,6 +179,8 @@ void chartRows(lxw_workbook *book, Sheet &sheet, const char *name, int lastRow, 
     fillSeries(addSeries(runs, name, 1, lastRow, 3, "未完成"), unfinishedColour);
     chart_set_series_gap(runs, 60);
     chart_set_series_overlap(runs, 100);
+    if (dayFormat)
+        chart_axis_set_num_format(runs->x_axis, dayFormat);
     place(sheet.get(), 1, 9, runs);
 
     const QByteArray passTitle = QByteArray("每") + unit + "通过率";
@@ -185,6 +190,15 @@ void chartRows(lxw_workbook *book, Sheet &sheet, const char *name, int lastRow, 
     stroke.color = passColour;
     stroke.width = 2.25;
     chart_series_set_line(line, &stroke);
+    // A marker on each point: a stretch of one day or month shows as a dot, not nothing.
+    chart_series_set_marker_type(line, LXW_CHART_MARKER_CIRCLE);
+    chart_series_set_marker_size(line, 5);
+    lxw_chart_fill markerFill{};
+    markerFill.color = passColour;
+    chart_series_set_marker_fill(line, &markerFill);
+    chart_series_set_marker_line(line, &stroke);
+    if (dayFormat)
+        chart_axis_set_num_format(pass->x_axis, dayFormat);
     chart_axis_set_num_format(pass->y_axis, "0%");
     chart_axis_set_min(pass->y_axis, 0);
     chart_axis_set_max(pass->y_axis, 1);
@@ -253,7 +267,7 @@ void perDay(lxw_workbook *book, const Formats &f, const UsageHistory &history, q
                      },
                      days[i]});
     }
-    chartRows(book, sheet, "每日", writeRows(sheet, f, rows), "日");
+    chartRows(book, sheet, "每日", writeRows(sheet, f, rows), "日", "m/d");
 }
 
 void perMonth(lxw_workbook *book, const Formats &f, const UsageHistory &history, qint64 first, qint64 last)
@@ -283,7 +297,7 @@ void perHour(lxw_workbook *book, const Formats &f, const UsageHistory &history, 
         sheet.text(h + 1, 0, QStringLiteral("%1:00-%2:00").arg(h, 2, 10, QLatin1Char('0')).arg(h + 1, 2, 10, QLatin1Char('0')));
         qint64 sum = 0;
         for (int d = 0; d < 7; ++d) {
-            const qint64 n = cells[size_t(d * 24 + h)];
+            const qint64 n = cells[size_t(d) * 24 + size_t(h)];
             sum += n;
             sheet.number(h + 1, d + 1, double(n));
         }

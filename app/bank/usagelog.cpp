@@ -295,7 +295,9 @@ void UsageLog::record(const QList<UsageRun> &runs, const QDate &today)
         try {
             fold(day - foldAfterDays);
             m_lastFoldDay = day;
-        } catch (const DbError &) {
+        } catch (const DbError &e) {
+            // Tried again with the next run.
+            qWarning("Run log: old runs not folded: %s", e.what());
         }
     }
 }

@@ -240,7 +240,7 @@ void DsHeatGrid::paint(QPainter *painter)
     painter->setPen(Qt::NoPen);
     for (int r = 0; r < m_rows; ++r) {
         for (int c = 0; c < m_columns; ++c) {
-            const size_t cell = size_t(r * m_columns + c);
+            const size_t cell = size_t(r) * size_t(m_columns) + size_t(c);
             painter->setBrush(colorFor(cell < m_values.size() ? m_values[cell] : 0));
             painter->drawRoundedRect(QRectF(c * cellWidth, r * cellHeight, w, h), radius, radius);
         }

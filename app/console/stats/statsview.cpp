@@ -239,7 +239,7 @@ QVariantMap StatsView::heatMap(const UsageHistory &history, const StatsPeriod &p
     for (int d = 0; d < 7; ++d) {
         rows << weekdayNames[d];
         for (int h = 0; h < 24; ++h) {
-            const qint64 n = cells[size_t(d * 24 + h)];
+            const qint64 n = cells[size_t(d) * 24 + size_t(h)];
             max = std::max(max, n);
             values << n;
             tips << QStringLiteral("%1 %2\n答题 %3 次").arg(weekdayNames[d], hourText(h)).arg(n);
