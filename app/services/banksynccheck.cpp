@@ -2,6 +2,8 @@
 
 #include "../bank/banksignature.h"
 #include "../bank/questionimport.h"
+#include "../core/settingkeys.h"
+#include "../core/sputil.h"
 #include "httpfetch.h"
 #include "replywatch.h"
 
@@ -315,7 +317,10 @@ QCoro::Task<BankSyncOutcome> BankSyncCheck::run(QUrl workbook, QByteArray public
             throw Failure{QStringLiteral("无法保存下载的题库文件") + kKept, part.errorString()};
         QCryptographicHash sha(QCryptographicHash::Sha256);
         auto bookFetch = fetch(
-            requestFor(workbook, tls), m_config.maxWorkbookSize,
+            requestFor(workbook, tls),
+            m_config.maxWorkbookSize > 0
+                ? m_config.maxWorkbookSize
+                : Settings::bankSyncMaxSize.clamped(SpUtil::getBankSyncMaxSize()) << 20,
             [&part, &sha](const QByteArray &chunk) {
                 sha.addData(chunk);
                 return part.write(chunk) == chunk.size();

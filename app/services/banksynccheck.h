@@ -16,7 +16,7 @@ struct APP_EXPORT BankSyncConfig
     QString tempRoot; // "quizmoor_banksync" is made inside; the system temporary folder by default
     std::chrono::milliseconds openTimeout{30000}; // connect, send and receive the headers
     std::chrono::milliseconds readTimeout{30000}; // longest silence between two chunks
-    qint64 maxWorkbookSize = qint64(64) << 20;    // 64 MiB
+    qint64 maxWorkbookSize = 0;                   // 0: the BANK_SYNC_MAX_SIZE_MB setting
     qint64 maxSignatureSize = 4096;               // one line
     qint64 maxReportAnswer = 64 * 1024;           // what a server says to a PUT is read and dropped
 };

@@ -85,6 +85,10 @@ public:
     Q_INVOKABLE void saveQuestion();
     QCoro::Task<> saveQuestionTask();
     Q_INVOKABLE void closeEditor();
+    // "选择图片" / "更换图片" in the editor: picks one picture file and prepares it (off the
+    // UI thread) for the question; one that cannot be used is refused with the reason.
+    Q_INVOKABLE void pickEditorPicture();
+    QCoro::Task<> pickEditorPictureTask();
 
     // "Excel 导入": picks one .xlsx, imports it (the import runs on even when the console
     // is left), reloads and says how it went. Off while an import runs.
@@ -147,6 +151,7 @@ private:
     QCoro::Task<> deleteQuestionTask(qint64 id);
     QCoro::Task<> deleteOneTask(qint64 id);
     QCoro::Task<> editQuestionTask(qint64 id);
+    QCoro::Task<> loadEditorPreview(QPointer<QuestionEditor> editor, QByteArray hash);
     static QCoro::Task<> runImport(QString path, TabSeams seams);
 
     TabSeams m_seams;
