@@ -9,10 +9,15 @@
 //   quizbank template OUT.xlsx              writes the header and one example of each type
 //   quizbank keygen DIR                     writes a publisher's key pair: DIR/publisher.key (secret,
 //                                           owner-only, never overwritten) and DIR/publisher.pub
-//   quizbank sign BOOK.xlsx --key FILE      writes BOOK.xlsx.sig, a signature over the file's bytes
-//   quizbank verify BOOK.xlsx --pub FILE    checks BOOK.xlsx.sig against the public key
+//   quizbank sign BOOK.xlsx --key FILE      writes BOOK.xlsx.sig, the signed statement of this version
+//            [--name NAME] [--serial N]     (bank name, serial: one above the last, publication time,
+//            [--valid-days D]               expiry: 7 days, the workbook's SHA-256; see BankStatement)
+//   quizbank redate BOOK.xlsx --key FILE    the same workbook signed again: next serial, new expiry
+//   quizbank verify BOOK.xlsx --pub FILE    prints what BOOK.xlsx.sig says and checks it
+//   quizbank station-key [--remake]         prints this station's public key line, for enrolment
 //   quizbank stats merge REPORT.json...     merges the answer counts stations reported into a
-//            --book BOOK.xlsx --out OUT     workbook: the book's questions hardest first (see statsmerge.h)
+//            --book BOOK.xlsx --out OUT     workbook: the book's questions hardest first (see statsmerge.h);
+//            [--keys STATIONS.txt]          with the enrolled stations' keys, only their signed reports
 //
 // Exit codes: 0 done; 1 the workbook could not be read or the bank not written, or a key or
 // signature could not be written, read or verified (the reason on stderr); 2 wrong usage;
@@ -25,6 +30,7 @@
 #include "bank/questionimport.h"
 #include "console.h"
 #include "jsonlines.h"
+#include "publish.h"
 #include "statsmerge.h"
 
 #include <QCommandLineParser>
@@ -32,7 +38,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <cstdio>
@@ -62,7 +67,8 @@ void printReport(const ImportOutcome &outcome)
 
 int reportImport(const ImportOutcome &outcome, bool report)
 {
-    if (report && outcome.status != ImportOutcome::Status::couldNotParse)
+    if (report && outcome.status != ImportOutcome::Status::couldNotParse &&
+        outcome.status != ImportOutcome::Status::notStored)
         printReport(outcome);
     switch (outcome.status) {
     case ImportOutcome::Status::imported:
@@ -73,6 +79,7 @@ int reportImport(const ImportOutcome &outcome, bool report)
         printLine(stderr, outcome.message());
         return noQuestions;
     case ImportOutcome::Status::couldNotParse:
+    case ImportOutcome::Status::notStored:
         break;
     }
     printLine(stderr, outcome.message());
@@ -145,15 +152,6 @@ QCoro::Task<int> run(QString database, QString command, QStringList arguments, b
     }
 }
 
-// The whole of a file, or nothing when it cannot be read.
-std::optional<QByteArray> readWhole(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
-}
-
 int keygen(const QString &folder)
 {
     const QString failure = BankSignature::writeKeyPair(folder, BankSignature::generate());
@@ -163,55 +161,6 @@ int keygen(const QString &folder)
     }
     printLine(stdout, QDir(folder).filePath(QStringLiteral("publisher.pub")));
     return done;
-}
-
-int signBook(const QString &book, const QString &keyPath)
-{
-    const std::optional<QByteArray> keyText = readWhole(keyPath);
-    const std::optional<BankSignature::SecretKey> key =
-        keyText ? BankSignature::readSecretKey(*keyText) : std::nullopt;
-    if (!key) {
-        printLine(stderr, QStringLiteral("无法读取发布密钥: ") + keyPath);
-        return failed;
-    }
-    const std::optional<QByteArray> bytes = readWhole(book);
-    if (!bytes) {
-        printLine(stderr, QStringLiteral("无法读取文件: ") + book);
-        return failed;
-    }
-    // The signature appears whole or not at all.
-    QSaveFile out(book + QStringLiteral(".sig"));
-    const QByteArray line = BankSignature::signatureLine(BankSignature::sign(*bytes, *key));
-    if (!out.open(QIODevice::WriteOnly) || out.write(line) != line.size() || !out.commit()) {
-        printLine(stderr, QStringLiteral("无法写入签名: ") + out.fileName());
-        return failed;
-    }
-    printLine(stdout, out.fileName());
-    return done;
-}
-
-int verifyBook(const QString &book, const QString &publicPath)
-{
-    const std::optional<QByteArray> keyText = readWhole(publicPath);
-    const std::optional<BankSignature::PublicKey> key =
-        keyText ? BankSignature::readPublicKey(*keyText) : std::nullopt;
-    if (!key) {
-        printLine(stderr, QStringLiteral("无法读取公钥: ") + publicPath);
-        return failed;
-    }
-    const std::optional<QByteArray> bytes = readWhole(book);
-    if (!bytes) {
-        printLine(stderr, QStringLiteral("无法读取文件: ") + book);
-        return failed;
-    }
-    const std::optional<QByteArray> signature = readWhole(book + QStringLiteral(".sig"));
-    if (!signature) {
-        printLine(stderr, QStringLiteral("找不到签名文件: ") + book + QStringLiteral(".sig"));
-        return failed;
-    }
-    const BankSignature::Verdict verdict = BankSignature::verify(*bytes, *signature, *key);
-    printLine(verdict == BankSignature::Verdict::valid ? stdout : stderr, BankSignature::describe(verdict));
-    return verdict == BankSignature::Verdict::valid ? done : failed;
 }
 
 } // namespace
@@ -230,14 +179,22 @@ int main(int argc, char *argv[])
                        "  export OUT.xlsx   write the whole bank as a workbook the import reads, print how many\n"
                        "  template OUT.xlsx write the header row and one example question of each type\n"
                        "  keygen DIR        write a publisher's key pair: DIR/publisher.key (secret) and DIR/publisher.pub\n"
-                       "  sign BOOK.xlsx    with --key: write BOOK.xlsx.sig, a signature over the file's exact bytes\n"
-                       "  verify BOOK.xlsx  with --pub: check BOOK.xlsx.sig, print why it is not valid\n"
+                       "  sign BOOK.xlsx    with --key: write BOOK.xlsx.sig, the signed statement of this version:\n"
+                       "                    the bank's name (--name, or the one in the .sig beside it), a serial\n"
+                       "                    (--serial, or one above the .sig beside it), the publication time, the\n"
+                       "                    expiry (--valid-days, 7) and the workbook's SHA-256\n"
+                       "  redate BOOK.xlsx  with --key: sign the same workbook again with the next serial and a new\n"
+                       "                    expiry (a daily timer keeps the stations' statement fresh)\n"
+                       "  verify BOOK.xlsx  with --pub: print what BOOK.xlsx.sig says and check it\n"
+                       "  station-key       print this station's public key line for the publisher's list of\n"
+                       "                    enrolled stations (--remake: make a new key first)\n"
                        "  stats merge REPORT.json...  with --book and --out: merge the stations' answer counts into\n"
-                       "                    a workbook of BOOK's questions, hardest first\n\n"
+                       "                    a workbook of BOOK's questions, hardest first; with --keys, only the\n"
+                       "                    signed reports of the enrolled stations\n\n"
                        "Exit codes: 0 done, 1 workbook unreadable or not written, or bank not written, or a key or\n"
                        "signature not written, unreadable or not valid, 2 wrong usage,\n"
                        "3 no question in the workbook, 4 bank cannot be opened,\n"
-                       "5 stats written, but unreadable reports left out."));
+                       "5 stats written, but reports left out (each named on stderr)."));
     parser.addHelpOption();
     const QCommandLineOption dbOption(
         QStringLiteral("db"), QStringLiteral("Use the bank in FILE instead of default.sqlite in the documents folder."),
@@ -254,6 +211,24 @@ int main(int argc, char *argv[])
     const QCommandLineOption pubOption(QStringLiteral("pub"), QStringLiteral("verify: the publisher's public key file."),
                                        QStringLiteral("FILE"));
     parser.addOption(pubOption);
+    const QCommandLineOption nameOption(QStringLiteral("name"),
+                                        QStringLiteral("sign: the bank's name; verify: the name it must carry."),
+                                        QStringLiteral("NAME"));
+    parser.addOption(nameOption);
+    const QCommandLineOption serialOption(QStringLiteral("serial"), QStringLiteral("sign: the version's serial."),
+                                          QStringLiteral("N"));
+    parser.addOption(serialOption);
+    const QCommandLineOption daysOption(QStringLiteral("valid-days"),
+                                        QStringLiteral("sign, redate: days until the statement expires (7)."),
+                                        QStringLiteral("DAYS"), QStringLiteral("7"));
+    parser.addOption(daysOption);
+    const QCommandLineOption remakeOption(QStringLiteral("remake"), QStringLiteral("station-key: make a new key."));
+    parser.addOption(remakeOption);
+    const QCommandLineOption keysOption(
+        QStringLiteral("keys"),
+        QStringLiteral("stats merge: the enrolled stations' public key lines, one a line; reports of others are left out."),
+        QStringLiteral("FILE"));
+    parser.addOption(keysOption);
     const QCommandLineOption bookOption(QStringLiteral("book"),
                                         QStringLiteral("stats merge: the workbook the stations follow."),
                                         QStringLiteral("BOOK.xlsx"));
@@ -262,31 +237,52 @@ int main(int argc, char *argv[])
                                        QStringLiteral("OUT.xlsx"));
     parser.addOption(outOption);
     parser.addPositionalArgument(QStringLiteral("command"),
-                                 QStringLiteral("import, count, list, export, template, keygen, sign, verify or stats merge"));
+                                 QStringLiteral("import, count, list, export, template, keygen, sign, redate, verify, "
+                                                "station-key or stats merge"));
     parser.process(app);
 
     QStringList arguments = parser.positionalArguments();
     const QString command = arguments.isEmpty() ? QString() : arguments.takeFirst();
     const bool oneArgument = command == u"import" || command == u"export" || command == u"template" ||
-                             command == u"keygen" || command == u"sign" || command == u"verify";
+                             command == u"keygen" || command == u"sign" || command == u"redate" || command == u"verify";
     const bool merge = command == u"stats" && arguments.size() >= 2 && arguments.constFirst() == u"merge";
+    const bool signing = command == u"sign" || command == u"redate";
     const bool valid = (oneArgument && arguments.size() == 1) ||
-                       ((command == u"count" || command == u"list") && arguments.isEmpty()) || merge;
-    if (!valid || (parser.isSet(reportOption) && command != u"import") ||
-        parser.isSet(keyOption) != (command == u"sign") || parser.isSet(pubOption) != (command == u"verify") ||
-        parser.isSet(bookOption) != merge || parser.isSet(outOption) != merge) {
+                       ((command == u"count" || command == u"list" || command == u"station-key") && arguments.isEmpty()) ||
+                       merge;
+    bool daysOk = false;
+    const qint64 days = parser.value(daysOption).toLongLong(&daysOk);
+    bool serialOk = true;
+    const qint64 serial = parser.isSet(serialOption) ? parser.value(serialOption).toLongLong(&serialOk) : 0;
+    if (!valid || (parser.isSet(reportOption) && command != u"import") || parser.isSet(keyOption) != signing ||
+        parser.isSet(pubOption) != (command == u"verify") || parser.isSet(bookOption) != merge ||
+        parser.isSet(outOption) != merge || (parser.isSet(keysOption) && !merge) ||
+        (parser.isSet(nameOption) && command != u"sign" && command != u"verify") ||
+        (parser.isSet(serialOption) && command != u"sign") || (parser.isSet(daysOption) && !signing) ||
+        (parser.isSet(remakeOption) && command != u"station-key") || !daysOk || !serialOk) {
         printLine(stderr, parser.helpText());
         return usage;
     }
     // The publisher's commands need no bank.
     if (command == u"keygen")
         return keygen(arguments.constFirst());
-    if (command == u"sign")
-        return signBook(arguments.constFirst(), parser.value(keyOption));
+    if (command == u"sign") {
+        Publish::SignOptions options;
+        options.name = parser.value(nameOption);
+        if (parser.isSet(serialOption))
+            options.serial = serial;
+        options.validDays = days;
+        return Publish::sign(arguments.constFirst(), parser.value(keyOption), options);
+    }
+    if (command == u"redate")
+        return Publish::redate(arguments.constFirst(), parser.value(keyOption), days);
     if (command == u"verify")
-        return verifyBook(arguments.constFirst(), parser.value(pubOption));
+        return Publish::verify(arguments.constFirst(), parser.value(pubOption), parser.value(nameOption));
+    if (command == u"station-key")
+        return Publish::stationKey(parser.isSet(remakeOption));
     if (merge) {
-        const int code = StatsMerge::run(parser.value(bookOption), arguments.mid(1), parser.value(outOption));
+        const int code = StatsMerge::run(parser.value(bookOption), arguments.mid(1), parser.value(outOption),
+                                         parser.value(keysOption));
         std::fflush(stdout);
         return code;
     }

@@ -107,12 +107,49 @@ QString shown(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
+// The enrolled stations: station id -> public key. None: reports are not authenticated.
+using Enrolled = std::optional<QHash<QString, QByteArray>>;
+
+// Reads the list of enrolled stations' key lines; none with the reason printed.
+std::optional<QHash<QString, QByteArray>> readEnrolled(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > StatsMerge::maxReportSize) {
+        printLine(stderr, QStringLiteral("无法读取终端公钥列表: ") + shown(path));
+        return std::nullopt;
+    }
+    QHash<QString, QByteArray> keys;
+    int number = 0;
+    for (const QByteArray &raw : file.readAll().split('\n')) {
+        ++number;
+        const QByteArray line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        // "<id> <key>", then anything (a station's name, say).
+        const QList<QByteArray> words = line.simplified().split(' ');
+        const std::optional<BankSignature::PublicKey> key =
+            words.size() >= 2 ? BankSignature::readPublicKey(words[0] + ' ' + words[1]) : std::nullopt;
+        if (!key) {
+            printLine(stderr, QStringLiteral("%1 第 %2 行不是终端公钥").arg(shown(path)).arg(number));
+            return std::nullopt;
+        }
+        keys.insert(QString::fromLatin1(key->id), key->key);
+    }
+    return keys;
+}
+
+bool addChecked(qint64 &sum, qint64 value)
+{
+    return !__builtin_add_overflow(sum, value, &sum);
+}
+
 class Merge
 {
 public:
-    Merge(QList<Question> questions, QString sha)
+    Merge(QList<Question> questions, QString sha, Enrolled enrolled)
         : m_questions(std::move(questions))
         , m_sha(std::move(sha))
+        , m_enrolled(std::move(enrolled))
     {
         m_slotOfRow.reserve(m_questions.size());
         for (const Question &question : m_questions)
@@ -172,15 +209,60 @@ private:
             taken.why = QStringLiteral("无法读取文件");
             return taken;
         }
-        const std::optional<StationReport> report = StationReport::fromJson(in.readAll(), &taken.why);
+        if (in.size() > StatsMerge::maxReportSize) {
+            taken.why = QStringLiteral("文件过大（超过 %1 MiB）").arg(StatsMerge::maxReportSize >> 20);
+            return taken;
+        }
+        const QByteArray document = in.read(StatsMerge::maxReportSize + 1);
+        if (document.size() > StatsMerge::maxReportSize) { // grew while it was read
+            taken.why = QStringLiteral("文件过大（超过 %1 MiB）").arg(StatsMerge::maxReportSize >> 20);
+            return taken;
+        }
+        bool isSigned = false;
+        QString signedWhy;
+        const std::optional<SignedReport> sealed = SignedReport::open(document, &isSigned, &signedWhy);
+        if (isSigned && !sealed) {
+            taken.why = signedWhy;
+            return taken;
+        }
+        if (m_enrolled) {
+            if (!sealed) {
+                taken.why = QStringLiteral("未签名");
+                return taken;
+            }
+            const auto enrolled = m_enrolled->constFind(sealed->stationId);
+            if (enrolled == m_enrolled->cend()) {
+                taken.why = QStringLiteral("终端 %1 未登记").arg(sealed->stationId);
+                return taken;
+            }
+            if (*enrolled != sealed->key.key) {
+                taken.why = QStringLiteral("签名与登记的终端公钥不符");
+                return taken;
+            }
+        }
+        const std::optional<StationReport> report =
+            StationReport::fromJson(sealed ? QByteArrayView(sealed->report) : QByteArrayView(document), &taken.why);
         if (!report)
             return taken;
+        if (sealed && report->stationId != sealed->stationId) {
+            taken.why = QStringLiteral("统计中的终端编号与签名不符");
+            return taken;
+        }
+        // The file's name is the station's: one station cannot stand in for another
+        // under a name of its own choosing.
+        const QString expected = report->stationId + QStringLiteral(".json");
+        if (QFileInfo(file).fileName() != expected) {
+            taken.why = QStringLiteral("文件名与终端编号不符（应为 %1）").arg(expected);
+            return taken;
+        }
         taken.station = report->stationId;
         taken.sha = report->workbookSha256;
         taken.counts.reserve(size_t(report->questions.size()));
         for (const StationReport::Entry &entry : report->questions) {
-            taken.totals.shown += entry.shown;
-            taken.totals.correct += entry.correct;
+            if (!addChecked(taken.totals.shown, entry.shown) || !addChecked(taken.totals.correct, entry.correct)) {
+                taken.why = QStringLiteral("计数累计超出范围");
+                return taken;
+            }
             const auto slot = m_slotOf.constFind(keyOf(entry.hash));
             if (slot != m_slotOf.cend()) // else not in this workbook
                 taken.counts.push_back({*slot, entry.shown, entry.correct});
@@ -188,11 +270,14 @@ private:
         return taken;
     }
 
-    // False when the report is left out as unreadable.
+    // False when the report is left out.
     bool add(const Taken &report)
     {
-        if (!report.why.isEmpty()) {
-            printLine(stderr, QStringLiteral("跳过 ") + shown(report.file) + QStringLiteral("：") + report.why);
+        const QString why = !report.why.isEmpty() ? report.why
+                            : !fits(report)       ? QStringLiteral("计数累计超出范围")
+                                                  : QString();
+        if (!why.isEmpty()) {
+            printLine(stderr, QStringLiteral("跳过 ") + shown(report.file) + QStringLiteral("：") + why);
             return false;
         }
         const auto earlier = m_kept.find(report.station);
@@ -219,6 +304,25 @@ private:
             apply(again, -1);
             apply(report, 1);
             *earlier = {report.file, report.totals};
+        }
+        return true;
+    }
+
+    // The report's counts can be added to every sum they go into.
+    bool fits(const Taken &report) const
+    {
+        const auto fitsIn = [](qint64 sum, qint64 value) { return !__builtin_add_overflow(sum, value, &sum); };
+        for (const Version &version : m_versions) {
+            if (version.sha == report.sha &&
+                (!fitsIn(version.totals.shown, report.totals.shown) ||
+                 !fitsIn(version.totals.correct, report.totals.correct)))
+                return false;
+        }
+        const bool current = report.sha == m_sha;
+        for (const Taken::Count &count : report.counts) {
+            const Counts &sum = current ? m_slots[count.slot].current : m_slots[count.slot].otherVersions;
+            if (!fitsIn(sum.shown, count.shown) || !fitsIn(sum.correct, count.correct))
+                return false;
         }
         return true;
     }
@@ -355,11 +459,12 @@ private:
     QList<Slot> m_slots;
     QList<Version> m_versions; // this workbook's first
     QHash<QString, Kept> m_kept; // station id -> its report
+    Enrolled m_enrolled;
 };
 
 } // namespace
 
-int StatsMerge::run(const QString &book, const QStringList &reports, const QString &out)
+int StatsMerge::run(const QString &book, const QStringList &reports, const QString &out, const QString &keys)
 {
     // The output replaces whatever file it names: never an input.
     const QString target = QFileInfo(out).canonicalFilePath();
@@ -372,6 +477,14 @@ int StatsMerge::run(const QString &book, const QStringList &reports, const QStri
                 return failed;
             }
         }
+    }
+    Enrolled enrolled;
+    if (!keys.isEmpty()) {
+        enrolled = readEnrolled(keys);
+        if (!enrolled)
+            return failed;
+    } else {
+        printLine(stderr, QStringLiteral("提示：未提供已登记终端的公钥（--keys），统计未经认证，任何能写入上报目录的人都可以伪造"));
     }
     QFile file(book);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -395,7 +508,7 @@ int StatsMerge::run(const QString &book, const QStringList &reports, const QStri
     }
     const qsizetype count = questions.size();
     try {
-        Merge merge(std::move(questions), QString::fromLatin1(sha.result().toHex()));
+        Merge merge(std::move(questions), QString::fromLatin1(sha.result().toHex()), std::move(enrolled));
         const qsizetype skipped = merge.add(reports);
         merge.write(out);
         const qint64 others = merge.stations() - merge.stationsOfThisVersion();
@@ -406,7 +519,7 @@ int StatsMerge::run(const QString &book, const QStringList &reports, const QStri
                               (others > 0 ? QStringLiteral("（另有 %1 个终端使用其他版本的题库）").arg(others)
                                           : QString()));
         if (skipped > 0) {
-            printLine(stderr, QStringLiteral("%1 份统计无法读取，已跳过").arg(skipped));
+            printLine(stderr, QStringLiteral("%1 份统计未采用，已跳过").arg(skipped));
             return reportsSkipped;
         }
         return done;

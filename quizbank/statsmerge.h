@@ -15,16 +15,27 @@
 // Sheet "题库版本": this workbook and each other version that reported (SHA-256 prefix,
 // stations, total shown and correct, rate).
 //
-// A report that cannot be read or is not a valid report is named on stderr and left out;
-// the others are merged and the workbook written all the same. Of two reports of one
-// station the one with the larger totals counts (a warning names both).
+// With `keys`, a file of the enrolled stations' public key lines (one a line, as the
+// console and `quizbank station-key` show them; blank lines and lines starting with "#"
+// are passed over), only reports signed by an enrolled station count. Without it any
+// signed report whose signature is its own key's counts, and so do unsigned reports of
+// older stations, and the merge says on stderr that the reports are not authenticated.
+// In every case a report must be in a file named after its station ("<station id>.json"),
+// name each question once, keep every count within StationReport::maxCount and the sums
+// within range, and be at most 16 MiB (refused before it is read).
+//
+// A report that is refused is named on stderr with the reason and left out; the others
+// are merged and the workbook written all the same. Of two reports of one station (from
+// two folders) the one with the larger totals counts (a warning names both).
 namespace StatsMerge {
 
 // Exit codes beyond quizbank's own: the workbook was written, but reports were left out.
 constexpr int reportsSkipped = 5;
 
-// Returns quizbank's exit code: 0 done; 1 the workbook unreadable, or the output not
-// written or naming an input; 3 no question in the workbook; reportsSkipped.
-int run(const QString &book, const QStringList &reports, const QString &out);
+constexpr qint64 maxReportSize = qint64(16) << 20;
+
+// Returns quizbank's exit code: 0 done; 1 the workbook or the keys unreadable, or the
+// output not written or naming an input; 3 no question in the workbook; reportsSkipped.
+int run(const QString &book, const QStringList &reports, const QString &out, const QString &keys = QString());
 
 } // namespace StatsMerge

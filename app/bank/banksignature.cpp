@@ -104,42 +104,54 @@ std::optional<Signature> readSignature(const QByteArray &text)
     return Signature{parts->first, parts->second};
 }
 
-Signature sign(const QByteArray &message, const SecretKey &key)
+namespace {
+
+QByteArray contextMessage(const char *context, QByteArrayView message)
+{
+    QByteArray framed = QByteArrayLiteral("quizmoor:") + context;
+    framed.append('\0');
+    framed.append(message);
+    return framed;
+}
+
+} // namespace
+
+Signature sign(const char *context, QByteArrayView message, const SecretKey &key)
 {
     ready();
+    const QByteArray framed = contextMessage(context, message);
     QByteArray sig(crypto_sign_BYTES, Qt::Uninitialized);
     crypto_sign_detached(reinterpret_cast<unsigned char *>(sig.data()), nullptr,
-                         reinterpret_cast<const unsigned char *>(message.constData()), size_t(message.size()),
+                         reinterpret_cast<const unsigned char *>(framed.constData()), size_t(framed.size()),
                          reinterpret_cast<const unsigned char *>(key.key.constData()));
     return {key.id, sig};
 }
 
-Verdict verify(const QByteArray &message, const QByteArray &signatureText, const PublicKey &key)
+bool verify(const char *context, QByteArrayView message, const QByteArray &signature, const PublicKey &key)
 {
     ready();
-    const std::optional<Signature> signature = readSignature(signatureText);
-    if (!signature)
-        return Verdict::malformed;
-    if (signature->id != key.id)
-        return Verdict::otherKey;
-    const int result = crypto_sign_verify_detached(
-        reinterpret_cast<const unsigned char *>(signature->bytes.constData()),
-        reinterpret_cast<const unsigned char *>(message.constData()), size_t(message.size()),
-        reinterpret_cast<const unsigned char *>(key.key.constData()));
-    return result == 0 ? Verdict::valid : Verdict::badSignature;
+    if (signature.size() != crypto_sign_BYTES || key.key.size() != crypto_sign_PUBLICKEYBYTES)
+        return false;
+    const QByteArray framed = contextMessage(context, message);
+    return crypto_sign_verify_detached(reinterpret_cast<const unsigned char *>(signature.constData()),
+                                       reinterpret_cast<const unsigned char *>(framed.constData()),
+                                       size_t(framed.size()),
+                                       reinterpret_cast<const unsigned char *>(key.key.constData())) == 0;
 }
 
-QString describe(Verdict verdict)
+QString writeOwnerOnly(const QString &path, const QByteArray &bytes)
 {
-    switch (verdict) {
-    case Verdict::valid:
-        return QStringLiteral("签名有效");
-    case Verdict::malformed:
-        return QStringLiteral("签名文件格式不正确");
-    case Verdict::otherKey:
-        return QStringLiteral("签名来自其他发布密钥");
-    case Verdict::badSignature:
-        return QStringLiteral("签名与文件内容不符");
+    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+        return QStringLiteral("文件已存在，不会覆盖: ") + path;
+    // Created owner-only from the start: the secret is never readable by others, not
+    // even for a moment. NewOnly refuses a file that appeared meanwhile.
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return QStringLiteral("无法写入 ") + path + QStringLiteral(": ") + file.errorString();
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        file.close();
+        file.remove();
+        return QStringLiteral("无法写入 ") + path;
     }
     return QString();
 }
@@ -155,18 +167,8 @@ QString writeKeyPair(const QString &folder, const KeyPair &pair)
         if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
             return QStringLiteral("文件已存在，不会覆盖: ") + path;
     }
-    // Created owner-only from the start: the secret is never readable by others, not
-    // even for a moment. NewOnly refuses a file that appeared meanwhile.
-    QFile secret(secretPath);
-    if (!secret.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return QStringLiteral("无法写入 ") + secretPath + QStringLiteral(": ") + secret.errorString();
-    const QByteArray secretText = secretKeyLine(pair.secretKey);
-    if (secret.write(secretText) != secretText.size() || !secret.flush()) {
-        secret.close();
-        secret.remove();
-        return QStringLiteral("无法写入 ") + secretPath;
-    }
-    secret.close();
+    if (const QString failure = writeOwnerOnly(secretPath, secretKeyLine(pair.secretKey)); !failure.isEmpty())
+        return failure;
     QFile pub(publicPath);
     const QByteArray publicText = publicKeyLine(pair.publicKey);
     if (!pub.open(QIODevice::WriteOnly | QIODevice::NewOnly) || pub.write(publicText) != publicText.size()) {

@@ -4,15 +4,19 @@
 #include <QString>
 #include <optional>
 
-// Detached Ed25519 signatures (libsodium) over a published workbook's exact bytes, so that
-// stations accept a bank only from the publisher whose public key they pin.
+// Ed25519 keys and detached signatures (libsodium): the publisher signs the statements
+// of the banks it publishes (BankStatement), each station signs its reports.
 //
 // Files, each one line of text:
 //   publisher.pub   "<key id> <public key, base64>"       (given to the stations)
 //   publisher.key   "<key id> <secret key, base64>"       (kept by the publisher; mode 0600)
-//   BOOK.xlsx.sig   "<key id> <signature, base64>"
+//   station.key     the same form, a station's own key   (kept by the station; mode 0600)
 // The key id is the first 8 bytes of the public key's BLAKE2b hash, in hex: it tells which
 // key made a signature without trying each.
+//
+// Every signature is made over a context name and the message ("quizmoor:<context>", a
+// zero byte, the message's bytes): a signature made for one kind of document never
+// verifies as another kind.
 namespace BankSignature {
 
 struct PublicKey
@@ -51,20 +55,19 @@ std::optional<PublicKey> readPublicKey(const QByteArray &line);
 std::optional<SecretKey> readSecretKey(const QByteArray &line);
 std::optional<Signature> readSignature(const QByteArray &line);
 
-Signature sign(const QByteArray &message, const SecretKey &key);
+// The contexts in use.
+inline constexpr const char *bankStatementContext = "bank-statement-v2";
+inline constexpr const char *stationReportContext = "station-report-v2";
 
-enum class Verdict {
-    valid,
-    malformed,    // the signature line is not one
-    otherKey,     // made by another key than the pinned one
-    badSignature, // the bytes are not what the key signed
-};
-Verdict verify(const QByteArray &message, const QByteArray &signatureLine, const PublicKey &key);
-// Why, in words for the operator and the log.
-QString describe(Verdict verdict);
+Signature sign(const char *context, QByteArrayView message, const SecretKey &key);
+// The signature is `key`'s over this context and message (its id is not looked at).
+bool verify(const char *context, QByteArrayView message, const QByteArray &signature, const PublicKey &key);
 
 // Writes publisher.key (owner-only, never over an existing file) and publisher.pub into
 // folder. Returns an error text, empty on success.
 QString writeKeyPair(const QString &folder, const KeyPair &pair);
+// Writes `bytes` into a new file at `path`, readable and writable by its owner only from
+// the start; never over an existing file or link. Returns an error text, empty on success.
+QString writeOwnerOnly(const QString &path, const QByteArray &bytes);
 
 } // namespace BankSignature

@@ -35,6 +35,9 @@ enum StatementId {
     InsertNewRows,
     SelectIdentityCounts,
     InsertCounts,
+    SelectRelease,
+    DeleteRelease,
+    WriteRelease,
     InsertPicture,
     PictureExists,
     SelectPicture,
@@ -73,6 +76,9 @@ constexpr const char *statementSql[StatementCount] = {
     "SELECT q.type, q.content, q.optionA, q.optionB, q.optionC, q.optionD, q.picture, s.shown, s.correct"
     " FROM QuestionStats s JOIN Question q ON q.id = s.questionId WHERE s.shown > 0",
     "INSERT INTO QuestionStats (questionId, shown, correct) VALUES (?1, ?2, ?3)",
+    "SELECT statement FROM BankRelease WHERE id = 1",
+    "DELETE FROM BankRelease",
+    "INSERT OR REPLACE INTO BankRelease (id, statement) VALUES (1, ?1)",
     "INSERT OR IGNORE INTO Picture (hash, data, thumb, width, height) VALUES (?1, ?2, ?3, ?4, ?5)",
     "SELECT 1 FROM Picture WHERE hash = ?1",
     "SELECT data FROM Picture WHERE hash = ?1",
@@ -457,6 +463,7 @@ QList<Question> QuestionDb::save(QList<Question> questions, const QList<BankPict
     requirePictures(questions, pictures);
     for (const QByteArray &hash : std::as_const(replaced))
         dropIfUnused(hash);
+    dropRelease();
     tx.commit();
     noteSaved(questions);
     return questions;
@@ -580,6 +587,7 @@ qsizetype QuestionDb::save(QuestionQueue &queue)
             tx.emplace(m_db, "BEGIN IMMEDIATE", [this](const QString &what) { fail(what); });
             m_nextId.reset();
             writeBack.emplace(m_db);
+            dropRelease();
         }
         storePictures(pictures, batch);
         storeAll(batch);
@@ -592,8 +600,12 @@ qsizetype QuestionDb::save(QuestionQueue &queue)
     return stored;
 }
 
-qsizetype QuestionDb::replaceAll(QuestionQueue &queue)
+qsizetype QuestionDb::replaceAll(QuestionQueue &queue, const QByteArray &release, const std::atomic<bool> *cancelled)
 {
+    const auto checkCancelled = [cancelled] {
+        if (cancelled && cancelled->load())
+            throw DbError("题库替换已取消");
+    };
     m_index.valid = false;
     std::optional<SqliteTransaction> tx; // begun with the first batch: a producer with none changes nothing
     QHash<size_t, AnswerCounts> kept;    // the old bank's counts by identity
@@ -608,8 +620,10 @@ qsizetype QuestionDb::replaceAll(QuestionQueue &queue)
             m_nextId = *m_nextId - 1;
             exec("DELETE FROM Question");
             exec("DELETE FROM QuestionStats");
+            dropRelease();
             // The old bank's pictures stay until the end: the new one may show them again.
         }
+        checkCancelled();
         storePictures(pictures, batch);
         storeAll(batch);
         requirePictures(batch, pictures);
@@ -630,11 +644,54 @@ qsizetype QuestionDb::replaceAll(QuestionQueue &queue)
             kept.erase(it); // a copy of it later in the bank starts from nothing
         }
     }
-    if (tx) {
-        exec("DELETE FROM Picture WHERE hash NOT IN (SELECT picture FROM Question WHERE picture IS NOT NULL)");
-        tx->commit();
+    if (!tx)
+        return stored;
+    exec("DELETE FROM Picture WHERE hash NOT IN (SELECT picture FROM Question WHERE picture IS NOT NULL)");
+    if (!release.isEmpty()) {
+        sqlite3_stmt *stmt = statement(WriteRelease).get();
+        ResetOnExit reset{stmt};
+        sqlite3_bind_blob(stmt, 1, release.constData(), int(release.size()), SQLITE_STATIC);
+        if (sqlite3_step(stmt) != SQLITE_DONE)
+            fail(QStringLiteral("无法保存题库版本"));
     }
+    checkCancelled(); // the last moment it can still be undone
+    tx->commit();
     return stored;
+}
+
+void QuestionDb::dropRelease()
+{
+    sqlite3_stmt *stmt = statement(DeleteRelease).get();
+    ResetOnExit reset{stmt};
+    if (sqlite3_step(stmt) != SQLITE_DONE)
+        fail(QStringLiteral("无法保存题库版本"));
+}
+
+QByteArray QuestionDb::readRelease()
+{
+    sqlite3_stmt *stmt = statement(SelectRelease).get();
+    ResetOnExit reset{stmt};
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_DONE)
+        return {};
+    if (rc != SQLITE_ROW)
+        fail(QStringLiteral("无法读取题库版本"));
+    const auto *bytes = static_cast<const char *>(sqlite3_column_blob(stmt, 0));
+    return bytes ? QByteArray(bytes, sqlite3_column_bytes(stmt, 0)) : QByteArray();
+}
+
+bool QuestionDb::renewRelease(const QByteArray &held, const QByteArray &renewed)
+{
+    SqliteTransaction tx(m_db, "BEGIN IMMEDIATE", [this](const QString &what) { fail(what); });
+    if (held.isEmpty() || renewed.isEmpty() || readRelease() != held)
+        return false;
+    sqlite3_stmt *stmt = statement(WriteRelease).get();
+    ResetOnExit reset{stmt};
+    sqlite3_bind_blob(stmt, 1, renewed.constData(), int(renewed.size()), SQLITE_STATIC);
+    if (sqlite3_step(stmt) != SQLITE_DONE)
+        fail(QStringLiteral("无法保存题库版本"));
+    tx.commit();
+    return true;
 }
 
 QHash<size_t, AnswerCounts> QuestionDb::readCountsByIdentity()
@@ -657,6 +714,7 @@ QHash<size_t, AnswerCounts> QuestionDb::readCountsByIdentity()
 void QuestionDb::remove(qint64 id)
 {
     SqliteTransaction tx(m_db, "BEGIN IMMEDIATE", [this](const QString &what) { fail(what); });
+    dropRelease();
     const QByteArray picture = pictureOf(id);
     for (const int which : {int(DeleteOne), int(DeleteCounts)}) {
         sqlite3_stmt *stmt = statement(which).get();
@@ -681,6 +739,7 @@ void QuestionDb::removeAll()
     exec("DELETE FROM Question");
     exec("DELETE FROM QuestionStats");
     exec("DELETE FROM Picture");
+    dropRelease();
     tx.commit();
     if (m_index.valid) {
         m_index.ids.clear();

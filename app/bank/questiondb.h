@@ -4,11 +4,13 @@
 #include "question.h"
 #include "questionqueue.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QSet>
 #include <QSize>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -40,6 +42,10 @@ public:
     QList<Question> readByIds(const QList<qint64> &ids);
     // Runs `reads` in one read transaction: they all see the same state of the bank.
     void readSnapshot(const std::function<void()> &reads);
+    // Every write to the questions below also removes the published version's statement
+    // the bank held (see readRelease), in the same transaction: the bank no longer is
+    // that version. Only a replacement that names its statement keeps one.
+
     // One transaction: all questions or none, with the pictures they bring (each stored
     // once; a question may also show a picture the bank holds already, and one that it
     // does not hold fails the whole save). A picture an edited question no longer shows
@@ -54,10 +60,20 @@ public:
     // answer counts it had there; of several such copies, the first. New ids follow the
     // largest old one: an id never names another question than it did. Pictures of the
     // old bank that the new one shows are kept, the others go. Returns how many were
-    // stored.
-    qsizetype replaceAll(QuestionQueue &queue);
+    // stored. `release`: the statement of the published version the new bank is, stored
+    // with it (none: a local replacement). `cancelled`, when set before the commit, rolls
+    // everything back (DbError).
+    qsizetype replaceAll(QuestionQueue &queue, const QByteArray &release = {},
+                         const std::atomic<bool> *cancelled = nullptr);
     void remove(qint64 id);
     void removeAll();
+
+    // The statement of the published version the bank holds, as stored by replaceAll;
+    // empty when the bank is not (or no longer) such a version.
+    QByteArray readRelease();
+    // Replaces the stored statement `held` with `renewed` (a later statement of the same
+    // workbook); false, changing nothing, when the bank holds `held` no longer.
+    bool renewRelease(const QByteArray &held, const QByteArray &renewed);
     qint64 count();
     // The answer counts of every question that has any, by id.
     QHash<qint64, AnswerCounts> readCounts();
@@ -102,6 +118,7 @@ private:
     void dropIfUnused(const QByteArray &hash);
     QHash<size_t, AnswerCounts> readCountsByIdentity();
     void noteIdTaken(qint64 id);
+    void dropRelease(); // inside a write transaction
 
     // PRAGMA data_version: changes when another connection has committed.
     qint64 dataVersion();
@@ -126,5 +143,5 @@ private:
     // The next new id in the current write transaction, once looked up.
     std::optional<qint64> m_nextId;
     bool m_idsExhausted = false;
-    std::unique_ptr<Statement> m_statements[26]; // one per statement of the .cpp
+    std::unique_ptr<Statement> m_statements[30]; // one per statement of the .cpp
 };

@@ -41,6 +41,12 @@ constexpr const char *addPictureColumnSql = "ALTER TABLE Question ADD COLUMN pic
 // Which questions show a picture: only those are indexed, so a text-only bank pays nothing.
 constexpr const char *createPictureIndexSql =
     "CREATE INDEX IF NOT EXISTS QuestionPicture ON Question (picture) WHERE picture IS NOT NULL";
+// The signed statement of the published version the bank holds (see BankStatement), at
+// most one row: written in the transaction that replaces the bank with that version, and
+// removed by every other write to the questions, so that it never describes another bank.
+constexpr const char *createReleaseSql = "CREATE TABLE IF NOT EXISTS BankRelease ("
+                                         " id INTEGER PRIMARY KEY CHECK (id = 1),"
+                                         " statement BLOB NOT NULL)";
 
 const QStringList textColumns = {
     QStringLiteral("content"), QStringLiteral("correctAnswer"), QStringLiteral("explanation"),
@@ -89,6 +95,7 @@ void QuestionDb::prepareSchema()
     int foreignTables = 0;
     bool hasStats = false;
     bool hasPictures = false;
+    bool hasRelease = false;
     QSet<QString> columns;
     bool idIsKey = false;
     {
@@ -115,12 +122,15 @@ void QuestionDb::prepareSchema()
         if (step())
             appId = sqlite3_column_int(stmt, 0);
         query("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"
-              " AND name NOT IN ('Question', 'QuestionStats', 'Picture')");
+              " AND name NOT IN ('Question', 'QuestionStats', 'BankRelease', 'Picture')");
         if (step())
             foreignTables = sqlite3_column_int(stmt, 0);
         query("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'QuestionStats'");
         if (step())
             hasStats = sqlite3_column_int(stmt, 0) > 0;
+        query("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'BankRelease'");
+        if (step())
+            hasRelease = sqlite3_column_int(stmt, 0) > 0;
         query("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'Picture'");
         if (step())
             hasPictures = sqlite3_column_int(stmt, 0) > 0;
@@ -168,13 +178,15 @@ void QuestionDb::prepareSchema()
         if (hasTable && !hasPictureColumn)
             exec(addPictureColumnSql);
         exec(createStatsSql);
+        exec(createReleaseSql);
         exec(createPicturesSql);
         exec(createPictureIndexSql);
         exec(QByteArray("PRAGMA application_id = " + QByteArray::number(applicationId)).constData());
         create.commit();
-    } else if (!hasStats || !hasPictures || !hasPictureColumn) {
+    } else if (!hasStats || !hasRelease || !hasPictures || !hasPictureColumn) {
         SqliteTransaction add(m_db, "BEGIN IMMEDIATE", [this](const QString &what) { fail(what); });
         exec(createStatsSql);
+        exec(createReleaseSql);
         if (!hasPictureColumn)
             exec(addPictureColumnSql);
         exec(createPicturesSql);

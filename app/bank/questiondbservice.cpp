@@ -122,9 +122,38 @@ QCoro::Task<qsizetype> QuestionDbService::saveQuestionStream(std::shared_ptr<Que
     return storeStream(std::move(queue), [](QuestionDb &db, QuestionQueue &q) { return db.save(q); });
 }
 
-QCoro::Task<qsizetype> QuestionDbService::replaceBankStream(std::shared_ptr<QuestionQueue> queue) const
+QCoro::Task<qsizetype> QuestionDbService::replaceBankStream(std::shared_ptr<QuestionQueue> queue, QByteArray release,
+                                                            std::shared_ptr<std::atomic<bool>> cancelled) const
 {
-    return storeStream(std::move(queue), [](QuestionDb &db, QuestionQueue &q) { return db.replaceAll(q); });
+    return storeStream(std::move(queue), [release, cancelled](QuestionDb &db, QuestionQueue &q) {
+        return db.replaceAll(q, release, cancelled.get());
+    });
+}
+
+QCoro::Task<std::pair<QByteArray, qint64>> QuestionDbService::getBankRelease() const
+{
+    auto future = DbWorker::run([](DbWorker::Slot &slot) {
+        QuestionDb &db = slot.require();
+        std::pair<QByteArray, qint64> held;
+        db.readSnapshot([&] {
+            held.first = db.readRelease();
+            held.second = db.count();
+        });
+        return held;
+    });
+    auto outcome = co_await future;
+    future = {};
+    co_return outcome.take();
+}
+
+QCoro::Task<bool> QuestionDbService::renewBankRelease(QByteArray held, QByteArray renewed) const
+{
+    auto future = DbWorker::run([held, renewed](DbWorker::Slot &slot) {
+        return slot.require().renewRelease(held, renewed);
+    });
+    auto outcome = co_await future;
+    future = {};
+    co_return outcome.take();
 }
 
 QCoro::Task<> QuestionDbService::deleteQuestion(qint64 id) const

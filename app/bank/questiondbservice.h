@@ -4,12 +4,15 @@
 #include "question.h"
 #include "questionqueue.h"
 
+#include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <atomic>
 #include <memory>
+#include <utility>
 
 // The bank as a list of it needs it: every question's id and kind in ascending id order,
 // and the texts of some of them.
@@ -55,8 +58,16 @@ public:
     // fails or one cannot be stored. Completes with how many were stored.
     QCoro::Task<qsizetype> saveQuestionStream(std::shared_ptr<QuestionQueue> queue) const;
     // Replaces the whole bank by the questions of `queue` in one transaction (see
-    // QuestionDb::replaceAll): all of them, or the bank stays as it was.
-    QCoro::Task<qsizetype> replaceBankStream(std::shared_ptr<QuestionQueue> queue) const;
+    // QuestionDb::replaceAll): all of them, or the bank stays as it was. `release`: the
+    // statement of the published version it becomes (empty: a local replacement);
+    // `cancelled` set before the commit leaves the bank as it was.
+    QCoro::Task<qsizetype> replaceBankStream(std::shared_ptr<QuestionQueue> queue, QByteArray release = {},
+                                             std::shared_ptr<std::atomic<bool>> cancelled = nullptr) const;
+    // The statement of the published version the bank holds, empty when none (see
+    // QuestionDb::readRelease), with the number of questions, read together.
+    QCoro::Task<std::pair<QByteArray, qint64>> getBankRelease() const;
+    // See QuestionDb::renewRelease.
+    QCoro::Task<bool> renewBankRelease(QByteArray held, QByteArray renewed) const;
     QCoro::Task<> deleteQuestion(qint64 id) const;
     QCoro::Task<> deleteAllQuestions() const;
 

@@ -22,6 +22,7 @@ QString ImportOutcome::title() const
     case Status::noValidRows:
         return QStringLiteral("提示");
     case Status::couldNotParse:
+    case Status::notStored:
         break;
     }
     return QStringLiteral("导入失败");
@@ -34,6 +35,8 @@ QString ImportOutcome::message() const
         return QStringLiteral("已成功导入 ") + QString::number(count) + QStringLiteral(" 道题目");
     case Status::noValidRows:
         return QStringLiteral("未在 Excel 中找到有效题目数据");
+    case Status::notStored:
+        return QStringLiteral("无法写入题库，请检查磁盘空间和题库文件");
     case Status::couldNotParse:
         break;
     }
@@ -472,13 +475,15 @@ Decoded decode(const QString &path, XlsxReader::Order order, QuestionQueue &queu
 // One reading of the workbook into one write transaction.
 QCoro::Task<std::pair<Decoded, QString>> readAndStore(QString path, XlsxReader::Order order, qsizetype *stored,
                                                       std::shared_ptr<ImportProgress> progress,
-                                                      std::shared_ptr<BankHashes> bank, bool replace)
+                                                      std::shared_ptr<BankHashes> bank,
+                                                      std::optional<BankReplacement> replace)
 {
     // The questions borrow the texts of the shared strings from their table rather than
     // copying them: the queue keeps the table alive until the last one is stored.
     auto strings = std::make_shared<SharedStringTable>(SharedStringTable::Texts::lent);
     auto queue = std::make_shared<QuestionQueue>(strings);
-    auto storing = replace ? QuestionDbService().replaceBankStream(queue) : QuestionDbService().saveQuestionStream(queue);
+    auto storing = replace ? QuestionDbService().replaceBankStream(queue, replace->release, replace->cancelled)
+                           : QuestionDbService().saveQuestionStream(queue);
 
     // A thread of its own rather than the shared pool: while the database waits for
     // this reading, the reading must never wait for a free pool thread.
@@ -508,7 +513,8 @@ namespace {
 // Rows go to the database as the sheet lists them. A sheet that lists them out of order
 // (rare, and not what spreadsheet programs write) is read again and sorted first; the
 // first reading's transaction is rolled back.
-QCoro::Task<ImportOutcome> importInto(QString path, std::shared_ptr<ImportProgress> progress, bool replace)
+QCoro::Task<ImportOutcome> importInto(QString path, std::shared_ptr<ImportProgress> progress,
+                                      std::optional<BankReplacement> replace)
 {
     using Status = ImportOutcome::Status;
     // What the bank holds already, to note copies of it: read while the workbook is (asked
@@ -534,7 +540,7 @@ QCoro::Task<ImportOutcome> importInto(QString path, std::shared_ptr<ImportProgre
     }
     auto [decoded, storeError] = co_await first;
     if (!readError.isEmpty())
-        co_return ImportOutcome{Status::couldNotParse, 0, readError, {}};
+        co_return ImportOutcome{Status::notStored, 0, readError, {}};
     if (decoded.unordered) {
         auto second = readAndStore(path, XlsxReader::Order::byNumber, &stored, progress, bank, replace);
         std::tie(decoded, storeError) = co_await second;
@@ -545,7 +551,7 @@ QCoro::Task<ImportOutcome> importInto(QString path, std::shared_ptr<ImportProgre
     if (decoded.count == 0)
         co_return ImportOutcome{Status::noValidRows, 0, {}, std::move(decoded.report)};
     if (!storeError.isEmpty())
-        co_return ImportOutcome{Status::couldNotParse, 0, storeError, {}};
+        co_return ImportOutcome{Status::notStored, 0, storeError, {}};
     co_return ImportOutcome{Status::imported, stored, {}, std::move(decoded.report)};
 }
 
@@ -554,12 +560,12 @@ QCoro::Task<ImportOutcome> importInto(QString path, std::shared_ptr<ImportProgre
 QCoro::Task<ImportOutcome> QuestionImport::importWorkbook(QString path,
                                                           std::shared_ptr<ImportProgress> progress)
 {
-    auto importing = importInto(path, std::move(progress), false);
+    auto importing = importInto(path, std::move(progress), std::nullopt);
     co_return co_await importing;
 }
 
-QCoro::Task<ImportOutcome> QuestionImport::replaceBank(QString path)
+QCoro::Task<ImportOutcome> QuestionImport::replaceBank(QString path, BankReplacement replacement)
 {
-    auto importing = importInto(path, nullptr, true);
+    auto importing = importInto(path, nullptr, std::move(replacement));
     co_return co_await importing;
 }

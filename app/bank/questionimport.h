@@ -3,6 +3,7 @@
 #include "question.h"
 #include "xlsx/sheetparser.h"
 
+#include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QHash>
 #include <QSet>
@@ -54,7 +55,9 @@ struct ImportReport
 // How an import of a workbook ended.
 struct ImportOutcome
 {
-    enum class Status { imported, noValidRows, couldNotParse };
+    // notStored: the workbook was read, but the bank could not be read or written (a full
+    // disk, a damaged or locked bank file): nothing was stored.
+    enum class Status { imported, noValidRows, couldNotParse, notStored };
 
     Status status = Status::couldNotParse;
     qsizetype count = 0; // questions stored
@@ -64,6 +67,15 @@ struct ImportOutcome
     // The notice shown for it: "导入成功" / "提示" / "导入失败" and its message.
     QString title() const;
     QString message() const;
+};
+
+// A replacement of the whole bank: the statement of the published version it becomes
+// (empty for a local replacement), and a flag that, set before the commit, leaves the bank
+// as it was.
+struct BankReplacement
+{
+    QByteArray release;
+    std::shared_ptr<std::atomic<bool>> cancelled;
 };
 
 // How far a running import has read, for a progress display on another thread.
@@ -116,5 +128,5 @@ public:
     // The same reading, but the workbook's questions replace the whole bank in the one
     // transaction (QuestionDbService::replaceBankStream): a bank published for many
     // stations. Copies within the workbook are stored and noted as the import does.
-    static QCoro::Task<ImportOutcome> replaceBank(QString path);
+    static QCoro::Task<ImportOutcome> replaceBank(QString path, BankReplacement replacement = {});
 };

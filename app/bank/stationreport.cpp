@@ -4,9 +4,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -60,8 +62,13 @@ public:
             if (!text("]"))
                 return std::nullopt;
         }
-        if (!text(",\"station\":\"") || !hex(32, &report.stationId) || !text("\",\"version\":1,\"workbookSha256\":\"") ||
-            !hex(64, &report.workbookSha256) || !text("\"}") || m_at != m_end)
+        if (!text(",\"station\":\""))
+            return std::nullopt;
+        // Version 2 names the station by its key's 16-digit id, version 1 by 32 random digits.
+        const bool v2 = hex(16, &report.stationId) && text("\",\"version\":2,");
+        if (!v2 && !(hex(32, &report.stationId) && text("\",\"version\":1,")))
+            return std::nullopt;
+        if (!text("\"workbookSha256\":\"") || !hex(64, &report.workbookSha256) || !text("\"}") || m_at != m_end)
             return std::nullopt;
         return report;
     }
@@ -75,9 +82,12 @@ private:
         return true;
     }
 
+    // On failure nothing is taken: the caller may try another length at the same place.
     bool hex(qsizetype length, QString *out)
     {
         if (length > m_end - m_at)
+            return false;
+        if (m_at + length < m_end && m_at[length] != '"')
             return false;
         // Without a branch per digit: hex digits are random, a branch would be mispredicted.
         static constexpr std::array<bool, 256> isDigit = [] {
@@ -113,6 +123,40 @@ private:
     const char *m_at;
     const char *m_end;
 };
+
+// A question hash as two numbers; `hex` is 32 checked lower-case hex digits.
+std::pair<quint64, quint64> hashKey(const QString &hex)
+{
+    const auto half = [&hex](int from) {
+        quint64 value = 0;
+        for (int i = from; i < from + 16; ++i) {
+            const char16_t c = hex[i].unicode();
+            value = (value << 4) | quint64(c <= u'9' ? c - u'0' : c - u'a' + 10);
+        }
+        return value;
+    };
+    return {half(0), half(16)};
+}
+
+// What a report read in either form must also be: each question once, no count past the cap.
+bool consistent(const StationReport &report, QString *error)
+{
+    std::vector<std::pair<quint64, quint64>> keys;
+    keys.reserve(size_t(report.questions.size()));
+    for (const StationReport::Entry &entry : report.questions) {
+        if (entry.shown > StationReport::maxCount) {
+            fail(error, QStringLiteral("计数超出上限（%1）").arg(StationReport::maxCount));
+            return false;
+        }
+        keys.push_back(hashKey(entry.hash));
+    }
+    std::sort(keys.begin(), keys.end());
+    if (std::adjacent_find(keys.begin(), keys.end()) != keys.end()) {
+        fail(error, QStringLiteral("同一题目出现多次"));
+        return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -171,19 +215,22 @@ QByteArray StationReport::toJson() const
     return QJsonDocument(root).toJson(QJsonDocument::Compact);
 }
 
-std::optional<StationReport> StationReport::fromJson(const QByteArray &json, QString *error)
+std::optional<StationReport> StationReport::fromJson(QByteArrayView json, QString *error)
 {
-    if (std::optional<StationReport> report = CanonicalReader(json).read())
+    if (std::optional<StationReport> report = CanonicalReader(json).read()) {
+        if (!consistent(*report, error))
+            return std::nullopt;
         return report;
+    }
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
+    const QJsonDocument document = QJsonDocument::fromJson(json.toByteArray(), &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
         fail(error, QStringLiteral("不是 JSON 文档"));
         return std::nullopt;
     }
     const QJsonObject root = document.object();
-    if (root.value(QStringLiteral("format")).toString() != format
-        || root.value(QStringLiteral("version")).toInteger(-1) != version) {
+    const qint64 formatVersion = root.value(QStringLiteral("version")).toInteger(-1);
+    if (root.value(QStringLiteral("format")).toString() != format || (formatVersion != 1 && formatVersion != version)) {
         fail(error, QStringLiteral("不是本程序的答题统计"));
         return std::nullopt;
     }
@@ -191,7 +238,8 @@ std::optional<StationReport> StationReport::fromJson(const QByteArray &json, QSt
     report.stationId = root.value(QStringLiteral("station")).toString();
     report.keyId = root.value(QStringLiteral("keyId")).toString();
     report.workbookSha256 = root.value(QStringLiteral("workbookSha256")).toString();
-    if (!isHex(report.stationId, 32) || !isHex(report.keyId, 16) || !isHex(report.workbookSha256, 64)) {
+    if (!isHex(report.stationId, formatVersion == 1 ? 32 : 16) || !isHex(report.keyId, 16) ||
+        !isHex(report.workbookSha256, 64)) {
         fail(error, QStringLiteral("终端编号、密钥编号或题库摘要格式不正确"));
         return std::nullopt;
     }
@@ -216,5 +264,70 @@ std::optional<StationReport> StationReport::fromJson(const QByteArray &json, QSt
         }
         report.questions.append(entry);
     }
+    if (!consistent(report, error))
+        return std::nullopt;
     return report;
+}
+
+// ---- Signed reports ------------------------------------------------------------------------
+
+namespace {
+
+// Everything before the report's bytes: {"format":...,"station":"<id>","key":"<b64>","signature":"<b64>","report":
+QByteArray sealHead(const QByteArray &stationId, const QByteArray &key, const QByteArray &signature)
+{
+    return "{\"format\":\"" + SignedReport::format + "\",\"version\":2,\"station\":\"" + stationId + "\",\"key\":\"" +
+           key.toBase64() + "\",\"signature\":\"" + signature.toBase64() + "\",\"report\":";
+}
+
+} // namespace
+
+QByteArray SignedReport::seal(const QByteArray &reportJson, const BankSignature::KeyPair &key)
+{
+    const BankSignature::Signature signature =
+        BankSignature::sign(BankSignature::stationReportContext, reportJson, key.secretKey);
+    return sealHead(key.publicKey.id, key.publicKey.key, signature.bytes) + reportJson + '}';
+}
+
+std::optional<SignedReport> SignedReport::open(const QByteArray &document, bool *isSigned, QString *error)
+{
+    const QByteArray start = "{\"format\":\"" + format + "\",";
+    *isSigned = document.startsWith(start);
+    if (!*isSigned) {
+        fail(error, QStringLiteral("未签名"));
+        return std::nullopt;
+    }
+    // The head has a fixed length: ids and keys of fixed sizes, base64 without line breaks.
+    const BankSignature::KeyPair shape{{QByteArray(16, '0'), QByteArray(32, '\0')}, {}};
+    const qsizetype headLength = sealHead(shape.publicKey.id, shape.publicKey.key, QByteArray(64, '\0')).size();
+    if (document.size() < headLength + 2 || !document.endsWith('}')) {
+        fail(error, QStringLiteral("签名统计的格式不正确"));
+        return std::nullopt;
+    }
+    const QByteArray head = document.left(headLength);
+    const qsizetype stationAt = head.indexOf("\"station\":\"") + 11;
+    const qsizetype keyAt = head.indexOf("\",\"key\":\"") + 9;
+    const qsizetype signatureAt = head.indexOf("\",\"signature\":\"") + 15;
+    const QByteArray station = head.mid(stationAt, 16);
+    const auto key = QByteArray::fromBase64Encoding(head.mid(keyAt, 44), QByteArray::AbortOnBase64DecodingErrors);
+    const auto signature =
+        QByteArray::fromBase64Encoding(head.mid(signatureAt, 88), QByteArray::AbortOnBase64DecodingErrors);
+    if (stationAt < 11 || keyAt < 9 || signatureAt < 15 || !key || !signature ||
+        head != sealHead(station, key.decoded, signature.decoded)) {
+        fail(error, QStringLiteral("签名统计的格式不正确"));
+        return std::nullopt;
+    }
+    SignedReport opened;
+    opened.key = {BankSignature::keyIdOf(key.decoded), key.decoded};
+    opened.stationId = QString::fromLatin1(station);
+    opened.report = document.mid(headLength, document.size() - headLength - 1);
+    if (opened.key.id != station) {
+        fail(error, QStringLiteral("终端编号与其公钥不符"));
+        return std::nullopt;
+    }
+    if (!BankSignature::verify(BankSignature::stationReportContext, opened.report, signature.decoded, opened.key)) {
+        fail(error, QStringLiteral("签名无效"));
+        return std::nullopt;
+    }
+    return opened;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "banksignature.h"
 #include "question.h"
 
 #include <QByteArray>
@@ -13,12 +14,14 @@
 // named by a hash of their content, never by the station's row ids, and nothing about any
 // visitor is in it. One JSON document:
 //
-//   {"format": "quizmoor-station-report", "version": 1,
-//    "station": "<32 hex>", "keyId": "<16 hex>", "workbookSha256": "<64 hex>",
+//   {"format": "quizmoor-station-report", "version": 2,
+//    "station": "<16 hex>", "keyId": "<16 hex>", "workbookSha256": "<64 hex>",
 //    "questions": [{"hash": "<32 hex>", "shown": 12, "correct": 7}, ...]}
 //
-// Counts are the station's totals, not what changed since the last report: a document
-// that is lost or replaced loses nothing.
+// The station is the key id of the station's own key (see SignedReport); reports of
+// version 1, from stations before they had keys, named it by 32 random hex digits and are
+// still read. Counts are the station's totals, not what changed since the last report: a
+// document that is lost or replaced loses nothing.
 struct StationReport
 {
     struct Entry
@@ -36,7 +39,10 @@ struct StationReport
     QList<Entry> questions;
 
     static inline const QString format = QStringLiteral("quizmoor-station-report");
-    static constexpr int version = 1;
+    static constexpr int version = 2;
+    // Every count of a report is at most this: far above what any station counts, and
+    // low enough that the sums of a whole fleet's reports stay exact.
+    static constexpr qint64 maxCount = 1'000'000'000'000;
 
     // The same on every station and in every version of the program: SHA-256 over the
     // UTF-8 of type, content and options A to D (absent as empty), each ended by U+001F,
@@ -48,9 +54,36 @@ struct StationReport
     static StationReport of(const QList<Question> &bank, const QHash<qint64, AnswerCounts> &counts);
 
     QByteArray toJson() const;
-    // None, with the reason in `error`, unless it is a report of this format and version
-    // with well-formed ids, hashes and counts (0 <= correct <= shown).
-    static std::optional<StationReport> fromJson(const QByteArray &json, QString *error = nullptr);
+    // None, with the reason in `error`, unless it is a report of this format (version 1
+    // or 2) with well-formed ids, hashes and counts (0 <= correct <= shown <= maxCount),
+    // each question's hash at most once.
+    static std::optional<StationReport> fromJson(QByteArrayView json, QString *error = nullptr);
 
     bool operator==(const StationReport &) const = default;
+};
+
+// A report as a station sends it: the report's JSON, signed with the station's own key,
+// in one JSON document that keeps the report's exact bytes as its last member:
+//
+//   {"format":"quizmoor-signed-report","version":2,"station":"<16 hex>",
+//    "key":"<public key, base64>","signature":"<base64>","report":{...}}
+//
+// The station id is the key's id (BankSignature::keyIdOf), so a report under a station's
+// name can only be made with that station's key. The signature is made under
+// BankSignature::stationReportContext over the bytes of "report"'s value. Written and read
+// only in exactly this form (no spaces, this member order): a copy that was reformatted
+// no longer verifies.
+struct SignedReport
+{
+    static inline const QByteArray format = QByteArrayLiteral("quizmoor-signed-report");
+
+    QString stationId;
+    BankSignature::PublicKey key;
+    QByteArray report; // the report's JSON
+
+    static QByteArray seal(const QByteArray &reportJson, const BankSignature::KeyPair &key);
+    // The report of a signed document whose signature is its key's own, or none with the
+    // reason. `isSigned` tells a document that is not a signed report at all (a plain
+    // report, as older stations sent) from a signed one that is broken.
+    static std::optional<SignedReport> open(const QByteArray &document, bool *isSigned, QString *error = nullptr);
 };

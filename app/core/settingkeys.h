@@ -82,6 +82,9 @@ inline constexpr BoolSetting techTheme{"is_tech_theme", false};
 inline constexpr TextSetting bankSyncUrl{"BANK_SYNC_URL", ""};
 // The publisher's public key line ("<key id> <base64 key>", as publisher.pub holds it).
 inline constexpr TextSetting bankSyncPublicKey{"BANK_SYNC_PUBLIC_KEY", ""};
+// The bank's name as its publisher signs it: a statement for a bank of another name (the
+// same publisher's other bank) is refused.
+inline constexpr TextSetting bankSyncName{"BANK_SYNC_NAME", ""};
 // Minutes between two checks of the source.
 inline constexpr IntSetting bankSyncInterval{"BANK_SYNC_INTERVAL", 15, 5, 1440};
 // The largest signed workbook a station downloads, in MiB (a bank with pictures is large).
@@ -90,14 +93,14 @@ inline constexpr IntSetting bankSyncMaxSize{"BANK_SYNC_MAX_SIZE_MB", 256, 1, 409
 inline constexpr TextSetting bankSyncReportUrl{"BANK_SYNC_REPORT_URL", ""};
 // For trials and tests only: a PEM file of certificates trusted besides the system's.
 inline constexpr TextSetting bankSyncExtraCa{"BANK_SYNC_EXTRA_CA", ""};
-// Written by the station itself, never by hand:
-// This station's id in its reports: 32 random hex digits, made once.
-inline constexpr KeyOnly bankSyncStationId{"BANK_SYNC_STATION_ID"};
-// One JSON object, so that a restart continues where the last check ended: "version" (the
-// source, pinned key, signature line, key id and workbook SHA-256 the bank holds, and the
-// .sig response's ETag and Last-Modified), "lastSuccessAt", "lastSuccessCount",
-// "lastCheckAt" (ms since the epoch), "lastResult", "lastCheckFailed", "failures" (in a
-// row) and "reported" (SHA-256 of the last report the server accepted).
+// Written by the station itself, never by hand (the station's own key is a file of its
+// own, see StationKey; the statement of the version the bank holds is in the bank):
+// One JSON object, so that a restart continues where the last check ended: "memory" (the
+// highest version accepted per publisher key and bank name, the statement's validators for
+// conditional requests, a signed workbook that could not be imported), "lastCheckAt" (ms
+// since the epoch), "lastResult", "lastCheckFailed", "failures" (in a row), "importNotes"
+// and "notedRows" (what the last replacement skipped), "reported" and "reportedAt" (SHA-256
+// of the last report the server accepted, and when).
 inline constexpr KeyOnly bankSyncState{"BANK_SYNC_STATE"};
 
 } // namespace Settings

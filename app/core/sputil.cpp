@@ -123,11 +123,11 @@ QM_INT_PAIR(getDevicePasswordLockedAt, saveDevicePasswordLockedAt, Settings::dev
 QM_BOOL_PAIR(getIstechTheme, saveIstechTheme, Settings::techTheme)
 QM_STRING_PAIR(getBankSyncUrl, saveBankSyncUrl, Settings::bankSyncUrl)
 QM_STRING_PAIR(getBankSyncPublicKey, saveBankSyncPublicKey, Settings::bankSyncPublicKey)
+QM_STRING_PAIR(getBankSyncName, saveBankSyncName, Settings::bankSyncName)
 QM_INT_PAIR(getBankSyncInterval, saveBankSyncInterval, Settings::bankSyncInterval)
 QM_INT_PAIR(getBankSyncMaxSize, saveBankSyncMaxSize, Settings::bankSyncMaxSize)
 QM_STRING_PAIR(getBankSyncReportUrl, saveBankSyncReportUrl, Settings::bankSyncReportUrl)
 QM_STRING_PAIR(getBankSyncExtraCa, saveBankSyncExtraCa, Settings::bankSyncExtraCa)
-QM_STRING_PAIR(getBankSyncStationId, saveBankSyncStationId, Settings::bankSyncStationId)
 QM_STRING_PAIR(getBankSyncState, saveBankSyncState, Settings::bankSyncState)
 
 std::optional<QStringList> SpUtil::getStringList()

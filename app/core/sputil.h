@@ -48,6 +48,8 @@ public:
     static QFuture<bool> saveBankSyncUrl(const QString &value);
     static std::optional<QString> getBankSyncPublicKey();
     static QFuture<bool> saveBankSyncPublicKey(const QString &value);
+    static std::optional<QString> getBankSyncName();
+    static QFuture<bool> saveBankSyncName(const QString &value);
     static std::optional<qint64> getBankSyncInterval();
     static QFuture<bool> saveBankSyncInterval(qint64 value);
     static std::optional<qint64> getBankSyncMaxSize();
@@ -56,8 +58,6 @@ public:
     static QFuture<bool> saveBankSyncReportUrl(const QString &value);
     static std::optional<QString> getBankSyncExtraCa();
     static QFuture<bool> saveBankSyncExtraCa(const QString &value);
-    static std::optional<QString> getBankSyncStationId();
-    static QFuture<bool> saveBankSyncStationId(const QString &value);
     static std::optional<QString> getBankSyncState();
     static QFuture<bool> saveBankSyncState(const QString &value);
 };

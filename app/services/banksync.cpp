@@ -10,17 +10,19 @@
 #include "../core/settingkeys.h"
 #include "../core/sputil.h"
 #include "httpfetch.h"
+#include "../bank/stationkey.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -58,6 +60,11 @@ QString pinnedKey()
     return Settings::bankSyncPublicKey.orDefault(SpUtil::getBankSyncPublicKey()).trimmed();
 }
 
+QString pinnedName()
+{
+    return Settings::bankSyncName.orDefault(SpUtil::getBankSyncName()).trimmed();
+}
+
 QString extraCa()
 {
     return Settings::bankSyncExtraCa.orDefault(SpUtil::getBankSyncExtraCa()).trimmed();
@@ -89,11 +96,12 @@ BankSync::BankSync(QObject *parent)
 }
 
 BankSync::BankSync(BankSyncConfig config, std::unique_ptr<BankSyncTimer> timer, std::function<double()> random,
-                   QObject *parent)
+                   QObject *parent, QString keyFolder)
     : QObject(parent)
     , m_config(std::move(config))
     , m_timer(std::move(timer))
     , m_random(std::move(random))
+    , m_keyFolder(std::move(keyFolder))
 {
     if (!g_instance)
         g_instance = this;
@@ -103,6 +111,8 @@ BankSync::BankSync(BankSyncConfig config, std::unique_ptr<BankSyncTimer> timer, 
 BankSync::~BankSync()
 {
     m_timer->stop();
+    if (m_cancel)
+        m_cancel->cancel();
     if (g_instance == this)
         g_instance = nullptr;
 }
@@ -130,17 +140,49 @@ qint64 BankSync::nextDelayMs(qint64 intervalMs, int failures, double random)
     return std::min<qint64>(std::llround(jittered), kDayMs);
 }
 
+qint64 BankSync::nowMs() const
+{
+    return m_config.now ? m_config.now().toMSecsSinceEpoch() : QDateTime::currentMSecsSinceEpoch();
+}
+
+std::optional<BankSignature::KeyPair> BankSync::stationKey()
+{
+    if (!m_stationKey) {
+        QString error;
+        m_stationKey = StationKey(m_keyFolder).load(&error);
+        if (!m_stationKey)
+            Logger::error(kLog + error);
+    }
+    return m_stationKey;
+}
+
 QString BankSync::stationId()
 {
-    static const QRegularExpression form(QStringLiteral("^[0-9a-f]{32}$"));
-    QString id = SpUtil::getBankSyncStationId().value_or(QString());
-    if (form.match(id).hasMatch())
-        return id;
-    QByteArray bytes(16, Qt::Uninitialized);
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(bytes.data()), 4);
-    id = QString::fromLatin1(bytes.toHex());
-    SpUtil::saveBankSyncStationId(id);
-    return id;
+    const auto key = stationKey();
+    return key ? QString::fromLatin1(key->publicKey.id) : QString();
+}
+
+QString BankSync::stationKeyLine()
+{
+    const auto key = stationKey();
+    return key ? QString::fromLatin1(BankSignature::publicKeyLine(key->publicKey)).trimmed() : QString();
+}
+
+bool BankSync::remakeStationKey()
+{
+    QString error;
+    std::optional<BankSignature::KeyPair> key = StationKey(m_keyFolder).remake(&error);
+    if (!key) {
+        Logger::error(kLog + error);
+        return false;
+    }
+    m_stationKey = std::move(key);
+    m_reported.clear();
+    m_reportPending = true;
+    saveState();
+    Logger::info(kLog + QStringLiteral("已重新生成终端密钥，终端编号 ") + QString::fromLatin1(m_stationKey->publicKey.id));
+    emit stateChanged();
+    return true;
 }
 
 void BankSync::start()
@@ -148,20 +190,43 @@ void BankSync::start()
     if (m_started)
         return;
     m_started = true;
-    m_scheduledFor = source() + u'\n' + pinnedKey();
+    m_scheduledFor = source() + u'\n' + pinnedKey() + u'\n' + pinnedName();
     if (active())
         checkNow();
+    else
+        launchDetached(readHeld());
+}
+
+QCoro::Task<> BankSync::readHeld()
+{
+    const QPointer<BankSync> self(this);
+    std::pair<QByteArray, qint64> held;
+    try {
+        auto reading = QuestionDbService().getBankRelease();
+        held = co_await reading;
+    } catch (const DbError &) {
+        co_return;
+    }
+    if (!self || m_checking)
+        co_return;
+    const auto key = BankSignature::readPublicKey(pinnedKey().toUtf8());
+    m_held = key ? BankStatement::readVerified(held.first, *key) : std::nullopt;
+    m_questionCount = held.second;
+    emit stateChanged();
 }
 
 void BankSync::reloadSettings()
 {
-    const QString plan = source() + u'\n' + pinnedKey();
+    const QString plan = source() + u'\n' + pinnedKey() + u'\n' + pinnedName();
     const bool changed = plan != m_scheduledFor;
     m_scheduledFor = plan;
     if (!active()) {
         m_timer->stop();
         m_plannedDelayMs = 0;
         m_checkAgain = false;
+        // A running check ends before it can replace the bank; the console waits for it.
+        if (m_cancel)
+            m_cancel->cancel();
     } else if (m_started) {
         if (changed) {
             m_failures = 0;
@@ -201,47 +266,50 @@ QCoro::Task<> BankSync::runCheck()
 {
     const QPointer<BankSync> self(this);
     emit stateChanged();
-    const QString url = source();
     const QString ca = extraCa();
+    auto token = std::make_shared<CancelToken>();
+    m_cancel = token;
+
+    BankSyncRequest request;
+    request.workbook = QUrl(source());
+    request.publicKeyLine = pinnedKey().toUtf8();
+    request.bankName = pinnedName();
+    request.extraCaFile = ca;
+    request.memory = m_memory;
+    // Once a day the statement is fetched whole, whatever the server's validators say: a
+    // deploy tool that keeps file times cannot hide a new one from a conditional request
+    // for longer.
+    request.conditional = nowMs() - m_memory.sigFetchedAt < kDayMs;
 
     BankSyncCheck check(m_config);
     BankSyncOutcome outcome;
     try {
-        auto running = check.run(QUrl(url), pinnedKey().toUtf8(), ca, m_version);
+        auto running = check.run(request, token);
         outcome = co_await running;
     } catch (const std::exception &e) {
         // Nothing the check expects (it reports its own failures): the bank is as it was.
         outcome.result = BankSyncOutcome::Result::failed;
         outcome.words = QStringLiteral("检查失败，已保留当前题库");
         outcome.detail = QString::fromUtf8(e.what());
-        outcome.version = m_version;
+        outcome.memory = m_memory;
+        outcome.held = m_held;
+        outcome.questionCount = m_questionCount;
     }
     if (!self)
         co_return;
+    m_cancel.reset();
 
-    qint64 count = outcome.questionCount;
-    if (outcome.result == BankSyncOutcome::Result::upToDate) {
-        try {
-            auto counting = QuestionDbService().countQuestions();
-            count = co_await counting;
-        } catch (const DbError &) {
-            count = m_lastSuccessCount;
-        }
-        if (!self)
-            co_return;
-    }
     noteResult(outcome);
-    if (outcome.result != BankSyncOutcome::Result::failed)
-        m_lastSuccessCount = count;
     saveState();
     if (outcome.result == BankSyncOutcome::Result::replaced) {
         if (HomeSync *home = ControllerRegistry::instance().findLive<HomeSync>())
-            home->syncConfig(std::nullopt, count, std::nullopt);
-        emit bankReplaced(count);
+            home->syncConfig(std::nullopt, m_questionCount, std::nullopt);
+        emit bankReplaced(m_questionCount);
     }
     emit stateChanged();
 
-    if (const QString reports = reportAddress(); !reports.isEmpty()) {
+    const QString reports = reportAddress();
+    if (active() && !reports.isEmpty()) {
         auto sending = sendReport(reports, ca);
         co_await sending;
         if (!self)
@@ -261,7 +329,11 @@ QCoro::Task<> BankSync::runCheck()
 
 void BankSync::noteResult(const BankSyncOutcome &outcome)
 {
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (outcome.result == BankSyncOutcome::Result::cancelled) {
+        Logger::info(kLog + outcome.words + QStringLiteral("：") + outcome.detail);
+        return; // nothing was changed, and nothing learnt
+    }
+    const qint64 now = nowMs();
     const bool failed = outcome.result == BankSyncOutcome::Result::failed;
     // A result is logged when it differs from the one before: a station that cannot reach
     // its server for a week writes one line, not one per check.
@@ -269,6 +341,13 @@ void BankSync::noteResult(const BankSyncOutcome &outcome)
     m_lastCheckAt = now;
     m_lastResult = outcome.words;
     m_lastCheckFailed = failed;
+    m_memory = outcome.memory;
+    m_held = outcome.held;
+    m_questionCount = outcome.questionCount;
+    if (outcome.result == BankSyncOutcome::Result::replaced) {
+        m_importNotes = outcome.notes;
+        m_notedRows = outcome.notedRows;
+    }
     if (failed) {
         ++m_failures;
         if (news)
@@ -276,12 +355,14 @@ void BankSync::noteResult(const BankSyncOutcome &outcome)
         return;
     }
     m_failures = 0;
-    m_lastSuccessAt = now;
-    m_version = outcome.version;
-    if (outcome.result == BankSyncOutcome::Result::replaced)
+    if (outcome.result == BankSyncOutcome::Result::replaced && m_held)
         Logger::info(kLog + outcome.words +
-                     QStringLiteral("（签名密钥 %1，文件 SHA-256 %2）")
-                         .arg(QString::fromLatin1(m_version.keyId), m_version.workbookSha256));
+                     QStringLiteral("（「%1」第 %2 版，签名密钥 %3，文件 SHA-256 %4）")
+                         .arg(m_held->name)
+                         .arg(m_held->serial)
+                         .arg(QString::fromLatin1(m_held->keyId), QString::fromLatin1(m_held->sha256)) +
+                     (m_notedRows > 0 ? QStringLiteral("；未导入或有提示的行：") + m_importNotes.join(QStringLiteral("，"))
+                                      : QString()));
     else if (news)
         Logger::info(kLog + outcome.words);
 }
@@ -289,8 +370,11 @@ void BankSync::noteResult(const BankSyncOutcome &outcome)
 QCoro::Task<> BankSync::sendReport(QString reportUrl, QString ca)
 {
     const QPointer<BankSync> self(this);
-    if (m_version.keyId.isEmpty())
-        co_return; // the bank does not come from a source yet: nothing to name it by
+    if (!m_held)
+        co_return; // the bank is not a published version: the counts would name none
+    const std::optional<BankSignature::KeyPair> key = stationKey();
+    if (!key)
+        co_return;
     QList<Question> bank;
     QHash<qint64, AnswerCounts> counts;
     try {
@@ -303,15 +387,18 @@ QCoro::Task<> BankSync::sendReport(QString reportUrl, QString ca)
             Logger::error(kLog + QStringLiteral("无法读取作答统计：") + QString::fromUtf8(e.what()));
         co_return;
     }
-    if (!self)
+    if (!self || !m_held)
         co_return;
     StationReport report = StationReport::of(bank, counts);
-    report.stationId = stationId();
-    report.keyId = QString::fromLatin1(m_version.keyId);
-    report.workbookSha256 = m_version.workbookSha256;
-    const QByteArray json = report.toJson();
+    report.stationId = QString::fromLatin1(key->publicKey.id);
+    report.keyId = QString::fromLatin1(m_held->keyId);
+    report.workbookSha256 = QString::fromLatin1(m_held->sha256);
+    const QByteArray json = SignedReport::seal(report.toJson(), *key);
     const QString hash = QString::fromLatin1(QCryptographicHash::hash(json, QCryptographicHash::Sha256).toHex());
-    if (hash == m_reported) {
+    // Sent when it changed, and at least once a day: a document someone else put in its
+    // place on the server does not stay there.
+    const qint64 now = nowMs();
+    if (hash == m_reported && now - m_reportedAt < kDayMs && now >= m_reportedAt) {
         m_reportPending = false;
         co_return;
     }
@@ -333,6 +420,7 @@ QCoro::Task<> BankSync::sendReport(QString reportUrl, QString ca)
         failure = QStringLiteral("服务器返回 HTTP %1").arg(status);
     if (failure.isEmpty()) {
         m_reported = hash;
+        m_reportedAt = now;
         m_reportPending = false;
         Logger::info(kLog + QStringLiteral("已上报作答统计：") + target.toString());
         saveState();
@@ -341,28 +429,46 @@ QCoro::Task<> BankSync::sendReport(QString reportUrl, QString ca)
     }
 }
 
+namespace {
+
+// A whole number read back from the stored state, or `fallback` when it is absent, not a
+// whole number, or out of range: anyone may have edited the settings file.
+qint64 storedNumber(const QJsonObject &state, const char *key, qint64 min, qint64 max, qint64 fallback)
+{
+    const qint64 value = state.value(QLatin1String(key)).toInteger(fallback);
+    return value < min || value > max ? fallback : value;
+}
+
+constexpr qint64 kLatestTimeMs = 253402300799000; // 9999-12-31 23:59:59 UTC
+
+} // namespace
+
 void BankSync::loadState()
 {
     const QJsonObject state = QJsonDocument::fromJson(SpUtil::getBankSyncState().value_or(QString()).toUtf8()).object();
-    m_version = BankSyncVersion::fromJson(state.value(QLatin1String("version")).toObject());
-    m_lastSuccessAt = qint64(state.value(QLatin1String("lastSuccessAt")).toDouble());
-    m_lastSuccessCount = qint64(state.value(QLatin1String("lastSuccessCount")).toDouble());
-    m_lastCheckAt = qint64(state.value(QLatin1String("lastCheckAt")).toDouble());
+    m_memory = BankSyncMemory::fromJson(state.value(QLatin1String("memory")).toObject());
+    m_lastCheckAt = storedNumber(state, "lastCheckAt", 0, kLatestTimeMs, 0);
     m_lastResult = state.value(QLatin1String("lastResult")).toString();
     m_lastCheckFailed = state.value(QLatin1String("lastCheckFailed")).toBool();
-    m_failures = std::max(0, state.value(QLatin1String("failures")).toInt());
+    m_failures = int(storedNumber(state, "failures", 0, 1000000, 0));
+    m_importNotes.clear();
+    for (const QJsonValue &note : state.value(QLatin1String("importNotes")).toArray())
+        m_importNotes << note.toString();
+    m_notedRows = storedNumber(state, "notedRows", 0, std::numeric_limits<int>::max(), 0);
     m_reported = state.value(QLatin1String("reported")).toString();
+    m_reportedAt = storedNumber(state, "reportedAt", 0, kLatestTimeMs, 0);
 }
 
 void BankSync::saveState()
 {
-    const QJsonObject state{{QStringLiteral("version"), m_version.toJson()},
-                            {QStringLiteral("lastSuccessAt"), double(m_lastSuccessAt)},
-                            {QStringLiteral("lastSuccessCount"), double(m_lastSuccessCount)},
+    const QJsonObject state{{QStringLiteral("memory"), m_memory.toJson()},
                             {QStringLiteral("lastCheckAt"), double(m_lastCheckAt)},
                             {QStringLiteral("lastResult"), m_lastResult},
                             {QStringLiteral("lastCheckFailed"), m_lastCheckFailed},
                             {QStringLiteral("failures"), m_failures},
-                            {QStringLiteral("reported"), m_reported}};
+                            {QStringLiteral("importNotes"), QJsonArray::fromStringList(m_importNotes)},
+                            {QStringLiteral("notedRows"), double(m_notedRows)},
+                            {QStringLiteral("reported"), m_reported},
+                            {QStringLiteral("reportedAt"), double(m_reportedAt)}};
     SpUtil::saveBankSyncState(QString::fromUtf8(QJsonDocument(state).toJson(QJsonDocument::Compact)));
 }

@@ -2,10 +2,12 @@
 
 #include "../core/appexport.h"
 #include "banksynccheck.h"
+#include "upgradeservice.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <functional>
 #include <memory>
@@ -20,11 +22,12 @@ public:
     virtual void stop() = 0;
 };
 
-// Keeps the bank in step with a workbook its publisher signs and puts on a web server, for
+// Keeps the bank in step with a bank its publisher signs and puts on a web server, for
 // organisations that run many stations: checks the source on a schedule and replaces the
 // whole bank with each new signed version; every failure keeps the bank as it was. The
-// source and the publisher's key live in the settings (Settings::bankSync*). While a
-// source is set the bank belongs to it: the console does not edit it.
+// source, the publisher's key and the bank's name live in the settings
+// (Settings::bankSync*). While a source is set the bank belongs to it: the console does
+// not edit it; nor while a check is still running after the source was removed.
 //
 // One instance per process, made at start-up; its state is what the console's card shows.
 class APP_EXPORT BankSync : public QObject
@@ -36,12 +39,8 @@ class APP_EXPORT BankSync : public QObject
     Q_PROPERTY(QString source READ source NOTIFY stateChanged)
     // A check (download, verification, import) is running.
     Q_PROPERTY(bool checking READ checking NOTIFY stateChanged)
-    // The last check that replaced the bank or found it up to date: when (milliseconds
-    // since the epoch, 0 for never) and how many questions the bank held then.
-    Q_PROPERTY(qint64 lastSuccessAt READ lastSuccessAt NOTIFY stateChanged)
-    Q_PROPERTY(qint64 lastSuccessCount READ lastSuccessCount NOTIFY stateChanged)
     // The last check, whatever its end (0 for never), and its result in words: "已是最新",
-    // "已更新：共 N 道题", "签名无效，已保留当前题库", "无法连接服务器", ...
+    // "已更新：共 N 道题", "签名无效，已保留当前题库", "发布已过期：...", ...
     Q_PROPERTY(qint64 lastCheckAt READ lastCheckAt NOTIFY stateChanged)
     Q_PROPERTY(QString lastResult READ lastResult NOTIFY stateChanged)
     Q_PROPERTY(bool lastCheckFailed READ lastCheckFailed NOTIFY stateChanged)
@@ -49,9 +48,9 @@ class APP_EXPORT BankSync : public QObject
 public:
     explicit BankSync(QObject *parent = nullptr);
     // With the check's limits and folder, a timer and a source of randomness (0 <= r < 1)
-    // of the caller's choice.
+    // of the caller's choice; `keyFolder`: where the station's key lives (see StationKey).
     BankSync(BankSyncConfig config, std::unique_ptr<BankSyncTimer> timer, std::function<double()> random,
-             QObject *parent = nullptr);
+             QObject *parent = nullptr, QString keyFolder = QString());
     ~BankSync() override;
 
     // The wait before the next check: the interval, ±10 % so that many stations do not
@@ -61,12 +60,25 @@ public:
     // The wait the schedule chose last (0 when nothing is planned).
     qint64 plannedDelayMs() const { return m_plannedDelayMs; }
     int failuresInRow() const { return m_failures; }
-    // The id this station's reports carry (made on first use).
+    // This station's id in its reports (its key's id) and its public key line, as the
+    // publisher enrols it; empty when the key cannot be read or made.
     QString stationId();
+    QString stationKeyLine();
+    // Makes a new station key (for stations cloned from one disk image); the next check
+    // reports under the new id. False when it could not be written.
+    bool remakeStationKey();
     // A report was refused or failed, or the counts changed since the last one the server
-    // accepted: the next check sends one.
+    // accepted, or a day has passed since: the next check sends one.
     bool reportPending() const { return m_reportPending; }
-    const BankSyncVersion &version() const { return m_version; }
+    const BankSyncMemory &memory() const { return m_memory; }
+    // The signed statement of the published version the bank holds, as the last check or
+    // start-up found it in the bank; none when the bank is not such a version.
+    const std::optional<BankStatement> &held() const { return m_held; }
+    qint64 questionCount() const { return m_questionCount; }
+    // What the last replacement skipped or noted, per reason ("内容为空（已跳过） 2 行"), and
+    // how many rows in all.
+    QStringList importNotes() const { return m_importNotes; }
+    qint64 notedRows() const { return m_notedRows; }
 
     // The process's instance; nullptr before start-up made it (and in tests that do not).
     static BankSync *instance();
@@ -76,16 +88,15 @@ public:
     // The source as the settings hold it, whether or not a service runs.
     static QString configuredSource();
     bool checking() const { return m_checking; }
-    qint64 lastSuccessAt() const { return m_lastSuccessAt; }
-    qint64 lastSuccessCount() const { return m_lastSuccessCount; }
     qint64 lastCheckAt() const { return m_lastCheckAt; }
     QString lastResult() const { return m_lastResult; }
     bool lastCheckFailed() const { return m_lastCheckFailed; }
 
     // Starts the schedule; start-up calls it once the home screen's first frame is shown.
     void start();
-    // The console saved the source, key, interval or report address: read them again and
-    // plan the next check (a new source is checked at once).
+    // The console saved the source, key, name, interval or report address: read them again
+    // and plan the next check (a new source is checked at once). A source removed while a
+    // check runs cancels it before it can replace the bank.
     void reloadSettings();
     // A check now, unless one is running.
     Q_INVOKABLE void checkNow();
@@ -99,27 +110,36 @@ signals:
 
 private:
     QCoro::Task<> runCheck();
+    QCoro::Task<> readHeld();
     QCoro::Task<> sendReport(QString reportUrl, QString extraCa);
     void schedule();
     void loadState();
     void saveState();
     void noteResult(const BankSyncOutcome &outcome);
+    std::optional<BankSignature::KeyPair> stationKey();
+    qint64 nowMs() const; // the configured clock
 
     BankSyncConfig m_config;
     std::unique_ptr<BankSyncTimer> m_timer;
     std::function<double()> m_random;
+    QString m_keyFolder;
+    std::optional<BankSignature::KeyPair> m_stationKey;
     bool m_started = false;
     int m_failures = 0;
     qint64 m_plannedDelayMs = 0;
     bool m_reportPending = false;
     bool m_checkAgain = false;
-    QString m_reported;     // SHA-256 of the last accepted report
-    QString m_scheduledFor; // the source and interval the plan was made for
-    BankSyncVersion m_version;
+    QString m_reported;       // SHA-256 of the last report the server accepted
+    qint64 m_reportedAt = 0;  // ... and when (ms since the epoch)
+    QString m_scheduledFor;   // the source, key and name the plan was made for
+    BankSyncMemory m_memory;
+    std::shared_ptr<CancelToken> m_cancel; // of the running check
 
     bool m_checking = false;
-    qint64 m_lastSuccessAt = 0;
-    qint64 m_lastSuccessCount = 0;
+    std::optional<BankStatement> m_held;
+    qint64 m_questionCount = 0;
+    QStringList m_importNotes;
+    qint64 m_notedRows = 0;
     qint64 m_lastCheckAt = 0;
     QString m_lastResult;
     bool m_lastCheckFailed = false;

@@ -1,8 +1,10 @@
 // The merge benchmark: a 10,000-question workbook is written with the import benchmark's
 // generator, then 1,000 stations' reports that each list every question (the largest a
-// station sends): 950 on this workbook, 40 on an older version with a tenth of the
-// questions changed, and 10 second copies of a station with smaller totals. quizbank
-// stats merge runs over them several times; prints wall and CPU times and peak memory.
+// station sends), each signed with its station's own key as stations send them: 950 on
+// this workbook, 40 on an older version with a tenth of the questions changed, and 10
+// second copies of a station with smaller totals (in a folder of their own). quizbank
+// stats merge runs over them several times with the list of enrolled stations' keys (every
+// signature checked); prints wall and CPU times and peak memory.
 // Usage: bench_statsmerge [QUESTIONS=10000] [REPORTS=1000] [RUNS=3]
 
 #include "../common/childrun.h"
@@ -45,10 +47,18 @@ int main(int argc, char **argv)
     const int older = reports * 4 / 100;
     std::vector<std::string> argvMerge = {QUIZBANK_PATH, "stats", "merge"};
     qint64 bytes = 0;
+    std::vector<BankSignature::KeyPair> keys;
+    QByteArray enrolled;
+    QDir(dir.path()).mkdir(QStringLiteral("copies"));
     for (int i = 0; i < reports; ++i) {
         const bool copy = i >= reports - copies;
+        if (!copy) {
+            keys.push_back(BankSignature::generate());
+            enrolled += BankSignature::publicKeyLine(keys.back().publicKey);
+        }
+        const BankSignature::KeyPair &key = keys[size_t(copy ? i - (reports - copies) : i)];
         StationReport report;
-        report.stationId = QStringLiteral("%1").arg(copy ? i - (reports - copies) : i, 32, 16, QLatin1Char('0'));
+        report.stationId = QString::fromLatin1(key.publicKey.id);
         report.keyId = QStringLiteral("0123456789abcdef");
         const bool old = !copy && i >= reports - copies - older;
         report.workbookSha256 = old ? QString(64, u'e') : sha;
@@ -58,9 +68,10 @@ int main(int argc, char **argv)
             const QString hash = old && q % 10 == 0 ? QStringLiteral("%1").arg(q, 32, 16, QLatin1Char('e')) : hashes[q];
             report.questions.append({hash, shown, random.bounded(shown + 1)});
         }
-        const QString path = dir.filePath(QStringLiteral("%1%2.json").arg(report.stationId, copy ? QStringLiteral("-copy") : QString()));
+        const QString path =
+            dir.filePath(QStringLiteral("%1%2.json").arg(copy ? QStringLiteral("copies/") : QString(), report.stationId));
         QFile out(path);
-        const QByteArray json = report.toJson();
+        const QByteArray json = SignedReport::seal(report.toJson(), key);
         if (!out.open(QIODevice::WriteOnly) || out.write(json) != json.size())
             return 1;
         bytes += json.size();
@@ -68,10 +79,15 @@ int main(int argc, char **argv)
     }
     std::printf("  reports: %.1f MB in all\n", double(bytes) / 1048576.0);
     const std::string stats = dir.filePath(QStringLiteral("stats.xlsx")).toStdString();
-    for (const char *a : {"--book", "", "--out", ""})
+    QFile keyList(dir.filePath(QStringLiteral("stations.txt")));
+    if (!keyList.open(QIODevice::WriteOnly) || keyList.write(enrolled) != enrolled.size())
+        return 1;
+    keyList.close();
+    for (const char *a : {"--book", "", "--out", "", "--keys", ""})
         argvMerge.emplace_back(a);
-    argvMerge[argvMerge.size() - 3] = book.toStdString();
-    argvMerge.back() = stats;
+    argvMerge[argvMerge.size() - 5] = book.toStdString();
+    argvMerge[argvMerge.size() - 3] = stats;
+    argvMerge.back() = keyList.fileName().toStdString();
 
     double best = 1e9;
     double bestCpu = 1e9;

@@ -10,6 +10,7 @@
 #include "../common/cputime.h"
 #include "../common/median.h"
 #include "bank/banksignature.h"
+#include "bank/bankstatement.h"
 #include "bank/questiondbservice.h"
 #include "bank/questionexport.h"
 #include "core/sputil.h"
@@ -20,6 +21,8 @@
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -89,11 +92,15 @@ int main(int argc, char *argv[])
     const QByteArray bytes = file.readAll();
     const BankSignature::KeyPair key = BankSignature::generate();
     nginx.publish(QStringLiteral("bank.xlsx"), bytes);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
     nginx.publish(QStringLiteral("bank.xlsx.sig"),
-                  BankSignature::signatureLine(BankSignature::sign(bytes, key.secretKey)) + '\n');
+                  BankStatement::make(QStringLiteral("基准题库"), 1, now, now.addDays(7),
+                                      QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex(), key.secretKey)
+                      .text());
 
     SpUtil::saveBankSyncUrl(nginx.url(QStringLiteral("bank.xlsx")).toString());
     SpUtil::saveBankSyncPublicKey(QString::fromLatin1(BankSignature::publicKeyLine(key.publicKey)));
+    SpUtil::saveBankSyncName(QStringLiteral("基准题库"));
     SpUtil::saveBankSyncExtraCa(nginx.caFile());
     BankSyncConfig config;
     config.tempRoot = dir.filePath(QStringLiteral("tmp"));

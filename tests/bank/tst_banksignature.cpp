@@ -1,6 +1,8 @@
-// The publisher's signatures: what a station accepts and what it refuses.
+// The publisher's keys and signed statements: what a station accepts and what it refuses.
 
 #include "bank/banksignature.h"
+#include "bank/bankstatement.h"
+#include "bank/stationkey.h"
 #include "testhome.h"
 
 #include <QFile>
@@ -9,61 +11,106 @@
 
 using namespace BankSignature;
 
+namespace {
+
+const QByteArray kSha(64, 'a');
+
+BankStatement statementOf(const KeyPair &key, qint64 serial = 3)
+{
+    const QDateTime published(QDate(2026, 12, 17), QTime(21, 0), Qt::UTC);
+    return BankStatement::make(QStringLiteral("安全知识"), serial, published, published.addDays(7), kSha, key.secretKey);
+}
+
+} // namespace
+
 class TestBankSignature : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void signedBytesVerifyAndNothingElseDoes_data()
+    // A statement reads back as written; any change to what is signed, another key, or a
+    // signature made for another kind of document is refused.
+    void statementsVerifyAndNothingElseDoes_data()
     {
-        QTest::addColumn<int>("change"); // what happens between signing and checking
-        QTest::addColumn<int>("verdict");
-        QTest::newRow("as signed") << 0 << int(Verdict::valid);
-        QTest::newRow("one byte changed") << 1 << int(Verdict::badSignature);
-        QTest::newRow("one byte added") << 2 << int(Verdict::badSignature);
-        QTest::newRow("signed by another key") << 3 << int(Verdict::otherKey);
-        QTest::newRow("another key claiming the pinned id") << 4 << int(Verdict::badSignature);
-        QTest::newRow("garbled signature") << 5 << int(Verdict::malformed);
-        QTest::newRow("empty signature file") << 6 << int(Verdict::malformed);
-        QTest::newRow("two signature lines") << 7 << int(Verdict::malformed);
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("problem");
+        using P = BankStatement::Problem;
+        QTest::newRow("as signed") << "" << int(P::none);
+        QTest::newRow("serial raised") << "serial 3|serial 4" << int(P::badSignature);
+        QTest::newRow("expiry moved") << "expires 2026-12-24|expires 2027-12-24" << int(P::badSignature);
+        QTest::newRow("other workbook") << "sha256 aaaa|sha256 baaa" << int(P::badSignature);
+        QTest::newRow("other name") << "name 安全知识|name 消防知识" << int(P::badSignature);
+        QTest::newRow("signed by another key") << "otherKey" << int(P::otherKey);
+        QTest::newRow("another key claiming the pinned id") << "claimedId" << int(P::badSignature);
+        QTest::newRow("a station report's signature") << "reportContext" << int(P::badSignature);
+        QTest::newRow("old bare signature line") << "old" << int(P::oldFormat);
+        QTest::newRow("404 page") << "text:<html>404 Not Found</html>" << int(P::malformed);
+        QTest::newRow("empty") << "text:" << int(P::malformed);
+        QTest::newRow("lines swapped") << "swap" << int(P::malformed);
+        QTest::newRow("CRLF line ends") << "crlf" << int(P::malformed);
+        QTest::newRow("serial with a leading zero") << "serial 3|serial 03" << int(P::malformed);
+        QTest::newRow("expiry before publication") << "expires 2026-12-24|expires 2026-12-01" << int(P::malformed);
+        QTest::newRow("not a date") << "expires 2026-12-24|expires 2026-13-24" << int(P::malformed);
+        QTest::newRow("trailing line") << "text+:extra\n" << int(P::malformed);
     }
-    void signedBytesVerifyAndNothingElseDoes()
+    void statementsVerifyAndNothingElseDoes()
     {
-        QFETCH(int, change);
-        QFETCH(int, verdict);
+        QFETCH(QString, change);
+        QFETCH(int, problem);
         const KeyPair pinned = generate();
         const KeyPair other = generate();
-        QByteArray book("PK\x03\x04 a workbook's bytes \x00\xff", 27);
-        QByteArray sig = signatureLine(sign(book, pinned.secretKey));
-        switch (change) {
-        case 1:
-            book[10] = char(book[10] ^ 1);
-            break;
-        case 2:
-            book.append('\n');
-            break;
-        case 3:
-            sig = signatureLine(sign(book, other.secretKey));
-            break;
-        case 4: {
-            Signature forged = sign(book, other.secretKey);
-            forged.id = pinned.publicKey.id;
-            sig = signatureLine(forged);
-            break;
+        const BankStatement original = statementOf(pinned);
+        QByteArray text = original.text();
+        if (change == u"otherKey") {
+            text = statementOf(other).text();
+        } else if (change == u"claimedId") {
+            text = statementOf(other).text().replace(other.publicKey.id, pinned.publicKey.id);
+        } else if (change == u"reportContext") {
+            BankStatement forged = original;
+            forged.signature = sign(stationReportContext, original.body(), pinned.secretKey).bytes;
+            text = forged.text();
+        } else if (change == u"old") {
+            text = signatureLine(sign(bankStatementContext, "workbook", pinned.secretKey));
+        } else if (change.startsWith(u"text:")) {
+            text = change.mid(5).toUtf8();
+        } else if (change.startsWith(u"text+:")) {
+            text += change.mid(6).toUtf8();
+        } else if (change == u"swap") {
+            QList<QByteArray> lines = text.split('\n');
+            lines.swapItemsAt(2, 3);
+            text = lines.join('\n');
+        } else if (change == u"crlf") {
+            text.replace("\n", "\r\n");
+        } else if (!change.isEmpty()) {
+            text.replace(change.section(u'|', 0, 0).toUtf8(), change.section(u'|', 1).toUtf8());
         }
-        case 5:
-            sig = "<html>404 Not Found</html>";
-            break;
-        case 6:
-            sig.clear();
-            break;
-        case 7:
-            sig += sig;
-            break;
-        default:
-            break;
+        BankStatement::Problem why = BankStatement::Problem::none;
+        const std::optional<BankStatement> read = BankStatement::readVerified(text, pinned.publicKey, &why);
+        QCOMPARE(int(why), problem);
+        QCOMPARE(read.has_value(), problem == int(BankStatement::Problem::none));
+        if (read) {
+            QCOMPARE(*read, original);
+            QCOMPARE(read->text(), text);
         }
-        QCOMPARE(int(verify(book, sig, pinned.publicKey)), verdict);
+    }
+
+    void namesAPublisherMayGive_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("Chinese") << QStringLiteral("3号馆 消防知识") << true;
+        QTest::newRow("64 characters") << QString(64, u'题') << true;
+        QTest::newRow("65 characters") << QString(65, u'题') << false;
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("space at an end") << QStringLiteral("题库 ") << false;
+        QTest::newRow("line break") << QStringLiteral("题库\nsha256 x") << false;
+        QTest::newRow("right-to-left override") << QStringLiteral("题库\u202e") << false;
+    }
+    void namesAPublisherMayGive()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, valid);
+        QCOMPARE(BankStatement::isValidName(name), valid);
     }
 
     void linesReadBackAndRefuseWhatIsNotOne()
@@ -104,6 +151,32 @@ private slots:
         QFile kept(secret);
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(readSecretKey(kept.readAll())->key, pair.secretKey.key);
+    }
+
+    // A station's own key: made once, private, the same on every reading until remade; a
+    // damaged file is refused, not replaced.
+    void stationKeyIsMadeOnceAndRemadeOnRequest()
+    {
+        QTemporaryDir dir;
+        const StationKey file(dir.filePath(QStringLiteral("data")));
+        const auto first = file.load();
+        QVERIFY(first);
+        QCOMPARE(first->publicKey.id, keyIdOf(first->publicKey.key));
+        QCOMPARE(QFile::permissions(file.filePath()) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                 QFileDevice::Permissions());
+        QCOMPARE(file.load()->secretKey.key, first->secretKey.key);
+        const auto remade = file.remake();
+        QVERIFY(remade);
+        QVERIFY(remade->publicKey.id != first->publicKey.id);
+        QCOMPARE(file.load()->publicKey.id, remade->publicKey.id);
+
+        QFile damaged(file.filePath());
+        QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        damaged.write("not a key\n");
+        damaged.close();
+        QString error;
+        QVERIFY(!file.load(&error));
+        QVERIFY(error.contains(QStringLiteral("损坏")));
     }
 };
 

@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QtTest>
+#include <atomic>
 #include <limits>
 #include <sqlite3.h>
 #include <thread>
@@ -180,6 +181,67 @@ private slots:
         QCOMPARE(replaced.failed(), fails);
         QCOMPARE(all(), bank);
         QCOMPARE(awaitTask(db.getAnswerCounts()).value->value(bank[0].id), (AnswerCounts{1, 1}));
+    }
+
+    // The statement of the published version the bank holds: stored with a replacement that
+    // names it, kept by what visitors do, gone with any write to the questions; a cancelled
+    // replacement changes nothing.
+    void publishedVersionGoesWithTheBank_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("answers recorded") << "answers" << true;
+        QTest::newRow("answer counts reset") << "resetCounts" << true;
+        QTest::newRow("a question saved") << "save" << false;
+        QTest::newRow("a question deleted") << "delete" << false;
+        QTest::newRow("the bank cleared") << "clear" << false;
+        QTest::newRow("an import") << "import" << false;
+        QTest::newRow("a local replacement") << "replace" << false;
+        QTest::newRow("a replacement cancelled") << "cancelled" << true;
+    }
+    void publishedVersionGoesWithTheBank()
+    {
+        QFETCH(QString, write);
+        QFETCH(bool, kept);
+        const auto replace = [this](QList<Question> questions, QByteArray release,
+                                    std::shared_ptr<std::atomic<bool>> cancelled = nullptr) {
+            auto queue = std::make_shared<QuestionQueue>();
+            for (Question &q : questions)
+                queue->add(std::move(q));
+            queue->finish();
+            return awaitTask(db.replaceBankStream(queue, release, cancelled));
+        };
+        QVERIFY(!replace({makeQuestion(QStringLiteral("1")), makeQuestion(QStringLiteral("2"))}, "statement v1").failed());
+        QCOMPARE(awaitTask(db.getBankRelease()).value->first, QByteArray("statement v1"));
+        const QList<Question> bank = all();
+
+        if (write == u"answers") {
+            QVERIFY(!awaitTask(db.recordAnswers({{bank[0].id, true}})).failed());
+        } else if (write == u"resetCounts") {
+            QVERIFY(!awaitTask(db.resetAnswerCounts()).failed());
+        } else if (write == u"save") {
+            saved({makeQuestion(QStringLiteral("3"))});
+        } else if (write == u"delete") {
+            QVERIFY(!awaitTask(db.deleteQuestion(bank[0].id)).failed());
+        } else if (write == u"clear") {
+            QVERIFY(!awaitTask(db.deleteAllQuestions()).failed());
+        } else if (write == u"import") {
+            auto queue = std::make_shared<QuestionQueue>();
+            queue->add(makeQuestion(QStringLiteral("4")));
+            queue->finish();
+            QVERIFY(!awaitTask(db.saveQuestionStream(queue)).failed());
+        } else if (write == u"replace") {
+            QVERIFY(!replace({makeQuestion(QStringLiteral("5"))}, {}).failed());
+        } else {
+            auto cancelled = std::make_shared<std::atomic<bool>>(true);
+            QVERIFY(replace({makeQuestion(QStringLiteral("6"))}, "statement v2", cancelled).failed());
+            QCOMPARE(all(), bank);
+        }
+        QCOMPARE(awaitTask(db.getBankRelease()).value->first, kept ? QByteArray("statement v1") : QByteArray());
+
+        // A later statement of the same bank takes the place of the one held, and only of it.
+        QCOMPARE(*awaitTask(db.renewBankRelease("statement v1", "statement v1, re-dated")).value, kept);
+        QCOMPARE(*awaitTask(db.renewBankRelease("statement v0", "statement v9")).value, false);
     }
 
     void deletes()

@@ -429,7 +429,10 @@ private slots:
                                                    {1, QStringLiteral("单选题"), QStringLiteral("一")},
                                                    {2, QStringLiteral("单选题"), QStringLiteral("二")}}}});
         const ImportOutcome outcome = import(path);
-        QCOMPARE(outcome.status, ImportOutcome::Status::couldNotParse);
+        // Told apart from a workbook that cannot be read: it is the bank that failed.
+        QCOMPARE(outcome.status, ImportOutcome::Status::notStored);
+        QCOMPARE(outcome.message(), QStringLiteral("无法写入题库，请检查磁盘空间和题库文件"));
+        QVERIFY(outcome.detail.contains(QStringLiteral("题目编号已用尽")));
         QCOMPARE(bank(), before);
     }
 };

@@ -1,8 +1,10 @@
+#include "bank/bankstatement.h"
 #include "bank/stationreport.h"
 #include "testhome.h"
 #include "workbooks.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -161,9 +163,9 @@ private slots:
         QCOMPARE(quizbank({QStringLiteral("--db"), database, QStringLiteral("count"), QStringLiteral("--report")}).exitCode, 2);
     }
 
-    // The publisher's side: a key pair, a signature beside the workbook, and the check a
-    // station makes.
-    void keygenSignVerify()
+    // The publisher's side: a key pair, a signed statement beside the workbook that counts
+    // its versions, a re-dating that keeps the workbook, and the check a station makes.
+    void keygenSignRedateVerify()
     {
         const QString keys = m_dir.filePath(QStringLiteral("keys"));
         const QString other = m_dir.filePath(QStringLiteral("other keys"));
@@ -181,32 +183,88 @@ private slots:
                                                                    {1, QStringLiteral("判断题"), QStringLiteral("题"),
                                                                     QStringLiteral("正确"), QStringLiteral("错误"),
                                                                     QVariant(), QVariant(), QStringLiteral("A")}});
-        const Run signedBook = quizbank({QStringLiteral("sign"), path, QStringLiteral("--key"), secret});
-        QCOMPARE(signedBook.exitCode, 0);
-        QCOMPARE(signedBook.out, path + QStringLiteral(".sig\n"));
+        const QString sig = path + QStringLiteral(".sig");
+        const auto statement = [&sig, &pub] {
+            QFile file(sig);
+            file.open(QIODevice::ReadOnly);
+            QFile key(pub);
+            key.open(QIODevice::ReadOnly);
+            return BankStatement::readVerified(file.readAll(), *BankSignature::readPublicKey(key.readAll()));
+        };
+        QCOMPARE(quizbank({QStringLiteral("sign"), path, QStringLiteral("--key"), secret}).exitCode, 2); // no name yet
+        const Run first = quizbank({QStringLiteral("sign"), path, QStringLiteral("--key"), secret, QStringLiteral("--name"),
+                                    QStringLiteral("安全知识")});
+        QCOMPARE(first.exitCode, 0);
+        QVERIFY2(first.out.startsWith(sig + QStringLiteral("\n「安全知识」第 1 版，有效期至 ")), qPrintable(first.out));
+        QCOMPARE(statement()->serial, 1);
+        const qint64 week = statement()->published.secsTo(statement()->expires);
+        QCOMPARE(week, 7 * 24 * 3600);
+
+        // The next signing continues the name and the serial; a re-dating keeps the workbook.
+        QCOMPARE(quizbank({QStringLiteral("sign"), path, QStringLiteral("--key"), secret, QStringLiteral("--valid-days"),
+                           QStringLiteral("2")})
+                     .exitCode,
+                 0);
+        QCOMPARE(statement()->serial, 2);
+        QCOMPARE(statement()->name, QStringLiteral("安全知识"));
+        QCOMPARE(statement()->published.secsTo(statement()->expires), 2 * 24 * 3600);
+        const QByteArray sha = statement()->sha256;
+        QCOMPARE(quizbank({QStringLiteral("redate"), path, QStringLiteral("--key"), secret}).exitCode, 0);
+        QCOMPARE(statement()->serial, 3);
+        QCOMPARE(statement()->sha256, sha);
 
         const Run valid = quizbank({QStringLiteral("verify"), path, QStringLiteral("--pub"), pub});
         QCOMPARE(valid.exitCode, 0);
-        QCOMPARE(valid.out, QStringLiteral("签名有效\n"));
+        QVERIFY2(valid.out.contains(QStringLiteral("题库名称  安全知识\n版本号    3\n")), qPrintable(valid.out));
+        QVERIFY(valid.out.endsWith(QStringLiteral("签名有效\n")));
+        const Run otherName = quizbank({QStringLiteral("verify"), path, QStringLiteral("--pub"), pub,
+                                        QStringLiteral("--name"), QStringLiteral("消防知识")});
+        QCOMPARE(otherName.exitCode, 1);
+        QCOMPARE(otherName.err, QStringLiteral("题库名称不是「消防知识」\n"));
         const Run otherKey =
             quizbank({QStringLiteral("verify"), path, QStringLiteral("--pub"), other + QStringLiteral("/publisher.pub")});
         QCOMPARE(otherKey.exitCode, 1);
         QCOMPARE(otherKey.err, QStringLiteral("签名来自其他发布密钥\n"));
 
+        // The workbook changed after signing: the check says so, and a re-dating refuses.
         QFile file(path);
         QVERIFY(file.open(QIODevice::Append));
         file.write("x");
         file.close();
         const Run changed = quizbank({QStringLiteral("verify"), path, QStringLiteral("--pub"), pub});
         QCOMPARE(changed.exitCode, 1);
-        QCOMPARE(changed.err, QStringLiteral("签名与文件内容不符\n"));
+        QVERIFY(changed.err.startsWith(QStringLiteral("题库文件与签名声明不符")));
+        const Run redated = quizbank({QStringLiteral("redate"), path, QStringLiteral("--key"), secret});
+        QCOMPARE(redated.exitCode, 1);
+        QVERIFY(redated.err.startsWith(QStringLiteral("题库文件在签名后已改动")));
+        QCOMPARE(statement()->serial, 3);
 
-        QVERIFY(QFile::remove(path + QStringLiteral(".sig")));
+        // A .sig of the earlier bare form: the check names it; signing starts the count again.
+        QFile old(sig);
+        QVERIFY(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        old.write(QByteArray(16, 'a') + " " + QByteArray(64, 'x').toBase64() + "\n");
+        old.close();
+        QCOMPARE(quizbank({QStringLiteral("verify"), path, QStringLiteral("--pub"), pub}).err,
+                 QStringLiteral("签名文件为旧格式，请用新版 quizbank 重新签名\n"));
+
+        QVERIFY(QFile::remove(sig));
         QCOMPARE(quizbank({QStringLiteral("verify"), path, QStringLiteral("--pub"), pub}).exitCode, 1);
-        // A public key is no signing key; each command takes its own option only.
-        QCOMPARE(quizbank({QStringLiteral("sign"), path, QStringLiteral("--key"), pub}).exitCode, 1);
+        QCOMPARE(quizbank({QStringLiteral("redate"), path, QStringLiteral("--key"), secret}).exitCode, 1);
+        // A public key is no signing key; each command takes its own options only.
+        QCOMPARE(quizbank({QStringLiteral("sign"), path, QStringLiteral("--key"), pub, QStringLiteral("--name"),
+                           QStringLiteral("题库")})
+                     .exitCode,
+                 1);
         QCOMPARE(quizbank({QStringLiteral("sign"), path}).exitCode, 2);
         QCOMPARE(quizbank({QStringLiteral("verify"), path, QStringLiteral("--key"), secret}).exitCode, 2);
+        QCOMPARE(quizbank({QStringLiteral("redate"), path, QStringLiteral("--key"), secret, QStringLiteral("--serial"),
+                           QStringLiteral("9")})
+                     .exitCode,
+                 2);
+        QCOMPARE(quizbank({QStringLiteral("sign"), path, QStringLiteral("--key"), secret, QStringLiteral("--name"),
+                           QStringLiteral("题库"), QStringLiteral("--valid-days"), QStringLiteral("0")})
+                     .exitCode,
+                 2);
     }
 
     // Stations' reports merged against the workbook they follow. A report is written as
@@ -246,7 +304,7 @@ private slots:
             << QStringList{QStringLiteral("本题库 1 2 1")} << 5
             << QStringList{QStringLiteral("跳过 {0}：不是 JSON 文档"), QStringLiteral("跳过 {2}：无法读取文件"),
                            QStringLiteral("跳过 {3}：不是 JSON 文档"), QStringLiteral("跳过 {4}：第 1 项题目统计不正确"),
-                           QStringLiteral("4 份统计无法读取，已跳过")};
+                           QStringLiteral("4 份统计未采用，已跳过")};
         const QStringList once = {QStringLiteral("1 10 4 0.4 1 0 0 -"), QStringLiteral("2 0 0 - 0 0 0 -"),
                                   QStringLiteral("3 0 0 - 0 0 0 -"), QStringLiteral("4 0 0 - 0 0 0 -"),
                                   QStringLiteral("5 0 0 - 0 0 0 -")};
@@ -293,10 +351,13 @@ private slots:
         QStringList arguments = {QStringLiteral("stats"), QStringLiteral("merge")};
         QStringList files;
         for (qsizetype i = 0; i < reports.size(); ++i) {
-            const QString file = dir.filePath(QStringLiteral("终端 %1.json").arg(i));
+            // Each in a folder of its own, named after its station as stations name them.
+            const QString &entry = reports[i];
+            const QChar station = entry.contains(u':') || entry == u"missing" ? u'0' : entry[0];
+            QDir(dir.path()).mkdir(QString::number(i));
+            const QString file = dir.filePath(QStringLiteral("%1/%2.json").arg(i).arg(QString(16, station)));
             files.append(file);
             arguments.append(file);
-            const QString &entry = reports[i];
             if (entry == u"missing")
                 continue;
             QFile out(file);
@@ -307,7 +368,7 @@ private slots:
             }
             const QStringList parts = entry.split(u' ');
             StationReport report;
-            report.stationId = QString(32, parts[0][0]);
+            report.stationId = QString(16, parts[0][0]);
             report.keyId = QString(16, u'0');
             report.workbookSha256 = parts[1] == u"this" ? sha : QString(64, u'f');
             for (const QString &part : parts.mid(2)) {
@@ -324,13 +385,16 @@ private slots:
         const Run run = quizbank(arguments);
         QCOMPARE(run.exitCode, exitCode);
         QVERIFY2(run.out.startsWith(QStringLiteral("已写入 ") + stats), qPrintable(run.out));
+        // Without enrolled stations' keys the merge says first that nothing is authenticated.
+        QVERIFY(run.err.startsWith(QStringLiteral("提示：未提供已登记终端的公钥（--keys）")));
+        const QString err = run.err.section(u'\n', 1);
         for (QString message : messages) {
             for (qsizetype i = 0; i < files.size(); ++i)
                 message.replace(QStringLiteral("{%1}").arg(i), files[i]);
-            QVERIFY2(run.err.contains(message), qPrintable(run.err));
+            QVERIFY2(err.contains(message), qPrintable(err));
         }
         if (messages.isEmpty())
-            QCOMPARE(run.err, QString());
+            QCOMPARE(err, QString());
 
         const auto table = [](const QList<QStringList> &cells, const QList<int> &columns) {
             QStringList lines;
@@ -353,6 +417,124 @@ private slots:
         QCOMPARE(table(first, {0, 3, 4, 5, 6, 7, 8, 9}), questions);
         QCOMPARE(first.value(1).value(2), QStringLiteral("第 %1 题").arg(questions.constFirst().section(u' ', 0, 0)));
         QCOMPARE(table(Workbooks::sheetCells(stats, 2), {1, 2, 3, 4}), versions);
+    }
+
+    // Reports a publisher should not trust, each beside two enrolled stations' good ones:
+    // left out and named, or (without a list of enrolled keys) taken as they are.
+    void statsMergeAuthenticates_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("withKeys");
+        QTest::addColumn<QString>("why"); // empty: the third report counts
+        QTest::newRow("forged: another station's id") << "forged" << true << "终端编号与其公钥不符";
+        QTest::newRow("a count changed after signing") << "tampered" << true << "签名无效";
+        QTest::newRow("unsigned") << "unsigned" << true << "未签名";
+        QTest::newRow("unenrolled") << "unenrolled" << true << "未登记";
+        QTest::newRow("renamed") << "renamed" << true << "文件名与终端编号不符（应为 {b}.json）";
+        QTest::newRow("a question twice") << "duplicate" << true << "同一题目出现多次";
+        QTest::newRow("counts past the cap") << "huge" << true << "计数超出上限";
+        QTest::newRow("oversized") << "oversized" << true << "文件过大（超过 16 MiB）";
+        QTest::newRow("forged, no keys given") << "forged" << false << "终端编号与其公钥不符";
+        QTest::newRow("unsigned, no keys given") << "unsigned" << false << "";
+        QTest::newRow("unenrolled, no keys given") << "unenrolled" << false << "";
+    }
+    void statsMergeAuthenticates()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, withKeys);
+        QFETCH(QString, why);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("bank.xlsx"));
+        Workbooks::write(path, {{QStringLiteral("题库"),
+                                 {{QStringLiteral("序号")},
+                                  {1, QStringLiteral("单选题"), QStringLiteral("第 1 题"), QStringLiteral("甲"),
+                                   QStringLiteral("乙"), QVariant(), QVariant(), QStringLiteral("A")}}}});
+        QFile bookFile(path);
+        QVERIFY(bookFile.open(QIODevice::ReadOnly));
+        const QString sha =
+            QString::fromLatin1(QCryptographicHash::hash(bookFile.readAll(), QCryptographicHash::Sha256).toHex());
+        Question first;
+        first.type = QStringLiteral("单选题");
+        first.content = QStringLiteral("第 1 题");
+        first.optionA = QStringLiteral("甲");
+        first.optionB = QStringLiteral("乙");
+        const QString hash = StationReport::contentHash(first);
+
+        const auto reportOf = [&](const BankSignature::KeyPair &key, QList<StationReport::Entry> entries) {
+            return StationReport{QString::fromLatin1(key.publicKey.id), QString(16, u'0'), sha, std::move(entries)}
+                .toJson();
+        };
+        const auto put = [&dir](const QString &folder, const QString &name, const QByteArray &bytes) {
+            QDir(dir.path()).mkpath(folder);
+            const QString file = dir.filePath(folder + u'/' + name);
+            QFile out(file);
+            out.open(QIODevice::WriteOnly);
+            out.write(bytes);
+            return file;
+        };
+        const BankSignature::KeyPair a = BankSignature::generate();
+        const BankSignature::KeyPair b = BankSignature::generate();
+        const BankSignature::KeyPair c = BankSignature::generate();
+        const QString idA = QString::fromLatin1(a.publicKey.id);
+        const QString idB = QString::fromLatin1(b.publicKey.id);
+        const QString idC = QString::fromLatin1(c.publicKey.id);
+        QStringList files = {put(QStringLiteral("reports"), idA + QStringLiteral(".json"),
+                                 SignedReport::seal(reportOf(a, {{hash, 10, 4}}), a)),
+                             put(QStringLiteral("reports"), idB + QStringLiteral(".json"),
+                                 SignedReport::seal(reportOf(b, {{hash, 5, 5}}), b))};
+        // The enrolled stations, as the console shows them, with a comment and a station's name.
+        QByteArray enrolled = "# 已登记的终端\n" + BankSignature::publicKeyLine(a.publicKey).trimmed() + " 3号馆东门\n" +
+                              BankSignature::publicKeyLine(b.publicKey);
+        if (kind != u"unenrolled")
+            enrolled += BankSignature::publicKeyLine(c.publicKey);
+        QByteArray third;
+        QString name = idC + QStringLiteral(".json");
+        if (kind == u"forged") {
+            StationReport claimed = *StationReport::fromJson(reportOf(c, {{hash, 99, 0}}));
+            claimed.stationId = idA;
+            third = SignedReport::seal(claimed.toJson(), c).replace(c.publicKey.id, a.publicKey.id);
+            name = idA + QStringLiteral(".json");
+        } else if (kind == u"tampered") {
+            third = SignedReport::seal(reportOf(c, {{hash, 3, 1}}), c).replace("\"shown\":3", "\"shown\":90");
+        } else if (kind == u"unsigned") {
+            third = reportOf(c, {{hash, 3, 1}});
+        } else if (kind == u"unenrolled") {
+            third = SignedReport::seal(reportOf(c, {{hash, 3, 1}}), c);
+        } else if (kind == u"renamed") {
+            third = SignedReport::seal(reportOf(b, {{hash, 50, 0}}), b);
+            name = QStringLiteral("zz-evil.json");
+        } else if (kind == u"duplicate") {
+            third = SignedReport::seal(reportOf(c, {{hash, 2, 1}, {hash, 2, 1}}), c);
+        } else if (kind == u"huge") {
+            third = SignedReport::seal(reportOf(c, {{hash, 9'000'000'000'000'000'000, 1}}), c);
+        } else if (kind == u"oversized") {
+            third = SignedReport::seal(reportOf(c, {{hash, 3, 1}}), c);
+            third.append(QByteArray(17 << 20, ' '));
+        }
+        files << put(QStringLiteral("incoming"), name, third);
+
+        QStringList arguments = QStringList{QStringLiteral("stats"), QStringLiteral("merge")} + files;
+        const QString stats = dir.filePath(QStringLiteral("stats.xlsx"));
+        arguments << QStringLiteral("--book") << path << QStringLiteral("--out") << stats;
+        if (withKeys) {
+            QFile keys(dir.filePath(QStringLiteral("stations.txt")));
+            QVERIFY(keys.open(QIODevice::WriteOnly));
+            keys.write(enrolled);
+            keys.close();
+            arguments << QStringLiteral("--keys") << keys.fileName();
+        }
+        const Run run = quizbank(arguments);
+        QCOMPARE(run.exitCode, why.isEmpty() ? 0 : 5);
+        QCOMPARE(run.err.startsWith(QStringLiteral("提示：未提供已登记终端的公钥")), !withKeys);
+        if (!why.isEmpty()) {
+            why.replace(QStringLiteral("{b}"), idB);
+            QVERIFY2(run.err.contains(QStringLiteral("跳过 ") + files[2] + QStringLiteral("：")), qPrintable(run.err));
+            QVERIFY2(run.err.contains(why), qPrintable(run.err));
+        }
+        // The first question's counts: the two good reports, and the third only when taken.
+        const QStringList row = Workbooks::sheetCells(stats, 1).value(1);
+        QCOMPARE(row.value(3), why.isEmpty() ? QStringLiteral("18") : QStringLiteral("15"));
+        QCOMPARE(row.value(6), why.isEmpty() ? QStringLiteral("3") : QStringLiteral("2"));
     }
 
     void failuresExitNonZero()
@@ -388,7 +570,7 @@ private slots:
         const Run unreadable = quizbank({QStringLiteral("stats"), QStringLiteral("merge"), notABook, QStringLiteral("--book"),
                                          notABook, QStringLiteral("--out"), out});
         QCOMPARE(unreadable.exitCode, 1);
-        QVERIFY(unreadable.err.startsWith(QStringLiteral("文件解析失败")));
+        QVERIFY(unreadable.err.contains(QStringLiteral("\n文件解析失败")));
         QVERIFY(!QFile::exists(out));
         const Run overBook = quizbank({QStringLiteral("stats"), QStringLiteral("merge"), notABook, QStringLiteral("--book"),
                                        notABook, QStringLiteral("--out"), notABook});

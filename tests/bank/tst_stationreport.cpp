@@ -23,6 +23,7 @@ Question question(const QString &content, std::optional<QString> optionC = QStri
     return q;
 }
 
+// A report of version 1: the station named by 32 random digits.
 const QByteArray station = "0123456789abcdef0123456789abcdef";
 const QByteArray keyId = "00112233aabbccdd";
 const QByteArray sha = QByteArray(64, 'e');
@@ -59,7 +60,7 @@ private slots:
         QCOMPARE(report.questions,
                  (QList<StationReport::Entry>{{StationReport::contentHash(bank[0]), 9, 3},
                                               {StationReport::contentHash(bank[2]), 3, 3}}));
-        report.stationId = QString::fromLatin1(station);
+        report.stationId = QStringLiteral("fedcba9876543210"); // a station key's id
         report.keyId = QString::fromLatin1(keyId);
         report.workbookSha256 = QString::fromLatin1(sha);
 
@@ -70,9 +71,12 @@ private slots:
         // The same document in another layout reads the same.
         const QByteArray indented = QJsonDocument::fromJson(report.toJson()).toJson(QJsonDocument::Indented);
         QCOMPARE(StationReport::fromJson(indented), back);
-        // Large totals survive the trip exactly.
-        report.questions[0] = {report.questions[0].hash, 9'007'199'254'740'993, 9'007'199'254'740'993};
+        // Counts up to the cap survive the trip exactly; past it, the report is refused.
+        report.questions[0] = {report.questions[0].hash, StationReport::maxCount, StationReport::maxCount};
         QCOMPARE(StationReport::fromJson(report.toJson()), std::optional(report));
+        report.questions[0].shown += 1;
+        QCOMPARE(StationReport::fromJson(report.toJson(), &error), std::nullopt);
+        QCOMPARE(error, QStringLiteral("计数超出上限（1000000000000）"));
     }
 
     void refusedDocuments_data()
@@ -87,7 +91,8 @@ private slots:
         QTest::newRow("cut short") << document(entry("1", "1")).chopped(2) << notJson;
         QTest::newRow("an array") << QByteArray("[" + document("[]") + "]") << notJson;
         QTest::newRow("other format") << document("[]", "\"format\":\"x\"") << notOurs;
-        QTest::newRow("version 2") << document("[]", "\"version\":2") << notOurs;
+        QTest::newRow("version 3") << document("[]", "\"version\":3") << notOurs;
+        QTest::newRow("version 2 with a version 1 station") << document("[]", "\"version\":2") << badIds;
         QTest::newRow("version as text") << document("[]", "\"version\":\"1\"") << notOurs;
         QTest::newRow("station upper case") << document("[]", "\"station\":\"" + station.toUpper() + "\"") << badIds;
         QTest::newRow("station too short") << document("[]", "\"station\":\"" + station.chopped(1) + "\"") << badIds;
@@ -102,7 +107,7 @@ private slots:
                                        << badEntry;
         QTest::newRow("negative") << document(entry("-1", "0")) << badEntry;
         QTest::newRow("correct over shown") << document(entry("2", "3")) << badEntry;
-        StationReport written{QString::fromLatin1(station), QString::fromLatin1(keyId), QString::fromLatin1(sha),
+        StationReport written{QStringLiteral("fedcba9876543210"), QString::fromLatin1(keyId), QString::fromLatin1(sha),
                               {{QString(32, u'a'), 2, 3}}};
         QTest::newRow("correct over shown, as written") << written.toJson() << badEntry;
         written.questions = {{QString(32, u'A'), 3, 2}};
@@ -110,6 +115,11 @@ private slots:
         QTest::newRow("past 64 bits") << document(entry("1e300", "1")) << badEntry;
         QTest::newRow("second entry") << document("[" + entry("2", "1").mid(1).chopped(1) + ",{}]")
                                       << QStringLiteral("第 2 项题目统计不正确");
+        // One question counted twice would be counted twice by the merge.
+        const QByteArray twice = "[" + entry("2", "1").mid(1).chopped(1) + "," + entry("3", "1").mid(1);
+        QTest::newRow("a question twice") << document(twice) << QStringLiteral("同一题目出现多次");
+        written.questions = {{QString(32, u'b'), 3, 2}, {QString(32, u'b'), 1, 1}};
+        QTest::newRow("a question twice, as written") << written.toJson() << QStringLiteral("同一题目出现多次");
     }
     void refusedDocuments()
     {
@@ -126,6 +136,57 @@ private slots:
         QVERIFY(report);
         QCOMPARE(report->stationId, QString::fromLatin1(station));
         QCOMPARE(report->questions, (QList<StationReport::Entry>{{QString(32, u'a'), 0, 0}}));
+    }
+
+    // A signed report opens as sealed; anything changed, a report under another station's
+    // name, or a copy in another layout does not.
+    void signedReports_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("isSigned");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("as sealed") << "" << true << "";
+        QTest::newRow("a count changed") << "count" << true << "签名无效";
+        QTest::newRow("another station's name") << "station" << true << "终端编号与其公钥不符";
+        QTest::newRow("another key, same station") << "key" << true << "终端编号与其公钥不符";
+        QTest::newRow("reformatted") << "indent" << false << "未签名";
+        QTest::newRow("cut short") << "cut" << true << "签名无效";
+        QTest::newRow("plain report") << "plain" << false << "未签名";
+    }
+    void signedReports()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, isSigned);
+        QFETCH(QString, why);
+        const BankSignature::KeyPair key = BankSignature::generate();
+        const BankSignature::KeyPair other = BankSignature::generate();
+        StationReport report{QString::fromLatin1(key.publicKey.id), QString::fromLatin1(keyId), QString::fromLatin1(sha),
+                             {{QString(32, u'a'), 12, 7}}};
+        const QByteArray json = report.toJson();
+        QByteArray sealed = SignedReport::seal(json, key);
+        if (change == u"count")
+            sealed.replace("\"shown\":12", "\"shown\":99");
+        else if (change == u"station")
+            sealed.replace("\"station\":\"" + key.publicKey.id, "\"station\":\"" + other.publicKey.id);
+        else if (change == u"key")
+            sealed.replace(key.publicKey.key.toBase64(), other.publicKey.key.toBase64());
+        else if (change == u"indent")
+            sealed = QJsonDocument::fromJson(sealed).toJson(QJsonDocument::Indented);
+        else if (change == u"cut")
+            sealed.chop(1);
+        else if (change == u"plain")
+            sealed = json;
+        bool opened = false;
+        QString error;
+        const std::optional<SignedReport> back = SignedReport::open(sealed, &opened, &error);
+        QCOMPARE(opened, isSigned);
+        QCOMPARE(error, why);
+        QCOMPARE(back.has_value(), why.isEmpty());
+        if (back) {
+            QCOMPARE(back->report, json);
+            QCOMPARE(back->stationId, QString::fromLatin1(key.publicKey.id));
+            QCOMPARE(back->key.key, key.publicKey.key);
+        }
     }
 
     // Stations and the merge of their reports hash independently: the value is fixed.

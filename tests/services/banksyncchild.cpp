@@ -1,5 +1,5 @@
 // One bank source check in a process of its own, so that a test can kill it part-way:
-//   banksyncchild --db FILE --url U --pub LINE --ca PEM --temp DIR
+//   banksyncchild --db FILE --url U --pub LINE --name NAME --ca PEM --temp DIR
 // prints "stage downloading|verifying|importing" as the check reaches each stage and
 // "result <words>" at the end.
 
@@ -20,7 +20,7 @@ void say(const QString &line)
     std::fflush(stdout);
 }
 
-QCoro::Task<> runOnce(QString db, QString url, QString pub, QString ca, QString temp)
+QCoro::Task<> runOnce(QString db, QString url, QString pub, QString name, QString ca, QString temp)
 {
     auto opening = QuestionDbService::openFile(db);
     const QString failure = co_await opening;
@@ -36,7 +36,12 @@ QCoro::Task<> runOnce(QString db, QString url, QString pub, QString ca, QString 
         static const char *names[] = {"downloading", "verifying", "importing"};
         say(QStringLiteral("stage ") + QLatin1String(names[int(stage)]));
     };
-    auto running = check.run(QUrl(url), pub.toUtf8(), ca, {});
+    BankSyncRequest request;
+    request.workbook = QUrl(url);
+    request.publicKeyLine = pub.toUtf8();
+    request.bankName = name;
+    request.extraCaFile = ca;
+    auto running = check.run(request);
     const BankSyncOutcome outcome = co_await running;
     say(QStringLiteral("result ") + outcome.words);
     QCoreApplication::exit(outcome.result == BankSyncOutcome::Result::failed ? 1 : 0);
@@ -48,11 +53,12 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    for (const char *name : {"db", "url", "pub", "ca", "temp"})
+    for (const char *name : {"db", "url", "pub", "name", "ca", "temp"})
         parser.addOption({QString::fromLatin1(name), QString(), QStringLiteral("value")});
     parser.process(app);
     launchDetached(runOnce(parser.value(QStringLiteral("db")), parser.value(QStringLiteral("url")),
-                           parser.value(QStringLiteral("pub")), parser.value(QStringLiteral("ca")),
+                           parser.value(QStringLiteral("pub")), parser.value(QStringLiteral("name")),
+                           parser.value(QStringLiteral("ca")),
                            parser.value(QStringLiteral("temp"))));
     return app.exec();
 }

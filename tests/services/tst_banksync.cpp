@@ -1,4 +1,5 @@
 #include "bank/banksignature.h"
+#include "bank/bankstatement.h"
 #include "bank/questiondbservice.h"
 #include "bank/questionexport.h"
 #include "bank/stationreport.h"
@@ -8,6 +9,7 @@
 #include "core/sputil.h"
 #include "nginxserver.h"
 #include "quiz/quizlogic.h"
+#include "console/bank/banksynccard.h"
 #include "services/banksync.h"
 #include "testhome.h"
 #include "testhttpserver.h"
@@ -15,6 +17,7 @@
 #include <QCoro/QCoroTask>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QSignalSpy>
@@ -125,6 +128,22 @@ QByteArray sha256Hex(const QByteArray &bytes)
 
 } // namespace
 
+// How a publisher signed: which serial, under which name and key, valid how long from when.
+struct Signing
+{
+    qint64 serialNo = 1;
+    QString bankName;
+    const BankSignature::KeyPair *signer = nullptr;
+    qint64 days = 7;
+    qint64 daysAgo = 0;
+
+    Signing &serial(qint64 value) { return serialNo = value, *this; }
+    Signing &name(const QString &value) { return bankName = value, *this; }
+    Signing &key(const BankSignature::KeyPair *value) { return signer = value, *this; }
+    Signing &validDays(qint64 value) { return days = value, *this; }
+    Signing &publishedDaysAgo(qint64 value) { return daysAgo = value, *this; }
+};
+
 class TestBankSync : public QObject
 {
     Q_OBJECT
@@ -135,17 +154,22 @@ class TestBankSync : public QObject
     BankSignature::KeyPair m_key = BankSignature::generate();
     BankSignature::KeyPair m_otherKey = BankSignature::generate();
     QList<Question> m_local;
+    // The stations' clock: the statements' expiry and the daily duties are judged by it.
+    QDateTime m_now;
+    const QString m_name = QStringLiteral("安全知识");
+    int m_published = 0;
 
     QString stationTemp() const { return m_dir.filePath(QStringLiteral("station-tmp")); }
-    QString downloadFolder() const { return QDir(stationTemp()).filePath(QStringLiteral("quizmoor_banksync")); }
+    QString downloadFolder() const { return QDir(stationTemp()).filePath(QStringLiteral("banksync")); }
     QByteArray publicLine() const { return BankSignature::publicKeyLine(m_key.publicKey); }
 
-    BankSyncConfig config() const
+    BankSyncConfig config()
     {
         BankSyncConfig c;
         c.tempRoot = stationTemp();
         c.openTimeout = 5s;
         c.readTimeout = 5s;
+        c.now = [this] { return m_now; };
         return c;
     }
 
@@ -156,13 +180,15 @@ class TestBankSync : public QObject
         auto fake = std::make_unique<FakeTimer>();
         if (timer)
             *timer = fake.get();
-        return std::make_unique<BankSync>(c, std::move(fake), [random] { return random; });
+        return std::make_unique<BankSync>(c, std::move(fake), [random] { return random; }, nullptr,
+                                          m_dir.filePath(QStringLiteral("station-data")));
     }
 
     void configure(const QUrl &source, const QUrl &reports = {}, bool trust = true)
     {
         SpUtil::saveBankSyncUrl(source.toString());
         SpUtil::saveBankSyncPublicKey(QString::fromLatin1(publicLine()));
+        SpUtil::saveBankSyncName(m_name);
         SpUtil::saveBankSyncExtraCa(trust ? m_nginx->caFile() : QString());
         SpUtil::saveBankSyncReportUrl(reports.toString());
     }
@@ -177,18 +203,32 @@ class TestBankSync : public QObject
         return file.readAll();
     }
 
-    QByteArray signatureOf(const QByteArray &bytes, const BankSignature::KeyPair &key) const
+    QByteArray statementOf(const QByteArray &bytes, const Signing &how = Signing()) const
     {
-        return BankSignature::signatureLine(BankSignature::sign(bytes, key.secretKey)) + '\n';
+        const QDateTime published = m_now.addDays(-how.daysAgo);
+        return BankStatement::make(how.bankName.isEmpty() ? m_name : how.bankName, how.serialNo, published,
+                                   published.addDays(how.days), sha256Hex(bytes), (how.signer ? *how.signer : m_key).secretKey)
+            .text();
     }
 
-    // Publishes a workbook of these questions and its signature; returns the workbook's bytes.
-    QByteArray publish(const QString &path, const QList<Question> &questions,
-                       const BankSignature::KeyPair *key = nullptr)
+    // Puts a statement beside its workbook. Each one gets a modification time of its own,
+    // as publications a second or more apart do: nginx tells versions apart by it.
+    void publishSig(const QString &workbookPath, const QByteArray &text)
+    {
+        const QString path = workbookPath + QStringLiteral(".sig");
+        m_nginx->publish(path, text);
+        QFile file(QDir(m_nginx->root()).filePath(path));
+        QVERIFY(file.open(QIODevice::Append));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(++m_published),
+                                 QFileDevice::FileModificationTime));
+    }
+
+    // Publishes a workbook of these questions and its statement; returns the workbook's bytes.
+    QByteArray publish(const QString &path, const QList<Question> &questions, const Signing &how = Signing())
     {
         const QByteArray bytes = workbook(questions);
         m_nginx->publish(path, bytes);
-        m_nginx->publish(path + QStringLiteral(".sig"), signatureOf(bytes, key ? *key : m_key));
+        publishSig(path, statementOf(bytes, how));
         return bytes;
     }
 
@@ -220,6 +260,14 @@ class TestBankSync : public QObject
         return list;
     }
 
+    bool workbookFetched() const
+    {
+        for (const auto &line : m_nginx->accessLog())
+            if (line.path.endsWith(".xlsx"))
+                return true;
+        return false;
+    }
+
     bool downloadFolderEmpty() const { return QDir(downloadFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty(); }
 
 private slots:
@@ -237,6 +285,7 @@ private slots:
     void init()
     {
         openTestSettings();
+        m_now = QDateTime::currentDateTimeUtc();
         m_local = seedLocal(items(2, QStringLiteral("本地")));
         m_nginx->clearAccessLog();
     }
@@ -245,7 +294,7 @@ private slots:
     void firstSyncThenNothingChanged()
     {
         const QList<Question> v1 = items(3, QStringLiteral("一版"));
-        publish(QStringLiteral("first/bank.xlsx"), v1);
+        const QByteArray bytes = publish(QStringLiteral("first/bank.xlsx"), v1);
         configure(m_nginx->url(QStringLiteral("first/bank.xlsx")));
         ControllerRegistry::instance().lazyPut<FakeHome>([] { return new FakeHome; });
         FakeHome *home = ControllerRegistry::instance().find<FakeHome>();
@@ -258,10 +307,13 @@ private slots:
         QCOMPARE(replaced.count(), 1);
         QCOMPARE(replaced.at(0).at(0).toLongLong(), 3);
         QCOMPARE(contents(bank()), contents(v1));
-        QCOMPARE(sync->lastSuccessCount(), 3);
-        QVERIFY(sync->lastSuccessAt() > 0);
+        QVERIFY(sync->held());
+        QCOMPARE(sync->held()->serial, 1);
+        QCOMPARE(sync->held()->sha256, sha256Hex(bytes));
+        QCOMPARE(sync->questionCount(), 3);
         QCOMPARE(requests(logged(2)), QStringList({"GET /first/bank.xlsx.sig 200", "GET /first/bank.xlsx 200"}));
         QVERIFY(downloadFolderEmpty());
+        QVERIFY(!BankSyncCard::editable()); // the bank belongs to the source
 
         // A restart continues from the stored state: the next check is one 304 without a body.
         sync = makeSync();
@@ -272,7 +324,7 @@ private slots:
         leftover.close();
         check(*sync);
         QCOMPARE(sync->lastResult(), QStringLiteral("已是最新"));
-        QCOMPARE(sync->lastSuccessCount(), 3);
+        QCOMPARE(sync->held()->serial, 1);
         QVERIFY(downloadFolderEmpty());
         const auto lines = logged(1);
         QCOMPARE(requests(lines), QStringList({"GET /first/bank.xlsx.sig 304"}));
@@ -309,7 +361,7 @@ private slots:
         v2[1].content += QStringLiteral("（改）");
         v2[2].explanation = QStringLiteral("只改解析"); // not part of what a visitor answers
         v2 << v1[0] << item(QStringLiteral("新题"));
-        publish(QStringLiteral("counts/bank.xlsx"), v2);
+        publish(QStringLiteral("counts/bank.xlsx"), v2, Signing().serial(2));
         check(*sync);
         QCOMPARE(sync->lastResult(), QStringLiteral("已更新：共 5 道题"));
         const QList<Question> now = bank();
@@ -329,15 +381,21 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("words");
-        QTest::addColumn<bool>("workbookFetched");
+        QTest::addColumn<bool>("fetched"); // the workbook was asked for
         QTest::newRow("signed by another key") << "otherKey"
                                                << "签名来自其他发布密钥，已保留当前题库" << false;
-        QTest::newRow("signature over other bytes") << "badSignature"
-                                                    << "签名无效，已保留当前题库" << true;
+        QTest::newRow("statement of another workbook") << "otherWorkbook"
+                                                       << "题库文件与签名不符，已保留当前题库" << true;
         QTest::newRow("no .sig") << "missingSig"
                                  << "找不到签名文件，已保留当前题库" << false;
         QTest::newRow("garbled .sig") << "garbledSig"
                                       << "签名文件无法识别，已保留当前题库" << false;
+        QTest::newRow("bare signature of old") << "oldFormat"
+                                               << "签名文件为旧格式，请用新版 quizbank 重新签名，已保留当前题库" << false;
+        QTest::newRow("another bank under the same key") << "otherName"
+                                                         << "题库名称不符（发布的是「消防知识」），已保留当前题库" << false;
+        QTest::newRow("expired statement") << "expired"
+                                           << "发布已过期：" << false;
         QTest::newRow("no workbook") << "missingWorkbook"
                                      << "服务器返回错误（HTTP 404）" << true;
         QTest::newRow("500") << "error500"
@@ -361,7 +419,7 @@ private slots:
     {
         QFETCH(QString, kind);
         QFETCH(QString, words);
-        QFETCH(bool, workbookFetched);
+        QFETCH(bool, fetched);
         const QString folder = QStringLiteral("fail-") + kind;
         const QString path = folder + QStringLiteral("/bank.xlsx");
         const QByteArray good = workbook(items(3, kind));
@@ -369,17 +427,25 @@ private slots:
         BankSyncConfig c = config();
         bool trust = true;
         if (kind == "otherKey") {
-            publish(path, items(3, kind), &m_otherKey);
-        } else if (kind == "badSignature") {
+            publish(path, items(3, kind), Signing().key(&m_otherKey));
+        } else if (kind == "otherWorkbook") {
             m_nginx->publish(path, good);
-            m_nginx->publish(path + ".sig", signatureOf(workbook(items(4, kind)), m_key));
+            publishSig(path, statementOf(workbook(items(4, kind))));
         } else if (kind == "missingSig") {
             m_nginx->publish(path, good);
         } else if (kind == "garbledSig") {
             m_nginx->publish(path, good);
-            m_nginx->publish(path + ".sig", "这不是签名\n");
+            publishSig(path, "这不是签名\n");
+        } else if (kind == "oldFormat") {
+            m_nginx->publish(path, good);
+            publishSig(path, BankSignature::signatureLine(BankSignature::sign(
+                                                BankSignature::bankStatementContext, good, m_key.secretKey)));
+        } else if (kind == "otherName") {
+            publish(path, items(3, kind), Signing().name(QStringLiteral("消防知识")));
+        } else if (kind == "expired") {
+            publish(path, items(3, kind), Signing().validDays(7).publishedDaysAgo(8));
         } else if (kind == "missingWorkbook") {
-            m_nginx->publish(path + ".sig", signatureOf(good, m_key));
+            publishSig(path, statementOf(good));
         } else if (kind == "error500") {
             source = m_nginx->url(QStringLiteral("error500/") + path);
         } else if (kind == "toHttp") {
@@ -388,7 +454,7 @@ private slots:
         } else if (kind == "unreadable") {
             const QByteArray junk = "PK\x03\x04" + QByteArray(5000, 'x');
             m_nginx->publish(path, junk);
-            m_nginx->publish(path + ".sig", signatureOf(junk, m_key));
+            publishSig(path, statementOf(junk));
         } else if (kind == "empty") {
             publish(path, {});
         } else if (kind == "oversize") {
@@ -408,22 +474,28 @@ private slots:
         auto sync = makeSync(nullptr, c);
         QSignalSpy replaced(sync.get(), &BankSync::bankReplaced);
         check(*sync);
-        QCOMPARE(sync->lastResult(), words);
+        QVERIFY2(sync->lastResult().startsWith(words), qPrintable(sync->lastResult()));
         QVERIFY(sync->lastCheckFailed());
         QCOMPARE(sync->failuresInRow(), 1);
-        QCOMPARE(sync->lastSuccessAt(), 0);
         QCOMPARE(replaced.count(), 0);
         QCOMPARE(bank(), m_local);
         QVERIFY(downloadFolderEmpty());
-        bool fetched = false;
-        for (const auto &line : m_nginx->accessLog())
-            fetched = fetched || line.path.endsWith(".xlsx");
-        QCOMPARE(fetched, workbookFetched);
-        // Nothing of the refused publication is recorded as the version held.
-        QVERIFY(sync->version().signature.isEmpty());
+        QCOMPARE(workbookFetched(), fetched);
+        // Nothing of the refused publication is taken as the version held or as accepted.
+        QVERIFY(!sync->held());
+        QVERIFY(sync->memory().floors.isEmpty());
+
+        // A signed workbook that cannot be imported is not downloaded again, only its
+        // statement, until a new one names another workbook.
+        if (kind == "unreadable" || kind == "empty") {
+            m_nginx->clearAccessLog();
+            check(*sync);
+            QCOMPARE(sync->lastResult(), words);
+            QCOMPARE(requests(logged(1)), QStringList({"GET /" + path + ".sig 200"}));
+        }
     }
 
-    // Servers that break off, stall or send more than announced.
+    // Servers that break off, stall, trickle or send more than announced.
     void brokenDownloads_data()
     {
         QTest::addColumn<QString>("kind");
@@ -434,6 +506,10 @@ private slots:
                                              << "题库文件过大";
         QTest::newRow("stalls mid-body") << "stalled"
                                          << "下载超时，已保留当前题库";
+        QTest::newRow("statement a byte at a time") << "dripSig"
+                                                    << "下载超时，已保留当前题库";
+        QTest::newRow("workbook a byte at a time") << "dripBook"
+                                                   << "下载过慢，已保留当前题库";
     }
     void brokenDownloads()
     {
@@ -441,7 +517,7 @@ private slots:
         QFETCH(QString, words);
         const QByteArray bytes = workbook(items(50, kind));
         TestHttpServer server;
-        server.route("/bank.xlsx.sig", TestResponse::text(signatureOf(bytes, m_key)));
+        TestResponse sig = TestResponse::text(statementOf(bytes));
         TestResponse body = TestResponse::bytes(bytes, 1024);
         BankSyncConfig c = config();
         if (kind == "truncated") {
@@ -450,16 +526,222 @@ private slots:
         } else if (kind == "endless") {
             body.announceLength = false;
             c.maxWorkbookSize = bytes.size() / 2;
-        } else {
+        } else if (kind == "stalled") {
             body.chunkDelayMs = 2000;
             c.readTimeout = 300ms;
+        } else if (kind == "dripSig") {
+            // Never silent for long, never done: only the request's own deadline ends it.
+            sig = TestResponse::bytes(statementOf(bytes), 1);
+            sig.chunkDelayMs = 100;
+            c.readTimeout = 1s;
+            c.smallRequestDeadline = 1500ms;
+        } else {
+            body = TestResponse::bytes(bytes, 1);
+            body.chunkDelayMs = 100;
+            c.readTimeout = 1s;
+            c.rateGrace = 1s;
+            c.minRate = 1000;
         }
+        server.route("/bank.xlsx.sig", sig);
         server.route("/bank.xlsx", body);
         configure(server.url(QStringLiteral("/bank.xlsx")));
         auto sync = makeSync(nullptr, c);
+        QElapsedTimer took;
+        took.start();
         check(*sync);
         QCOMPARE(sync->lastResult(), words);
+        QVERIFY(took.elapsed() < 10000);
         QCOMPARE(bank(), m_local);
+        QVERIFY(downloadFolderEmpty());
+    }
+
+    // What a station that holds version 2 does with what a server, a stale mirror or a
+    // careless publisher offers next.
+    void versionsOnlyGoForward_data()
+    {
+        QTest::addColumn<QString>("offer");
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<bool>("failed");
+        QTest::addColumn<bool>("fetched"); // the workbook was asked for
+        QTest::addColumn<qint64>("heldSerial");
+        QTest::newRow("the older pair put back") << "rollback"
+                                                 << "服务器上的题库是旧版本（第 1 版，本机已接受第 2 版），已保留当前题库"
+                                                 << true << false << qint64(2);
+        QTest::newRow("the same serial over another workbook")
+            << "sameSerial" << "同一版本号（第 2 版）的题库内容不同，已拒绝，已保留当前题库" << true << false << qint64(2);
+        QTest::newRow("a newer version of another bank") << "otherName"
+                                                         << "题库名称不符（发布的是「消防知识」），已保留当前题库"
+                                                         << true << false << qint64(2);
+        QTest::newRow("a newer version, expired") << "expired"
+                                                  << "发布已过期：" << true << false << qint64(2);
+        QTest::newRow("the same workbook re-dated") << "redated"
+                                                    << "已是最新" << false << false << qint64(3);
+        QTest::newRow("a newer version") << "newer"
+                                         << "已更新：共 4 道题" << false << true << qint64(3);
+    }
+    void versionsOnlyGoForward()
+    {
+        QFETCH(QString, offer);
+        QFETCH(QString, words);
+        QFETCH(bool, failed);
+        QFETCH(bool, fetched);
+        QFETCH(qint64, heldSerial);
+        const QString path = QStringLiteral("forward-%1/bank.xlsx").arg(offer);
+        const QList<Question> v1 = items(3, QStringLiteral("一版"));
+        const QList<Question> v2 = items(6, QStringLiteral("二版"));
+        const QByteArray v1Bytes = workbook(v1);
+        const QByteArray v1Statement = statementOf(v1Bytes, Signing().serial(1));
+        m_nginx->publish(path, v1Bytes);
+        publishSig(path, v1Statement);
+        configure(m_nginx->url(path));
+        auto sync = makeSync();
+        check(*sync);
+        const QByteArray v2Bytes = publish(path, v2, Signing().serial(2));
+        check(*sync);
+        QCOMPARE(sync->lastResult(), QStringLiteral("已更新：共 6 道题"));
+
+        m_now = m_now.addSecs(60);
+        if (offer == "rollback") {
+            m_nginx->publish(path, v1Bytes);
+            publishSig(path, v1Statement);
+        } else if (offer == "sameSerial") {
+            publish(path, v1, Signing().serial(2));
+        } else if (offer == "otherName") {
+            publish(path, items(4, QStringLiteral("消防")), Signing().serial(3).name(QStringLiteral("消防知识")));
+        } else if (offer == "expired") {
+            publish(path, items(4, QStringLiteral("三版")), Signing().serial(3).validDays(1).publishedDaysAgo(2));
+        } else if (offer == "redated") {
+            publishSig(path, statementOf(v2Bytes, Signing().serial(3)));
+        } else {
+            publish(path, items(4, QStringLiteral("三版")), Signing().serial(3));
+        }
+        m_nginx->clearAccessLog();
+        check(*sync);
+        QVERIFY2(sync->lastResult().startsWith(words), qPrintable(sync->lastResult()));
+        QCOMPARE(sync->lastCheckFailed(), failed);
+        QTest::qWait(100);
+        QCOMPARE(workbookFetched(), fetched);
+        QCOMPARE(sync->held()->serial, heldSerial);
+        QCOMPARE(contents(bank()), contents(fetched ? items(4, QStringLiteral("三版")) : v2));
+    }
+
+    // The statement the bank holds is judged at every check: a server that answers 304
+    // for ever (or a publisher who stopped re-dating) shows as a failure once it expires,
+    // and the bank stays. Once a day the statement is fetched whole, whatever the validators.
+    void heldStatementExpires()
+    {
+        const QString path = QStringLiteral("expiry/bank.xlsx");
+        const QByteArray bytes = publish(path, items(3, QStringLiteral("期限")), Signing().validDays(2));
+        configure(m_nginx->url(path));
+        auto sync = makeSync();
+        check(*sync);
+        QCOMPARE(sync->lastResult(), QStringLiteral("已更新：共 3 道题"));
+
+        m_now = m_now.addSecs(3600);
+        m_nginx->clearAccessLog();
+        check(*sync);
+        QCOMPARE(requests(logged(1)), QStringList({"GET /" + path + ".sig 304"}));
+        QVERIFY(!sync->lastCheckFailed());
+
+        m_now = m_now.addDays(3); // past the expiry; and a day since the statement came whole
+        m_nginx->clearAccessLog();
+        check(*sync);
+        QCOMPARE(sync->lastResult(), QStringLiteral("发布已过期：") + BankSyncCheck::timeWords(sync->held()->expires));
+        QVERIFY(sync->lastCheckFailed());
+        QCOMPARE(requests(logged(1)), QStringList({"GET /" + path + ".sig 200"}));
+        QCOMPARE(contents(bank()), contents(items(3, QStringLiteral("期限"))));
+
+        // Conditional again within the day: the 304 proves nothing, the expiry stands.
+        m_now = m_now.addSecs(600);
+        m_nginx->clearAccessLog();
+        check(*sync);
+        QCOMPARE(requests(logged(1)), QStringList({"GET /" + path + ".sig 304"}));
+        QVERIFY(sync->lastResult().startsWith(QStringLiteral("发布已过期：")));
+        QVERIFY(sync->lastCheckFailed());
+
+        // The publisher re-dates: fresh again, without the workbook fetched.
+        publishSig(path, statementOf(bytes, Signing().serial(2)));
+        m_nginx->clearAccessLog();
+        check(*sync);
+        QCOMPARE(sync->lastResult(), QStringLiteral("已是最新"));
+        QVERIFY(!sync->lastCheckFailed());
+        QCOMPARE(sync->held()->serial, 2);
+        QVERIFY(!workbookFetched());
+    }
+
+    // The version held belongs to the bank: any write here, or a bank file lost, and the
+    // station fetches the published workbook again.
+    void localChangesAreRepairedFromTheSource_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("a question added here") << "added";
+        QTest::newRow("a question deleted here") << "deleted";
+        QTest::newRow("the bank cleared here") << "cleared";
+        QTest::newRow("the bank file deleted") << "fileDeleted";
+    }
+    void localChangesAreRepairedFromTheSource()
+    {
+        QFETCH(QString, change);
+        const QString path = QStringLiteral("repair-%1/bank.xlsx").arg(change);
+        const QList<Question> published = items(4, QStringLiteral("发布"));
+        publish(path, published);
+        configure(m_nginx->url(path));
+        auto sync = makeSync();
+        check(*sync);
+        QVERIFY(sync->held());
+        answer(bank().first(), 2, 1);
+        // Answer counts are the station's own: they leave the version as it is.
+        QVERIFY(!QCoro::waitFor(QuestionDbService().getBankRelease()).first.isEmpty());
+
+        if (change == "added") {
+            QCoro::waitFor(QuestionDbService().saveQuestions({item(QStringLiteral("本地加的"))}));
+        } else if (change == "deleted") {
+            QCoro::waitFor(QuestionDbService().deleteQuestion(bank().last().id));
+        } else if (change == "cleared") {
+            QCoro::waitFor(QuestionDbService().deleteAllQuestions());
+        } else {
+            QuestionDbService::closeForTesting();
+            for (const QString &name : QDir(m_dbFolder.path()).entryList(QDir::Files))
+                QVERIFY(QFile::remove(m_dbFolder.filePath(name)));
+            QCOMPARE(QCoro::waitFor(QuestionDbService::init(m_dbFolder.path())), QString());
+        }
+        QVERIFY(QCoro::waitFor(QuestionDbService().getBankRelease()).first.isEmpty());
+
+        sync = makeSync(); // as after a restart
+        m_nginx->clearAccessLog();
+        check(*sync);
+        QCOMPARE(sync->lastResult(), QStringLiteral("已更新：共 4 道题"));
+        QCOMPARE(requests(logged(2)), QStringList({"GET /" + path + ".sig 200", "GET /" + path + " 200"}));
+        QCOMPARE(contents(bank()), contents(published));
+        QCOMPARE(counts().size(), change == "added" || change == "deleted" ? 1 : 0);
+    }
+
+    // "停用题库同步" while the workbook comes: the check ends without replacing the bank,
+    // and the bank may be edited again only once it has ended.
+    void stoppingCancelsARunningCheck()
+    {
+        const QByteArray bytes = workbook(items(30, QStringLiteral("慢")));
+        TestHttpServer slow;
+        slow.route("/bank.xlsx.sig", TestResponse::text(statementOf(bytes)));
+        TestResponse body = TestResponse::bytes(bytes, 512);
+        body.chunkDelayMs = 100;
+        slow.route("/bank.xlsx", body);
+        configure(slow.url(QStringLiteral("/bank.xlsx")));
+        auto sync = makeSync();
+        QSignalSpy done(sync.get(), &BankSync::checkFinished);
+        sync->checkNow();
+        QTRY_VERIFY_WITH_TIMEOUT(slow.requests().size() == 2, 10000);
+
+        SpUtil::saveBankSyncUrl(QString());
+        sync->reloadSettings();
+        QVERIFY(!sync->active());
+        QVERIFY(sync->checking());
+        QVERIFY(!BankSyncCard::editable()); // not until the check has ended
+        QVERIFY(done.wait(10000));
+        QVERIFY(!sync->checking());
+        QVERIFY(BankSyncCard::editable());
+        QCOMPARE(bank(), m_local);
+        QVERIFY(!sync->held());
         QVERIFY(downloadFolderEmpty());
     }
 
@@ -501,14 +783,14 @@ private slots:
         TestHttpServer slow;
         QUrl source;
         if (stage == "downloading") {
-            slow.route("/bank.xlsx.sig", TestResponse::text(signatureOf(bytes, m_key)));
+            slow.route("/bank.xlsx.sig", TestResponse::text(statementOf(bytes)));
             TestResponse body = TestResponse::bytes(bytes, 256);
             body.chunkDelayMs = 200;
             slow.route("/bank.xlsx", body);
             source = slow.url(QStringLiteral("/bank.xlsx"));
         } else {
             m_nginx->publish(QStringLiteral("big/bank.xlsx"), bytes);
-            m_nginx->publish(QStringLiteral("big/bank.xlsx.sig"), signatureOf(bytes, m_key));
+            publishSig(QStringLiteral("big/bank.xlsx"), statementOf(bytes));
             source = m_nginx->url(QStringLiteral("big/bank.xlsx"));
         }
 
@@ -516,7 +798,8 @@ private slots:
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QStringLiteral(BANKSYNC_CHILD),
                     {"--db", QuestionDbService::databasePath(m_dbFolder.path()), "--url", source.toString(), "--pub",
-                     QString::fromLatin1(publicLine()), "--ca", m_nginx->caFile(), "--temp", stationTemp()});
+                     QString::fromLatin1(publicLine()), "--name", m_name, "--ca", m_nginx->caFile(), "--temp",
+                     stationTemp()});
         QVERIFY(child.waitForStarted());
         QByteArray said;
         const QByteArray awaited = "stage " + stage.toLatin1();
@@ -541,27 +824,34 @@ private slots:
         QVERIFY(downloadFolderEmpty());
     }
 
-    void reportsArePutAndRetried()
+    // Reports are signed with the station's own key, sent when the counts change and at
+    // least once a day, and retried when refused.
+    void reportsArePutSignedAndRetried()
     {
         const QByteArray bytes = publish(QStringLiteral("report/bank.xlsx"), items(3, QStringLiteral("上报")));
         configure(m_nginx->url(QStringLiteral("report/bank.xlsx")), m_nginx->url(QStringLiteral("reports/")));
         auto sync = makeSync();
         check(*sync);
         QVERIFY(!sync->reportPending());
-        const QString stored = QDir(m_nginx->root()).filePath(QStringLiteral("reports/%1.json").arg(sync->stationId()));
+        const QString id = sync->stationId();
+        QCOMPARE(id.size(), 16);
+        QCOMPARE(sync->stationKeyLine().section(u' ', 0, 0), id);
+        const QString stored = QDir(m_nginx->root()).filePath(QStringLiteral("reports/%1.json").arg(id));
         QVERIFY(QFileInfo::exists(stored));
-        const auto readReport = [&stored] {
+        const auto readReport = [&stored, &id] {
             QFile file(stored);
             file.open(QIODevice::ReadOnly);
+            bool isSigned = false;
             QString error;
-            auto report = StationReport::fromJson(file.readAll(), &error);
-            if (!report)
+            const auto opened = SignedReport::open(file.readAll(), &isSigned, &error);
+            if (!opened || opened->stationId != id) {
                 qWarning() << error;
-            return report.value_or(StationReport{});
+                return StationReport{};
+            }
+            return StationReport::fromJson(opened->report, &error).value_or(StationReport{});
         };
         StationReport report = readReport();
-        QCOMPARE(report.stationId, sync->stationId());
-        QCOMPARE(report.stationId.size(), 32);
+        QCOMPARE(report.stationId, id);
         QCOMPARE(report.keyId, QString::fromLatin1(m_key.publicKey.id));
         QCOMPARE(report.workbookSha256, QString::fromLatin1(sha256Hex(bytes)));
         QVERIFY(report.questions.isEmpty());
@@ -572,14 +862,25 @@ private slots:
         m_nginx->clearAccessLog();
         check(*sync);
         QCOMPARE(sync->lastResult(), QStringLiteral("已是最新"));
-        QCOMPARE(requests(logged(2)).last(), QStringLiteral("PUT /reports/%1.json 204").arg(sync->stationId()));
+        QCOMPARE(requests(logged(2)).last(), QStringLiteral("PUT /reports/%1.json 204").arg(id));
         report = readReport();
         QCOMPARE(report.questions, (QList<StationReport::Entry>{{StationReport::contentHash(held[2]), 4, 3}}));
 
-        // Nothing changed: nothing sent.
+        // Nothing changed: nothing sent ...
+        m_now = m_now.addSecs(3600);
         m_nginx->clearAccessLog();
         check(*sync);
         QCOMPARE(requests(logged(1)), QStringList({"GET /report/bank.xlsx.sig 304"}));
+        // ... until a day has passed: a forged file put in its place does not stay.
+        QFile forged(stored);
+        QVERIFY(forged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        forged.write("{}");
+        forged.close();
+        m_now = m_now.addDays(1);
+        m_nginx->clearAccessLog();
+        check(*sync);
+        QCOMPARE(requests(logged(2)).last(), QStringLiteral("PUT /reports/%1.json 204").arg(id));
+        QCOMPARE(readReport().questions.size(), 1);
 
         // Refused by the server: kept for the next check.
         SpUtil::saveBankSyncReportUrl(m_nginx->url(QStringLiteral("refused/")).toString());
@@ -587,7 +888,7 @@ private slots:
         answer(held[0], 1, 1);
         m_nginx->clearAccessLog();
         check(*sync);
-        QCOMPARE(requests(logged(2)).last(), QStringLiteral("PUT /refused/%1.json 403").arg(sync->stationId()));
+        QCOMPARE(requests(logged(2)).last(), QStringLiteral("PUT /refused/%1.json 403").arg(id));
         QVERIFY(sync->reportPending());
         QCOMPARE(readReport().questions.size(), 1);
 
@@ -596,6 +897,28 @@ private slots:
         check(*sync);
         QVERIFY(!sync->reportPending());
         QCOMPARE(readReport().questions.size(), 2);
+
+        // A new key (a station cloned from a disk image): a new id, reported under it.
+        QVERIFY(sync->remakeStationKey());
+        QVERIFY(sync->stationId() != id);
+        check(*sync);
+        QVERIFY(QFileInfo::exists(QDir(m_nginx->root()).filePath(QStringLiteral("reports/%1.json").arg(sync->stationId()))));
+    }
+
+    // What a restart reads back from the settings is checked: numbers out of range or of
+    // the wrong kind fall back to nothing, without undefined conversions.
+    void storedStateIsReadWithCare()
+    {
+        SpUtil::saveBankSyncState(QStringLiteral(
+            R"({"lastCheckAt":1e300,"failures":-5,"notedRows":"many","reportedAt":9.3e18,)"
+            R"("memory":{"sigFetchedAt":-1,"floors":[{"bank":"k n","serial":1e40},{"bank":"k m","serial":7}]}})"));
+        auto sync = makeSync();
+        QCOMPARE(sync->lastCheckAt(), 0);
+        QCOMPARE(sync->failuresInRow(), 0);
+        QCOMPARE(sync->notedRows(), 0);
+        QCOMPARE(sync->memory().sigFetchedAt, 0);
+        QCOMPARE(sync->memory().floors.size(), 1);
+        QCOMPARE(sync->memory().floors.value(QStringLiteral("k m")).serial, 7);
     }
 
     void delays_data()
@@ -661,7 +984,7 @@ private slots:
         QCOMPARE(sync->failuresInRow(), 5);
 
         // A new source is checked at once.
-        publish(QStringLiteral("plan2/bank.xlsx"), items(4, QStringLiteral("新源")));
+        publish(QStringLiteral("plan2/bank.xlsx"), items(4, QStringLiteral("新源")), Signing().serial(2));
         SpUtil::saveBankSyncUrl(m_nginx->url(QStringLiteral("plan2/bank.xlsx")).toString());
         sync->reloadSettings();
         QVERIFY(sync->checking());

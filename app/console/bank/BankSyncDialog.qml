@@ -2,7 +2,7 @@ import QtQuick
 import Quizmoor
 
 // "题库同步设置": the address of the published workbook, the publisher's public key line,
-// the check interval in minutes and the optional report address, each with its error
+// the bank's name as the publisher signs it, the check interval in minutes and the optional report address, each with its error
 // under it. "保存" stores them when all are fit; while a source is stored "停用同步" offers
 // to hand the bank back to local editing. The close button and "取消" close it unchanged.
 //   form: BankSyncForm; signals save(), stop(), dismiss()
@@ -101,6 +101,14 @@ DsDialog {
             controller: dialog.form ? dialog.form.publicKey : null
             error: dialog.form ? dialog.form.publicKeyError : ""
             hints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
+        }
+        LabeledField {
+            objectId: "bankSyncName"
+            label: "题库名称"
+            hint: "与发布者签名时的名称一致"
+            note: "只接受发布者以此名称签名的题库"
+            controller: dialog.form ? dialog.form.bankName : null
+            error: dialog.form ? dialog.form.bankNameError : ""
         }
         LabeledField {
             objectId: "bankSyncInterval"

@@ -2,9 +2,11 @@ import QtQuick
 import Quizmoor
 
 // The bank tab's "题库同步" card while the bank follows a published source: the title
-// with the state badge and "立即检查" and "设置"; the source, the last update and the last
-// check (in the danger tone when it failed), side by side from an inner width of 820,
-// stacked below; and why the tab's editing is off.
+// with the state badge and "立即检查" and "设置"; the source, the signed version the bank
+// holds (with its publication and expiry) and the last check (in the danger tone when it
+// failed), side by side from an inner width of 820, stacked below; what the last update
+// left out of the workbook; this station's id and public key for the publisher to enrol;
+// and why the tab's editing is off.
 //   sync: BankSyncCard
 DsCard {
     id: strip
@@ -20,6 +22,8 @@ DsCard {
         id: info
         property string label
         property string value
+        property string note
+        property bool wraps: false
         property color valueColor: Ds.ink
         spacing: 2
         DsText {
@@ -32,7 +36,18 @@ DsCard {
             text: info.value
             textStyle: "bodyStrong"
             color: info.valueColor
-            elide: Text.ElideMiddle
+            // A result in words may be long: it wraps; an address keeps one line.
+            wrapMode: info.wraps ? Text.Wrap : Text.NoWrap
+            maximumLineCount: info.wraps ? 4 : 1
+            elide: info.wraps ? Text.ElideRight : Text.ElideMiddle
+        }
+        DsText {
+            width: parent.width
+            visible: info.note.length > 0
+            text: info.note
+            textStyle: "caption"
+            color: Ds.inkMuted
+            wrapMode: Text.Wrap
         }
     }
 
@@ -148,17 +163,76 @@ DsCard {
                 value: strip.sync ? strip.sync.source : ""
             }
             InfoItem {
-                objectName: "bankSyncLastSuccess"
+                objectName: "bankSyncVersion"
                 width: facts.cell
-                label: "最近更新"
-                value: strip.sync ? strip.sync.lastSuccessText : ""
+                label: "当前版本"
+                value: strip.sync ? strip.sync.versionText : ""
+                note: strip.sync ? strip.sync.publishedText : ""
             }
             InfoItem {
                 objectName: "bankSyncLastCheck"
                 width: facts.cell
                 label: "最近检查"
+                wraps: true
                 value: strip.sync ? strip.sync.lastCheckText : ""
                 valueColor: strip.failed ? Ds.tone("danger").fg : Ds.ink
+            }
+        }
+
+        DsHintBar {
+            id: notes
+            objectName: "bankSyncImportNotes"
+            x: 20
+            y: facts.y + facts.height + (visible ? 14 : 0)
+            width: inner.innerWidth
+            height: visible ? implicitHeight : 0
+            visible: text.length > 0
+            icon: "warning"
+            tone: "warning"
+            text: strip.sync ? strip.sync.importNotesText : ""
+        }
+
+        // This station as the publisher enrols it: its id, and its public key line to copy
+        // into the list of enrolled stations.
+        Item {
+            id: station
+            objectName: "bankSyncStation"
+            x: 20
+            y: notes.y + notes.height + (visible ? 14 : 0)
+            width: inner.innerWidth
+            visible: strip.sync !== null && strip.sync.stationId.length > 0
+            height: !visible ? 0 : inner.wide ? Math.max(stationText.height, remake.height) : remake.y + remake.height
+            Column {
+                id: stationText
+                width: parent.width - (inner.wide ? remake.width + 16 : 0)
+                spacing: 2
+                DsText {
+                    text: "终端编号 " + (strip.sync ? strip.sync.stationId : "")
+                    textStyle: "caption"
+                    color: Ds.inkMuted
+                }
+                TextEdit {
+                    objectName: "bankSyncStationKey"
+                    width: parent.width
+                    text: strip.sync ? strip.sync.stationKeyLine : ""
+                    readOnly: true
+                    selectByMouse: true
+                    wrapMode: TextEdit.WrapAnywhere
+                    font.family: "monospace"
+                    font.pixelSize: 13
+                    color: Ds.ink
+                }
+            }
+            DsButton {
+                id: remake
+                objectName: "bankSyncRemakeKey"
+                x: inner.wide ? parent.width - width : 0
+                y: inner.wide ? (parent.height - height) / 2 : stationText.height + 8
+                label: "重新生成终端密钥"
+                icon: "vpn_key"
+                variant: DsButtonVariant.secondary
+                size: DsButtonSize.sm
+                onPressed: strip.sync.remakeStationKey()
             }
         }
 
@@ -166,7 +240,7 @@ DsCard {
             id: hint
             objectName: "bankSyncManaged"
             x: 20
-            y: facts.y + facts.height + 14
+            y: station.y + station.height + 14
             width: inner.innerWidth
             icon: "lock_outline"
             text: "题库由同步源统一管理：新增、编辑、删除、导入和清空已停用，导出仍可使用"

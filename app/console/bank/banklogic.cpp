@@ -277,11 +277,13 @@ void BankLogic::resetAnswerCounts()
 
 // After the confirmation: the write, then (if the console is still there) the reload and
 // the notice.
-void BankLogic::confirmBankWrite(const QString &title, const QString &message, BankWrite write, const QString &done)
+// `guarded`: a write to the questions, refused when a source took the bank meanwhile.
+void BankLogic::confirmBankWrite(const QString &title, const QString &message, BankWrite write, const QString &done,
+                                 bool guarded)
 {
     QPointer<BankLogic> self(this);
-    m_seams.confirm(title, message, [self, write, done] {
-        if (self)
+    m_seams.confirm(title, message, [self, write, done, guarded] {
+        if (self && (!guarded || self->m_sync->allowEdit()))
             launchDetached(self->bankWriteTask(write, done));
     });
 }
@@ -309,7 +311,7 @@ void BankLogic::deleteALLQuestion()
     if (!m_sync->allowEdit())
         return;
     confirmBankWrite(QStringLiteral("清空全部题库？"), QStringLiteral("将删除数据库中存储的所有题目，操作无法恢复。"),
-                     &QuestionDbService::deleteAllQuestions, QStringLiteral("题库已清空"));
+                     &QuestionDbService::deleteAllQuestions, QStringLiteral("题库已清空"), true);
 }
 
 void BankLogic::deleteQuestion(qint64 id)
@@ -561,6 +563,12 @@ QCoro::Task<> BankLogic::importExcelTask()
     }
     if (paths.isEmpty()) {
         running.setPicking(false);
+        co_return;
+    }
+    // A source may have taken the bank while the picker was open.
+    if (!BankSyncCard::editable()) {
+        running.setPicking(false);
+        seams.notify(BankSyncCard::managedReason(), QStringLiteral("导入已取消"), NoticeTone::warning);
         co_return;
     }
     co_await runImport(paths.first(), seams);

@@ -146,7 +146,8 @@ private:
     void showPendingReport();
     // A write to the whole bank ("清零统计", "清空题库"), run after a confirmation.
     using BankWrite = QCoro::Task<> (QuestionDbService::*)() const;
-    void confirmBankWrite(const QString &title, const QString &message, BankWrite write, const QString &done);
+    void confirmBankWrite(const QString &title, const QString &message, BankWrite write, const QString &done,
+                          bool guarded = false);
     QCoro::Task<> bankWriteTask(BankWrite write, QString done);
     QCoro::Task<> deleteQuestionTask(qint64 id);
     QCoro::Task<> deleteOneTask(qint64 id);

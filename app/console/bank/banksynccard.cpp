@@ -3,6 +3,7 @@
 #include "banksynccard.h"
 
 #include "../../bank/banksignature.h"
+#include "../../bank/bankstatement.h"
 #include "../../core/settingkeys.h"
 #include "../../core/sputil.h"
 #include "../../services/banksync.h"
@@ -17,6 +18,7 @@ BankSyncForm::BankSyncForm(QObject *parent)
     : QObject(parent)
     , m_url(new TextController(BankSync::configuredSource(), this))
     , m_publicKey(new TextController(Settings::bankSyncPublicKey.orDefault(SpUtil::getBankSyncPublicKey()), this))
+    , m_bankName(new TextController(Settings::bankSyncName.orDefault(SpUtil::getBankSyncName()), this))
     , m_interval(new TextController(
           QString::number(Settings::bankSyncInterval.clamped(SpUtil::getBankSyncInterval())), this))
     , m_reportUrl(new TextController(Settings::bankSyncReportUrl.orDefault(SpUtil::getBankSyncReportUrl()), this))
@@ -33,6 +35,7 @@ BankSyncForm::BankSyncForm(QObject *parent)
     };
     clearOnEdit(m_url, &BankSyncForm::m_urlError);
     clearOnEdit(m_publicKey, &BankSyncForm::m_publicKeyError);
+    clearOnEdit(m_bankName, &BankSyncForm::m_bankNameError);
     clearOnEdit(m_interval, &BankSyncForm::m_intervalError);
     clearOnEdit(m_reportUrl, &BankSyncForm::m_reportUrlError);
 }
@@ -69,6 +72,15 @@ QString BankSyncForm::checkPublicKey(const QString &text)
     return QString();
 }
 
+QString BankSyncForm::checkBankName(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return QStringLiteral("请填写题库名称（发布者签名时使用的名称）");
+    if (!BankStatement::isValidName(text.trimmed()))
+        return QStringLiteral("题库名称最多 %1 个字，不能含控制字符").arg(BankStatement::maxNameLength);
+    return QString();
+}
+
 QString BankSyncForm::checkInterval(const QString &text)
 {
     bool ok = false;
@@ -93,11 +105,12 @@ bool BankSyncForm::validate()
 {
     m_urlError = checkUrl(m_url->text());
     m_publicKeyError = checkPublicKey(m_publicKey->text());
+    m_bankNameError = checkBankName(m_bankName->text());
     m_intervalError = checkInterval(m_interval->text());
     m_reportUrlError = checkReportUrl(m_reportUrl->text());
     emit errorsChanged();
-    return m_urlError.isEmpty() && m_publicKeyError.isEmpty() && m_intervalError.isEmpty()
-           && m_reportUrlError.isEmpty();
+    return m_urlError.isEmpty() && m_publicKeyError.isEmpty() && m_bankNameError.isEmpty() &&
+           m_intervalError.isEmpty() && m_reportUrlError.isEmpty();
 }
 
 // ---- The card --------------------------------------------------------------------------
@@ -116,6 +129,12 @@ QString BankSyncCard::managedReason()
     return QStringLiteral("题库由同步源统一管理");
 }
 
+bool BankSyncCard::editable()
+{
+    const BankSync *service = BankSync::instance();
+    return BankSync::configuredSource().isEmpty() && !(service && service->checking());
+}
+
 QString BankSyncCard::source() const
 {
     return BankSync::configuredSource();
@@ -123,7 +142,7 @@ QString BankSyncCard::source() const
 
 bool BankSyncCard::managed() const
 {
-    return !source().isEmpty();
+    return !source().isEmpty() || checking();
 }
 
 bool BankSyncCard::checking() const
@@ -136,11 +155,41 @@ QString BankSyncCard::timeText(qint64 msSinceEpoch)
     return QDateTime::fromMSecsSinceEpoch(msSinceEpoch).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
 }
 
-QString BankSyncCard::lastSuccessText() const
+QString BankSyncCard::versionText() const
 {
-    if (!m_service || m_service->lastSuccessAt() <= 0)
+    if (!m_service)
         return QStringLiteral("尚未同步");
-    return timeText(m_service->lastSuccessAt()) + QStringLiteral(" · 共 %1 道题").arg(m_service->lastSuccessCount());
+    const std::optional<BankStatement> &held = m_service->held();
+    if (!held)
+        return m_service->lastCheckAt() > 0 ? QStringLiteral("本机题库不是已发布的版本") : QStringLiteral("尚未同步");
+    return QStringLiteral("「%1」第 %2 版 · 共 %3 道题").arg(held->name).arg(held->serial).arg(m_service->questionCount());
+}
+
+QString BankSyncCard::publishedText() const
+{
+    if (!m_service || !m_service->held())
+        return QString();
+    const BankStatement &held = *m_service->held();
+    return QStringLiteral("发布于 ") + timeText(held.published.toMSecsSinceEpoch()) + QStringLiteral(" · 有效期至 ") +
+           timeText(held.expires.toMSecsSinceEpoch());
+}
+
+QString BankSyncCard::importNotesText() const
+{
+    if (!m_service || m_service->notedRows() <= 0 || !m_service->held())
+        return QString();
+    return QStringLiteral("上次更新有 %1 行未导入或带提示：").arg(m_service->notedRows()) +
+           m_service->importNotes().join(QStringLiteral("，"));
+}
+
+QString BankSyncCard::stationId() const
+{
+    return m_service ? m_service->stationId() : QString();
+}
+
+QString BankSyncCard::stationKeyLine() const
+{
+    return m_service ? m_service->stationKeyLine() : QString();
 }
 
 QString BankSyncCard::lastCheckText() const
@@ -157,14 +206,17 @@ bool BankSyncCard::lastCheckFailed() const
 
 bool BankSyncCard::reporting() const
 {
-    return managed() && !Settings::bankSyncReportUrl.orDefault(SpUtil::getBankSyncReportUrl()).trimmed().isEmpty();
+    return !source().isEmpty() && !Settings::bankSyncReportUrl.orDefault(SpUtil::getBankSyncReportUrl()).trimmed().isEmpty();
 }
 
 bool BankSyncCard::allowEdit()
 {
     if (!managed())
         return true;
-    m_seams.notify(managedReason(), QStringLiteral("请在发布端修改题库后重新签名发布"), NoticeTone::warning);
+    if (source().isEmpty()) // stopped while a check runs: it ends without touching the bank
+        m_seams.notify(QStringLiteral("请稍候"), QStringLiteral("正在结束题库同步，结束后即可编辑题库"), NoticeTone::warning);
+    else
+        m_seams.notify(managedReason(), QStringLiteral("请在发布端修改题库后重新签名发布"), NoticeTone::warning);
     return false;
 }
 
@@ -199,6 +251,7 @@ void BankSyncCard::saveSettings()
     const bool wasManaged = managed();
     SpUtil::saveBankSyncUrl(m_form->url()->text().trimmed());
     SpUtil::saveBankSyncPublicKey(m_form->publicKey()->text().trimmed());
+    SpUtil::saveBankSyncName(m_form->bankName()->text().trimmed());
     SpUtil::saveBankSyncInterval(m_form->interval()->text().trimmed().toLongLong());
     SpUtil::saveBankSyncReportUrl(m_form->reportUrl()->text().trimmed());
     closeSettings();
@@ -217,9 +270,30 @@ void BankSyncCard::stopFollowing()
         SpUtil::saveBankSyncUrl(QString());
         self->closeSettings();
         self->settingsStored();
-        self->m_seams.notify(QStringLiteral("已停用"), QStringLiteral("题库同步已停用，可在本机编辑题库"),
+        self->m_seams.notify(QStringLiteral("已停用"),
+                             self->checking() ? QStringLiteral("题库同步已停用，正在进行的检查结束后即可编辑题库")
+                                              : QStringLiteral("题库同步已停用，可在本机编辑题库"),
                              NoticeTone::neutral);
     });
+}
+
+void BankSyncCard::remakeStationKey()
+{
+    QPointer<BankSyncCard> self(this);
+    m_seams.confirm(QStringLiteral("重新生成终端密钥？"),
+                    QStringLiteral("终端编号将随之改变，发布端需要重新登记本机的公钥。从同一系统镜像复制的终端各需生成一次。"),
+                    [self] {
+                        if (!self || !self->m_service)
+                            return;
+                        if (self->m_service->remakeStationKey())
+                            self->m_seams.notify(QStringLiteral("已重新生成"),
+                                                 QStringLiteral("新的终端编号：") + self->m_service->stationId(),
+                                                 NoticeTone::success);
+                        else
+                            self->m_seams.notify(QStringLiteral("生成失败"), QStringLiteral("无法写入终端密钥文件"),
+                                                 NoticeTone::danger);
+                        emit self->stateChanged();
+                    });
 }
 
 void BankSyncCard::settingsStored()

@@ -76,6 +76,10 @@ private slots:
         QTest::newRow("key id only") << "key" << publicKeyLine().section(u' ', 0, 0) << false;
         QTest::newRow("garbled key") << "key" << "0123456789abcdef not-a-key" << false;
         QTest::newRow("no key") << "key" << "" << false;
+        QTest::newRow("bank name") << "name" << "安全知识" << true;
+        QTest::newRow("bank name with spaces around") << "name" << "  安全知识 " << true;
+        QTest::newRow("no bank name") << "name" << " " << false;
+        QTest::newRow("bank name too long") << "name" << QString(65, u'题') << false;
         QTest::newRow("shortest interval") << "interval" << "5" << true;
         QTest::newRow("longest interval") << "interval" << "1440" << true;
         QTest::newRow("interval too short") << "interval" << "4" << false;
@@ -98,6 +102,8 @@ private slots:
             error = BankSyncForm::checkPublicKey(text);
         else if (field == QLatin1String("interval"))
             error = BankSyncForm::checkInterval(text);
+        else if (field == QLatin1String("name"))
+            error = BankSyncForm::checkBankName(text);
         else
             error = BankSyncForm::checkReportUrl(text);
         QCOMPARE(error.isEmpty(), accepted);
@@ -130,11 +136,16 @@ private slots:
         const QString key = publicKeyLine();
         form->publicKey()->setText(QStringLiteral("  ") + key + QStringLiteral("\n"));
         form->interval()->setText(QStringLiteral("30"));
+        card->saveSettings();
+        QVERIFY(card->form() == form); // the bank's name is still missing
+        QVERIFY(!form->bankNameError().isEmpty());
+        form->bankName()->setText(QStringLiteral(" 安全知识"));
         SnackSpy snacks;
         card->saveSettings();
         QVERIFY(!card->form());
         QCOMPARE(SpUtil::getBankSyncUrl(), source);
         QCOMPARE(SpUtil::getBankSyncPublicKey(), key);
+        QCOMPARE(SpUtil::getBankSyncName(), QStringLiteral("安全知识"));
         QCOMPARE(SpUtil::getBankSyncInterval(), 30);
         QCOMPARE(SpUtil::getBankSyncReportUrl(), QString());
         QVERIFY(card->managed());
@@ -187,6 +198,36 @@ private slots:
         // The counts are the station's own: resetting them is still asked for.
         bank.resetAnswerCounts();
         QTRY_COMPARE(confirms.count(), 1);
+    }
+
+    // A source set while the question is asked or the picker is open: the bank stays as it
+    // was when the operator answers.
+    void lockoutCheckedAgainAfterTheQuestion()
+    {
+        awaitTask(QuestionDbService().saveQuestions({makeQuestion("S")}));
+        TabFixture<BankLogic> f;
+        QVERIFY(f.waitLoaded());
+        ConfirmSpy confirms;
+        SnackSpy snacks;
+        f.tab->deleteALLQuestion();
+        QTRY_COMPARE(confirms.count(), 1);
+        SpUtil::saveBankSyncUrl(source);
+        Notices::instance()->answer(confirms.lastId(), true);
+        QTRY_COMPARE(snacks.count(), 1);
+        QCOMPARE(snacks.lastTitle(), BankSyncCard::managedReason());
+        QCOMPARE(bankSize(), 1);
+
+        SpUtil::saveBankSyncUrl(QString());
+        f.picker->held = true;
+        f.picker->answer = {QStringLiteral("/nonexistent/bank.xlsx")};
+        f.tab->importExcel();
+        QTRY_COMPARE(f.picker->requests.size(), 1);
+        SpUtil::saveBankSyncUrl(source);
+        f.picker->release();
+        QTRY_COMPARE(snacks.count(), 2);
+        QCOMPARE(snacks.lastTitle(), BankSyncCard::managedReason());
+        QVERIFY(!f.tab->importing());
+        QCOMPARE(bankSize(), 1);
     }
 
     // A source set while a question is open in the editor: the edit cannot be stored.

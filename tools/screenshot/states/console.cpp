@@ -243,6 +243,7 @@ static const ScreenshotState syncDialog(
             BankSyncForm *form = card->form();
             form->url()->setText(QStringLiteral("http://bank.example.org/bank.xlsx"));
             form->publicKey()->setText(QStringLiteral("0123456789abcdef not-a-key"));
+            form->bankName()->setText(QString());
             form->interval()->setText(QStringLiteral("2"));
             form->reportUrl()->setText(QStringLiteral("ftp://reports.example.org/"));
             card->saveSettings();
