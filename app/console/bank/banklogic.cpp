@@ -46,6 +46,10 @@ public:
         emit changed();
     }
     qint64 rowsRead() const { return m_progress ? m_progress->rowsRead.load(std::memory_order_relaxed) : 0; }
+    qint64 picturesRead() const
+    {
+        return m_progress ? m_progress->picturesRead.load(std::memory_order_relaxed) : 0;
+    }
 
     void start(std::shared_ptr<ImportProgress> progress)
     {
@@ -524,9 +528,11 @@ bool BankLogic::importing() const
 void BankLogic::pollImportProgress()
 {
     const qint64 rows = RunningImport::instance().rowsRead();
-    if (rows == m_importRowsRead)
+    const qint64 pictures = RunningImport::instance().picturesRead();
+    if (rows == m_importRowsRead && pictures == m_importPicturesRead)
         return;
     m_importRowsRead = rows;
+    m_importPicturesRead = pictures;
     emit importRowsReadChanged();
 }
 

@@ -37,6 +37,7 @@ class APP_EXPORT BankLogic : public QObject
     Q_PROPERTY(bool importing READ importing NOTIFY importingChanged)
     Q_PROPERTY(bool importPicking READ importPicking NOTIFY importingChanged)
     Q_PROPERTY(qint64 importRowsRead READ importRowsRead NOTIFY importRowsReadChanged)
+    Q_PROPERTY(qint64 importPicturesRead READ importPicturesRead NOTIFY importRowsReadChanged)
     Q_PROPERTY(QuestionEditor *editor READ editor NOTIFY editorChanged)
     Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
     Q_PROPERTY(QVariantMap importReport READ importReport NOTIFY importReportChanged)
@@ -96,6 +97,7 @@ public:
     // The import's file dialog is open (the button is off from the tap on).
     bool importPicking() const;
     qint64 importRowsRead() const { return m_importRowsRead; }
+    qint64 importPicturesRead() const { return m_importPicturesRead; }
     Q_INVOKABLE void importExcel();
     QCoro::Task<> importExcelTask();
     // Reads the running import's row count into importRowsRead (a timer does it).
@@ -161,6 +163,7 @@ private:
     QPointer<QuestionEditor> m_editor;
     QTimer *m_importPoll = nullptr;
     qint64 m_importRowsRead = 0;
+    qint64 m_importPicturesRead = 0;
     int m_pendingLoads = 0;
     bool m_exporting = false;
     QVariantMap m_importReport;
