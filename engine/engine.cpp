@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QQuickWindow>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -103,6 +104,34 @@ QmViewController *fromView(QmView *view)
     return view ? view->controller : nullptr;
 }
 
+#ifndef Q_OS_WIN
+// The platform plug-in that Qt will take: QT_QPA_PLATFORM, or the one Qt picks by itself
+// from the session (Wayland when WAYLAND_DISPLAY is set, X otherwise).
+bool hasDisplay()
+{
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && !platform.startsWith("xcb") && !platform.startsWith("wayland"))
+        return true; // offscreen, vnc, eglfs, linuxfb...: no display server needed
+    return !qgetenv("DISPLAY").isEmpty() || !qgetenv("WAYLAND_DISPLAY").isEmpty();
+}
+
+const char *const noDisplayText =
+    "quizmoor: no display to show the station on (neither DISPLAY nor WAYLAND_DISPLAY reaches one).\n"
+    "quizmoor：没有可用的显示（请在图形会话中启动，或使用 quizmoor-kiosk 开机进入答题终端）。\n";
+
+// Qt ends the process with abort() when its platform plug-in cannot reach the display;
+// while the application object is made, that becomes the same clear message and exit 1.
+void onQtMessageWhileStarting(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+    if (type == QtFatalMsg) {
+        std::fputs(noDisplayText, stderr);
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+}
+#endif
+
 void failController()
 {
     std::fprintf(stderr, "Failed to create view controller.\n");
@@ -119,9 +148,27 @@ QmEngine *qm_engine_create(const QmEngineProject *project)
         return nullptr;
     auto engine = std::make_unique<QmEngine>();
     if (!QCoreApplication::instance()) {
+#ifndef Q_OS_WIN
+        if (!hasDisplay()) {
+            std::fputs(noDisplayText, stderr);
+            return nullptr;
+        }
+        const QtMessageHandler previous = qInstallMessageHandler(&onQtMessageWhileStarting);
+        // No keyboard comes with the system here: the program brings its own (Qt Virtual
+        // Keyboard with its pinyin input method), unless QUIZMOOR_KEYBOARD=system. Windows
+        // has its touch keyboard for every program.
+        if (qEnvironmentVariable("QUIZMOOR_KEYBOARD") != QLatin1String("system")) {
+            qputenv("QT_IM_MODULE", "qtvirtualkeyboard");
+            // The panel lives in the program's own window, not in one of the keyboard's.
+            qputenv("QT_VIRTUALKEYBOARD_DESKTOP_DISABLE", "1");
+        }
+#endif
         QCoreApplication::setApplicationName(QStringLiteral("quizmoor"));
         QCoreApplication::setOrganizationName(QStringLiteral("quizmoor"));
         engine->ownApplication = std::make_unique<QGuiApplication>(qtArgc, qtArgv);
+#ifndef Q_OS_WIN
+        qInstallMessageHandler(previous);
+#endif
     }
     engine->assetsPath = resolved(fromUtf8(project->assetsPath));
     engine->icuDataPath = resolved(fromUtf8(project->icuDataPath)); // Qt brings its own ICU

@@ -5,7 +5,10 @@
 #include "engine.h"
 #include "plugins.h"
 
+#include "buildconfig.h"
+
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <cstdlib>
 #include <vector>
@@ -38,10 +41,45 @@ void onFirstFrame(void *data)
     }
 }
 
+const char *const helpText =
+    "Usage: quizmoor [--help | --version]\n"
+    "\n"
+    "The quiz station: full screen, the home screen first. Visitors take timed quizzes;\n"
+    "the administrator's console opens from a hidden corner of the home screen after the PIN.\n"
+    "A second start by the same user brings the running one to the front.\n"
+    "SIGTERM, SIGINT and SIGHUP end it as its \"exit\" button does.\n"
+    "\n"
+    "  --help     print this text and exit\n"
+    "  --version  print the version and exit\n"
+    "\n"
+    "Exit codes: 0 ended normally (or handed over to the running copy), 1 it could not start\n"
+    "(no display, or its data/ folder is missing or broken). Other arguments are ignored.\n"
+    "See quizmoor(1).\n";
+
+// The host's own options; anything else goes to the application, which ignores it. Answers the exit code
+// when the program ends here, -1 to go on.
+int handleOptions(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const char *arg = argv[i];
+        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+            std::fputs(helpText, stdout);
+            return 0;
+        }
+        if (std::strcmp(arg, "--version") == 0) {
+            std::printf("quizmoor %s\n", buildconfig::versionText);
+            return 0;
+        }
+    }
+    return -1;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    if (const int code = handleOptions(argc, argv); code >= 0)
+        return code;
     // Relative paths are the engine's: it takes them from the executable's folder.
     std::vector<const char *> arguments(argv + (argc > 0 ? 1 : 0), argv + argc); // without the program path
     QmEngineProject project{};

@@ -33,6 +33,8 @@
 #include "publish.h"
 #include "statsmerge.h"
 
+#include "buildconfig.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -169,6 +171,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quizbank"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(buildconfig::versionText));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -196,6 +199,7 @@ int main(int argc, char *argv[])
                        "3 no question in the workbook, 4 bank cannot be opened,\n"
                        "5 stats written, but reports left out (each named on stderr)."));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption dbOption(
         QStringLiteral("db"), QStringLiteral("Use the bank in FILE instead of default.sqlite in the documents folder."),
         QStringLiteral("FILE"));

@@ -213,11 +213,8 @@ private:
             taken.why = QStringLiteral("文件过大（超过 %1 MiB）").arg(StatsMerge::maxReportSize >> 20);
             return taken;
         }
-        const QByteArray document = in.read(StatsMerge::maxReportSize + 1);
-        if (document.size() > StatsMerge::maxReportSize) { // grew while it was read
-            taken.why = QStringLiteral("文件过大（超过 %1 MiB）").arg(StatsMerge::maxReportSize >> 20);
-            return taken;
-        }
+        // As long as it was: what it grew by meanwhile is not read.
+        const QByteArray document = in.read(in.size());
         bool isSigned = false;
         QString signedWhy;
         const std::optional<SignedReport> sealed = SignedReport::open(document, &isSigned, &signedWhy);

@@ -11,9 +11,11 @@ BUILD_PKGS=(cmake ninja-build g++ pkg-config
   qml6-module-qtquick-templates qml6-module-qtqml qml6-module-qtqml-workerscript qml6-module-qttest
   libqt6sql6-sqlite libsqlite3-dev qcoro-qt6-dev libzip-dev libisal-dev libsodium-dev libxlsxwriter-dev
   fonts-noto-cjk fonts-noto-cjk-extra fonts-material-design-icons-iconfont qt6-translations-l10n
-  libx11-dev libxss-dev)
-# The Debian package: cpack's DEB generator runs dpkg-shlibdeps.
-PACKAGE_PKGS=(dpkg-dev file)
+  libx11-dev libxss-dev
+  qt6-virtualkeyboard-dev qml6-module-qtquick-virtualkeyboard qt6-virtualkeyboard-plugin libgooglepinyin0-dev)
+# The Debian package: cpack's DEB generator runs dpkg-shlibdeps; lintian checks it. The
+# kiosk trial (tests/package/kiosk.sh) runs it under cage, headless, and grim takes the picture.
+PACKAGE_PKGS=(dpkg-dev file lintian cage xwayland grim)
 RUN_PKGS=(xvfb)
 # The Windows pieces: cross-built with mingw-w64 and tested under Wine (tests/win32/run.sh);
 # test installers are signed with a throwaway certificate (also by the Linux verifier's tests).

@@ -139,6 +139,15 @@ bool verify(const char *context, QByteArrayView message, const QByteArray &signa
                                        reinterpret_cast<const unsigned char *>(key.key.constData())) == 0;
 }
 
+QByteArray digest(QByteArrayView message)
+{
+    ready();
+    QByteArray hash(crypto_generichash_BYTES_MAX, Qt::Uninitialized);
+    crypto_generichash(reinterpret_cast<unsigned char *>(hash.data()), size_t(hash.size()),
+                       reinterpret_cast<const unsigned char *>(message.data()), size_t(message.size()), nullptr, 0);
+    return hash;
+}
+
 QString writeOwnerOnly(const QString &path, const QByteArray &bytes)
 {
     if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())

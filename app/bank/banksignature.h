@@ -63,6 +63,10 @@ Signature sign(const char *context, QByteArrayView message, const SecretKey &key
 // The signature is `key`'s over this context and message (its id is not looked at).
 bool verify(const char *context, QByteArrayView message, const QByteArray &signature, const PublicKey &key);
 
+// BLAKE2b-512 of `message`: what large documents are signed by (a report of ten thousand
+// questions is hashed at several times the speed Ed25519's own SHA-512 pass would take).
+QByteArray digest(QByteArrayView message);
+
 // Writes publisher.key (owner-only, never over an existing file) and publisher.pub into
 // folder. Returns an error text, empty on success.
 QString writeKeyPair(const QString &folder, const KeyPair &pair);

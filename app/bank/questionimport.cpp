@@ -32,6 +32,19 @@ QString ImportOutcome::message() const
 {
     switch (status) {
     case Status::imported:
+        switch (mode) {
+        case ImportMode::append:
+            break;
+        case ImportMode::skipExisting:
+            if (count == 0)
+                return QStringLiteral("题库中已有工作簿的全部 ") + QString::number(skippedExisting) +
+                       QStringLiteral(" 道题目，没有新题目导入");
+            return QStringLiteral("已导入 ") + QString::number(count) + QStringLiteral(" 道新题目，跳过题库中已有的 ") +
+                   QString::number(skippedExisting) + QStringLiteral(" 道");
+        case ImportMode::replace:
+            return QStringLiteral("题库已替换为工作簿中的 ") + QString::number(count) +
+                   QStringLiteral(" 道题目，未改动的题目保留作答统计");
+        }
         return QStringLiteral("已成功导入 ") + QString::number(count) + QStringLiteral(" 道题目");
     case Status::noValidRows:
         return QStringLiteral("未在 Excel 中找到有效题目数据");
@@ -95,8 +108,9 @@ void ImportReport::add(ImportNote note)
     notes.append(std::move(note));
 }
 
-QuestionImport::RowChecker::RowChecker(QSet<size_t> bank)
+QuestionImport::RowChecker::RowChecker(QSet<size_t> bank, bool skipBankCopies)
     : m_bank(std::move(bank))
+    , m_skipBankCopies(skipBankCopies)
 {
 }
 
@@ -132,8 +146,11 @@ std::optional<unsigned> plainLetters(QuestionKind kind, const QString &answer)
 
 } // namespace
 
-void QuestionImport::RowChecker::check(const Question &q, int row, ImportReport &report)
+bool QuestionImport::RowChecker::check(const Question &q, int row, ImportReport &report)
 {
+    const size_t identity = identityHash(q);
+    if (m_skipBankCopies && m_bank.contains(identity))
+        return false;
     using Reason = ImportNote::Reason;
     auto note = [&](Reason reason, QString text) { report.add({row, reason, std::move(text)}); };
     auto optionText = [&q](QChar letter) -> const QString & {
@@ -206,7 +223,6 @@ void QuestionImport::RowChecker::check(const Question &q, int row, ImportReport 
             break;
         }
     }
-    const size_t identity = identityHash(q);
     if (m_bank.contains(identity)) {
         note(Reason::duplicate, QStringLiteral("与题库中已有的题目重复"));
     } else {
@@ -217,6 +233,7 @@ void QuestionImport::RowChecker::check(const Question &q, int row, ImportReport 
         else
             earlier = row;
     }
+    return true;
 }
 
 std::optional<Question> QuestionImport::questionFromRow(SheetRow &&row)
@@ -278,6 +295,7 @@ namespace {
 struct Decoded
 {
     qsizetype count = 0;
+    qsizetype skippedExisting = 0;
     QString error;
     bool failed = false;
     bool unordered = false; // read again, rows sorted first
@@ -363,7 +381,7 @@ struct HeldRow
 };
 
 Decoded decode(const QString &path, XlsxReader::Order order, QuestionQueue &queue, SharedStringTable &strings,
-               ImportProgress *progress, BankHashes &bank)
+               ImportProgress *progress, BankHashes &bank, bool skipBankCopies)
 {
     Decoded decoded;
     std::optional<QuestionImport::RowChecker> checker;
@@ -372,22 +390,29 @@ Decoded decode(const QString &path, XlsxReader::Order order, QuestionQueue &queu
         std::optional<QSet<size_t>> hashes = bank.get();
         if (!hashes)
             throw StoppedByDatabase{}; // the reading of the bank failed: that is what is reported
-        checker.emplace(std::move(*hashes));
+        checker.emplace(std::move(*hashes), skipBankCopies);
     };
     auto handle = [&](HeldRow &&row) {
+        bool skipped = false;
         if (!row.question) {
             if (row.filled)
                 decoded.report.add({row.number, ImportNote::Reason::noContent, QStringLiteral("跳过：题目内容为空")});
+        } else if (!checker->check(*row.question, row.number, decoded.report)) {
+            ++decoded.skippedExisting;
+            skipped = true;
         } else {
-            checker->check(*row.question, row.number, decoded.report);
             ++decoded.count;
             const bool added = row.picture ? queue.add(std::move(*row.question), std::move(*row.picture))
                                            : queue.add(std::move(*row.question));
             if (!added)
                 throw StoppedByDatabase{};
         }
-        for (ImportNote &note : row.pictureNotes)
-            decoded.report.add(std::move(note));
+        // A row the bank holds already is not imported: what its own pictures were says
+        // nothing then; pictures of rows before it without a question still do.
+        for (ImportNote &note : row.pictureNotes) {
+            if (!skipped || note.row != row.number)
+                decoded.report.add(std::move(note));
+        }
     };
     auto handleHeld = [&] {
         for (HeldRow &row : held)
@@ -475,9 +500,10 @@ Decoded decode(const QString &path, XlsxReader::Order order, QuestionQueue &queu
 // One reading of the workbook into one write transaction.
 QCoro::Task<std::pair<Decoded, QString>> readAndStore(QString path, XlsxReader::Order order, qsizetype *stored,
                                                       std::shared_ptr<ImportProgress> progress,
-                                                      std::shared_ptr<BankHashes> bank,
+                                                      std::shared_ptr<BankHashes> bank, ImportMode mode,
                                                       std::optional<BankReplacement> replace)
 {
+    const bool skipBankCopies = mode == ImportMode::skipExisting;
     // The questions borrow the texts of the shared strings from their table rather than
     // copying them: the queue keeps the table alive until the last one is stored.
     auto strings = std::make_shared<SharedStringTable>(SharedStringTable::Texts::lent);
@@ -489,9 +515,9 @@ QCoro::Task<std::pair<Decoded, QString>> readAndStore(QString path, XlsxReader::
     // this reading, the reading must never wait for a free pool thread.
     QPromise<Decoded> promise;
     QFuture<Decoded> decoding = promise.future();
-    std::thread([promise = std::move(promise), path, order, queue, strings, progress, bank]() mutable {
+    std::thread([promise = std::move(promise), path, order, queue, strings, progress, bank, skipBankCopies]() mutable {
         promise.start();
-        promise.addResult(decode(path, order, *queue, *strings, progress.get(), *bank));
+        promise.addResult(decode(path, order, *queue, *strings, progress.get(), *bank, skipBankCopies));
         promise.finish();
     }).detach();
     const Decoded decoded = co_await decoding;
@@ -513,9 +539,12 @@ namespace {
 // Rows go to the database as the sheet lists them. A sheet that lists them out of order
 // (rare, and not what spreadsheet programs write) is read again and sorted first; the
 // first reading's transaction is rolled back.
-QCoro::Task<ImportOutcome> importInto(QString path, std::shared_ptr<ImportProgress> progress,
+QCoro::Task<ImportOutcome> importInto(QString path, std::shared_ptr<ImportProgress> progress, ImportMode mode,
                                       std::optional<BankReplacement> replace)
 {
+    // A replacement chosen here (not a published version) carries no statement.
+    if (mode == ImportMode::replace && !replace)
+        replace = BankReplacement{};
     using Status = ImportOutcome::Status;
     // What the bank holds already, to note copies of it: read while the workbook is (asked
     // for before the write, which waits for the rows). A replacement notes none: the
@@ -527,7 +556,7 @@ QCoro::Task<ImportOutcome> importInto(QString path, std::shared_ptr<ImportProgre
     // The pictures it holds, to take rather than prepare again.
     auto picturing = QuestionDbService().pictureHashes();
     qsizetype stored = 0;
-    auto first = readAndStore(path, XlsxReader::Order::asWritten, &stored, progress, bank, replace);
+    auto first = readAndStore(path, XlsxReader::Order::asWritten, &stored, progress, bank, mode, replace);
     QString readError;
     try {
         QSet<size_t> hashes;
@@ -542,30 +571,30 @@ QCoro::Task<ImportOutcome> importInto(QString path, std::shared_ptr<ImportProgre
     if (!readError.isEmpty())
         co_return ImportOutcome{Status::notStored, 0, readError, {}};
     if (decoded.unordered) {
-        auto second = readAndStore(path, XlsxReader::Order::byNumber, &stored, progress, bank, replace);
+        auto second = readAndStore(path, XlsxReader::Order::byNumber, &stored, progress, bank, mode, replace);
         std::tie(decoded, storeError) = co_await second;
     }
 
     if (decoded.failed)
         co_return ImportOutcome{Status::couldNotParse, 0, decoded.error, {}};
-    if (decoded.count == 0)
-        co_return ImportOutcome{Status::noValidRows, 0, {}, std::move(decoded.report)};
+    if (decoded.count == 0 && decoded.skippedExisting == 0)
+        co_return ImportOutcome{Status::noValidRows, 0, {}, std::move(decoded.report), mode};
     if (!storeError.isEmpty())
-        co_return ImportOutcome{Status::notStored, 0, storeError, {}};
-    co_return ImportOutcome{Status::imported, stored, {}, std::move(decoded.report)};
+        co_return ImportOutcome{Status::notStored, 0, storeError, {}, mode};
+    co_return ImportOutcome{Status::imported, stored, {}, std::move(decoded.report), mode, decoded.skippedExisting};
 }
 
 } // namespace
 
-QCoro::Task<ImportOutcome> QuestionImport::importWorkbook(QString path,
-                                                          std::shared_ptr<ImportProgress> progress)
+QCoro::Task<ImportOutcome> QuestionImport::importWorkbook(QString path, std::shared_ptr<ImportProgress> progress,
+                                                          ImportMode mode)
 {
-    auto importing = importInto(path, std::move(progress), std::nullopt);
+    auto importing = importInto(path, std::move(progress), mode, std::nullopt);
     co_return co_await importing;
 }
 
 QCoro::Task<ImportOutcome> QuestionImport::replaceBank(QString path, BankReplacement replacement)
 {
-    auto importing = importInto(path, nullptr, std::move(replacement));
+    auto importing = importInto(path, nullptr, ImportMode::replace, std::move(replacement));
     co_return co_await importing;
 }

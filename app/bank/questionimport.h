@@ -52,6 +52,11 @@ struct ImportReport
     bool isEmpty() const { return notes.isEmpty(); }
 };
 
+// What an import does with the bank: adds every question of the workbook, adds only those
+// the bank does not hold yet (same type, content and options), or replaces the whole bank
+// (questions left unchanged keep their answer counts).
+enum class ImportMode { append, skipExisting, replace };
+
 // How an import of a workbook ended.
 struct ImportOutcome
 {
@@ -63,6 +68,8 @@ struct ImportOutcome
     qsizetype count = 0; // questions stored
     QString detail;      // why it could not be read or stored, for the log
     ImportReport report; // what happened to the rows that were not plain questions
+    ImportMode mode = ImportMode::append;
+    qsizetype skippedExisting = 0; // rows left out as the bank holds them (skipExisting)
 
     // The notice shown for it: "导入成功" / "提示" / "导入失败" and its message.
     QString title() const;
@@ -106,11 +113,14 @@ public:
     class RowChecker
     {
     public:
-        explicit RowChecker(QSet<size_t> bank = {});
-        void check(const Question &question, int row, ImportReport &report);
+        // With `skipBankCopies`, a copy of a bank question is left out without a note.
+        explicit RowChecker(QSet<size_t> bank = {}, bool skipBankCopies = false);
+        // False when the row is to be left out (a copy of a bank question being skipped).
+        bool check(const Question &question, int row, ImportReport &report);
 
     private:
         QSet<size_t> m_bank;
+        bool m_skipBankCopies = false;
         QHash<size_t, int> m_rows; // identity hash -> first row
     };
 
@@ -124,7 +134,8 @@ public:
     // are all stored, or none. Completes on the calling thread. `progress`, when given,
     // counts the rows as they are read.
     static QCoro::Task<ImportOutcome> importWorkbook(QString path,
-                                                     std::shared_ptr<ImportProgress> progress = nullptr);
+                                                     std::shared_ptr<ImportProgress> progress = nullptr,
+                                                     ImportMode mode = ImportMode::append);
     // The same reading, but the workbook's questions replace the whole bank in the one
     // transaction (QuestionDbService::replaceBankStream): a bank published for many
     // stations. Copies within the workbook are stored and noted as the import does.

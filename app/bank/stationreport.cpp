@@ -4,7 +4,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string_view>
@@ -127,33 +126,51 @@ private:
 // A question hash as two numbers; `hex` is 32 checked lower-case hex digits.
 std::pair<quint64, quint64> hashKey(const QString &hex)
 {
-    const auto half = [&hex](int from) {
-        quint64 value = 0;
-        for (int i = from; i < from + 16; ++i) {
-            const char16_t c = hex[i].unicode();
-            value = (value << 4) | quint64(c <= u'9' ? c - u'0' : c - u'a' + 10);
-        }
-        return value;
-    };
-    return {half(0), half(16)};
+    static constexpr std::array<quint8, 128> value = [] {
+        std::array<quint8, 128> table{};
+        for (int c = 0; c < 10; ++c)
+            table['0' + c] = quint8(c);
+        for (int c = 0; c < 6; ++c)
+            table['a' + c] = quint8(10 + c);
+        return table;
+    }();
+    const QChar *digits = hex.constData();
+    quint64 high = 0;
+    quint64 low = 0;
+    for (int i = 0; i < 16; ++i)
+        high = (high << 4) | value[digits[i].unicode() & 0x7f];
+    for (int i = 16; i < 32; ++i)
+        low = (low << 4) | value[digits[i].unicode() & 0x7f];
+    return {high, low};
 }
 
 // What a report read in either form must also be: each question once, no count past the cap.
 bool consistent(const StationReport &report, QString *error)
 {
-    std::vector<std::pair<quint64, quint64>> keys;
-    keys.reserve(size_t(report.questions.size()));
+    // An open-addressing set of the hashes seen, at most half full: a report lists ten
+    // thousand questions, a merge reads a thousand reports.
+    size_t capacity = 16;
+    while (capacity < size_t(report.questions.size()) * 2)
+        capacity *= 2;
+    std::vector<std::pair<quint64, quint64>> seen(capacity);
+    std::vector<bool> used(capacity);
     for (const StationReport::Entry &entry : report.questions) {
         if (entry.shown > StationReport::maxCount) {
             fail(error, QStringLiteral("计数超出上限（%1）").arg(StationReport::maxCount));
             return false;
         }
-        keys.push_back(hashKey(entry.hash));
-    }
-    std::sort(keys.begin(), keys.end());
-    if (std::adjacent_find(keys.begin(), keys.end()) != keys.end()) {
-        fail(error, QStringLiteral("同一题目出现多次"));
-        return false;
+        const std::pair<quint64, quint64> key = hashKey(entry.hash);
+        for (size_t at = size_t(key.second) & (capacity - 1);; at = (at + 1) & (capacity - 1)) {
+            if (!used[at]) {
+                used[at] = true;
+                seen[at] = key;
+                break;
+            }
+            if (seen[at] == key) {
+                fail(error, QStringLiteral("同一题目出现多次"));
+                return false;
+            }
+        }
     }
     return true;
 }
@@ -285,7 +302,7 @@ QByteArray sealHead(const QByteArray &stationId, const QByteArray &key, const QB
 QByteArray SignedReport::seal(const QByteArray &reportJson, const BankSignature::KeyPair &key)
 {
     const BankSignature::Signature signature =
-        BankSignature::sign(BankSignature::stationReportContext, reportJson, key.secretKey);
+        BankSignature::sign(BankSignature::stationReportContext, BankSignature::digest(reportJson), key.secretKey);
     return sealHead(key.publicKey.id, key.publicKey.key, signature.bytes) + reportJson + '}';
 }
 
@@ -325,7 +342,8 @@ std::optional<SignedReport> SignedReport::open(const QByteArray &document, bool 
         fail(error, QStringLiteral("终端编号与其公钥不符"));
         return std::nullopt;
     }
-    if (!BankSignature::verify(BankSignature::stationReportContext, opened.report, signature.decoded, opened.key)) {
+    if (!BankSignature::verify(BankSignature::stationReportContext, BankSignature::digest(opened.report),
+                               signature.decoded, opened.key)) {
         fail(error, QStringLiteral("签名无效"));
         return std::nullopt;
     }

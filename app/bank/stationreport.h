@@ -70,7 +70,8 @@ struct StationReport
 //
 // The station id is the key's id (BankSignature::keyIdOf), so a report under a station's
 // name can only be made with that station's key. The signature is made under
-// BankSignature::stationReportContext over the bytes of "report"'s value. Written and read
+// BankSignature::stationReportContext over the BLAKE2b-512 digest of the bytes of
+// "report"'s value. Written and read
 // only in exactly this form (no spaces, this member order): a copy that was reformatted
 // no longer verifies.
 struct SignedReport

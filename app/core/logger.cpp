@@ -178,8 +178,10 @@ void Logger::init(const QString &directory)
             }
             dir = exeDir + QStringLiteral("/logs");
             // A program installed in a system folder (the Debian package's /usr/lib/quizmoor)
-            // cannot write beside itself: its logs go to the user's data folder instead.
-            if (!QFileInfo(dir).isDir() && !QFileInfo(exeDir).isWritable())
+            // cannot write beside itself: its logs go to the user's data folder instead. So
+            // too when a logs folder is there but not this user's to write (root ran it once).
+            const QFileInfo logs(dir);
+            if (!(logs.isDir() ? logs.isWritable() : QFileInfo(exeDir).isWritable()))
                 dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/quizmoor/logs");
         }
         dir = QDir::cleanPath(QFileInfo(dir).absoluteFilePath());

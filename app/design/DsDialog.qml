@@ -26,7 +26,8 @@ T.Popup {
     property bool dismissible: false
 
     readonly property real windowWidth: parent ? parent.width : 0
-    readonly property real windowHeight: parent ? parent.height : 0
+    // Above the on-screen keyboard while it is open.
+    readonly property real windowHeight: (parent ? parent.height : 0) - OnScreenKeyboard.inset
     readonly property real maxHeight: Math.max(240, windowHeight - 48)
     readonly property real actionsWidth: width - 48
     readonly property bool actionsInRow: actionsWidth >= 300

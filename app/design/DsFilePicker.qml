@@ -13,7 +13,8 @@ T.Popup {
     required property FilePickerLogic logic
 
     readonly property real windowWidth: parent ? parent.width : 0
-    readonly property real windowHeight: parent ? parent.height : 0
+    // Above the on-screen keyboard while it is open.
+    readonly property real windowHeight: (parent ? parent.height : 0) - OnScreenKeyboard.inset
     readonly property bool compact: windowWidth < 600
     readonly property real inset: compact ? 0 : 24
     readonly property real pad: compact ? 16 : 24
@@ -287,7 +288,7 @@ T.Popup {
             DsText {
                 anchors.centerIn: parent
                 visible: rows.count === 0
-                text: "此文件夹中没有可选的文件"
+                text: root.logic.emptyText
                 textStyle: "body"
                 color: Ds.inkMuted
             }

@@ -25,6 +25,8 @@ bool within(const QString &path, const QString &root)
     return path == root || path.startsWith(root + QLatin1Char('/'));
 }
 
+QString g_remembered;
+
 } // namespace
 
 FilePickerLogic::FilePickerLogic(FilePicker::Request request, Places places, QObject *parent)
@@ -43,11 +45,13 @@ FilePickerLogic::FilePickerLogic(FilePicker::Request request, Places places, QOb
     m_fileName = m_request.save ? m_request.suggestedName : QString();
     m_drives = RemovableDrives::under(m_config.mountRoots, m_config.volumes());
 
-    // Opens where asked when that lies in one of the places, else in the documents folder.
+    // Opens where asked (or, asked for no folder, where the last pick was made) when that
+    // lies in one of the places, else in the documents folder.
     int place = 0;
     QString folder = m_documents;
-    const QString start = clean(m_request.startFolder);
-    if (!m_request.startFolder.isEmpty() && QFileInfo(start).isDir()) {
+    const QString wanted = m_request.startFolder.isEmpty() ? g_remembered : m_request.startFolder;
+    const QString start = clean(wanted);
+    if (!wanted.isEmpty() && QFileInfo(start).isDir()) {
         for (int i = int(m_drives.size()); i >= 0; --i) { // the drives first: the more specific
             if (within(start, clean(placePath(i)))) {
                 place = i;
@@ -107,9 +111,26 @@ void FilePickerLogic::show(int place, const QString &folder)
     emit folderChanged();
 }
 
+QString FilePickerLogic::emptyText() const
+{
+    return m_unreadable ? QStringLiteral("无法读取此文件夹（没有访问权限）") : QStringLiteral("此文件夹中没有可选的文件");
+}
+
+QString FilePickerLogic::rememberedFolder()
+{
+    return g_remembered;
+}
+
+void FilePickerLogic::forgetRememberedFolder()
+{
+    g_remembered.clear();
+}
+
 void FilePickerLogic::list()
 {
     m_entries.clear();
+    const QFileInfo info(m_folder);
+    m_unreadable = info.isDir() && !(info.isReadable() && info.isExecutable());
     QDir dir(m_folder);
     const QDir::SortFlags order = QDir::Name | QDir::IgnoreCase | QDir::LocaleAware;
     for (const QFileInfo &info : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, order)) {
@@ -248,6 +269,7 @@ void FilePickerLogic::refreshDrives()
     if (drives != m_drives) {
         m_drives = drives;
         emit placesChanged();
+        setNotice(QString()); // an earlier removal's notice is old news now
     }
     if (m_place > 0) {
         int index = -1;
@@ -286,6 +308,8 @@ void FilePickerLogic::finish(const QStringList &paths)
         return;
     m_finished = true;
     m_watch.stop();
+    if (!paths.isEmpty())
+        g_remembered = m_folder;
     emit finished(paths);
 }
 

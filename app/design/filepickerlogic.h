@@ -32,6 +32,7 @@ class APP_EXPORT FilePickerLogic : public QObject
     Q_PROPERTY(bool replacing READ replacing NOTIFY fileNameChanged)
     Q_PROPERTY(bool canAccept READ canAccept NOTIFY acceptableChanged)
     Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
+    Q_PROPERTY(QString emptyText READ emptyText NOTIFY entriesChanged)
 
 public:
     // Where the places come from; tests hand in temporary folders and their own drives.
@@ -65,6 +66,14 @@ public:
     bool replacing() const;
     bool canAccept() const;
     QString notice() const { return m_notice; }
+    // What the list says when it has no entry: that the folder holds nothing to choose, or
+    // that it cannot be read.
+    QString emptyText() const;
+
+    // Where the last pick of the program's run was made: a picker asked for no folder opens
+    // there while it still exists in one of the places.
+    static QString rememberedFolder();
+    static void forgetRememberedFolder();
 
     // The chosen paths when accepted now (empty when nothing can be accepted).
     QStringList answer() const;
@@ -112,6 +121,7 @@ private:
     QStringList m_chosen;
     QString m_fileName;
     QString m_notice;
+    bool m_unreadable = false;
     QTimer m_watch;
     bool m_finished = false;
 };

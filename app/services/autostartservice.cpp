@@ -177,6 +177,15 @@ QString XdgAutoStart::entryPath() const
     return m_configDir + QStringLiteral("/autostart/") + QLatin1String(kEntryName);
 }
 
+QString XdgAutoStart::launcherPath()
+{
+    const QString launcher = qEnvironmentVariable("QUIZMOOR_LAUNCHER");
+    const QFileInfo info(launcher);
+    if (!launcher.isEmpty() && info.isAbsolute() && info.isFile() && info.isExecutable())
+        return QDir::cleanPath(launcher);
+    return AutoStartService::executablePath();
+}
+
 QString XdgAutoStart::location() const
 {
     QString path = QDir::cleanPath(entryPath());
@@ -210,6 +219,7 @@ QByteArray XdgAutoStart::entryText(const QString &executablePath)
     text += "Type=Application\n";
     text += "Name=Corvane互动答题系统\n";
     text += "Exec=" + quoted.toUtf8() + "\n";
+    text += "TryExec=" + QString(executablePath).replace(u'\\', QStringLiteral("\\\\")).toUtf8() + "\n";
     text += "Terminal=false\n";
     text += "X-GNOME-Autostart-enabled=true\n";
     return text;

@@ -75,11 +75,16 @@ class APP_EXPORT XdgAutoStart : public AutoStartBackend
 public:
     using PathSource = std::function<QString()>;
     // configDir defaults to the user's configuration folder (XDG_CONFIG_HOME).
-    explicit XdgAutoStart(QString configDir = QString(),
-                          PathSource executablePath = &AutoStartService::executablePath);
+    explicit XdgAutoStart(QString configDir = QString(), PathSource executablePath = &XdgAutoStart::launcherPath);
+
+    // What the entry starts: the launcher that started this program when there is one
+    // (the package's /usr/bin/quizmoor says so in QUIZMOOR_LAUNCHER), so the entry names a
+    // path that stays put across upgrades; the executable otherwise.
+    static QString launcherPath();
 
     QString entryPath() const;
     // The entry's text for an executable path; empty when the path cannot be written safely.
+    // TryExec names the same path: desktops skip the entry once the program is gone.
     static QByteArray entryText(const QString &executablePath);
 
     bool isEnabled() override;

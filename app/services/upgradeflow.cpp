@@ -45,7 +45,29 @@ UpgradeFlow::UpgradeFlow(std::shared_ptr<UpgradeService> service, std::shared_pt
     , m_opener(std::move(opener))
     , m_exit(&endProgramNow)
     , m_vendorUrl(QString::fromUtf8(buildconfig::vendorUrl))
+    , m_availability(m_service && !m_service->config().baseUrl.isEmpty() ? Availability::on : Availability::noAddress)
 {}
+
+void UpgradeFlow::setAvailability(Availability availability)
+{
+    if (m_availability == availability)
+        return;
+    m_availability = availability;
+    emit changed();
+}
+
+QString UpgradeFlow::offMessage() const
+{
+    switch (m_availability) {
+    case Availability::on:
+        break;
+    case Availability::noAddress:
+        return QStringLiteral("未配置更新服务器地址，在线更新已关闭");
+    case Availability::systemPackages:
+        return QStringLiteral("本程序随系统的软件包一同更新（apt），无需在此检查更新");
+    }
+    return {};
+}
 
 UpgradeFlow::~UpgradeFlow() = default;
 
@@ -247,6 +269,8 @@ void UpgradeFlow::dialogAction(const QString &key)
 
 void UpgradeFlow::beginVisit()
 {
+    if (!updatesOn())
+        return; // nothing to check: no request, no state, no error
     if (m_checking || m_status == Status::checking || isUpgrading() || m_status == Status::ready)
         return; // still at work from an earlier visit: shown as it is
     m_packageUrl.clear();
@@ -277,6 +301,8 @@ QCoro::Task<> UpgradeFlow::checkUpdateTask(bool silent)
 {
     // One check at a time, and none once a download is under way: from "downloading" to
     // "installing" the installer is on its way and a check has nothing to offer.
+    if (!updatesOn())
+        co_return;
     if (m_checking || isUpgrading() || m_status == Status::ready)
         co_return;
     m_checking = true;
@@ -341,7 +367,7 @@ void UpgradeFlow::downloadAndInstallUpgrade()
 
 QCoro::Task<> UpgradeFlow::downloadAndInstallTask()
 {
-    if (isUpgrading() || m_status == Status::ready)
+    if (!updatesOn() || isUpgrading() || m_status == Status::ready)
         co_return;
     if (m_packageUrl.isEmpty()) {
         enter(Status::available, QStringLiteral("请先点击「检查更新」"));
@@ -438,7 +464,7 @@ QCoro::Task<> UpgradeFlow::installTask()
 
 void UpgradeFlow::openInBrowser()
 {
-    if (!m_opener)
+    if (!m_opener || m_vendorUrl.isEmpty())
         return;
     auto open = [](std::shared_ptr<UrlOpener> opener, QString url) -> QCoro::Task<> {
         try {

@@ -39,6 +39,8 @@ class APP_EXPORT UpgradeFlow : public QObject
     Q_PROPERTY(QString version READ version CONSTANT)
     Q_PROPERTY(QString vendorUrl READ vendorUrl CONSTANT)
     Q_PROPERTY(QString vendorHost READ vendorHost CONSTANT)
+    Q_PROPERTY(bool updatesOn READ updatesOn NOTIFY changed)
+    Q_PROPERTY(QString offMessage READ offMessage NOTIFY changed)
 
     // What the card shows.
     Q_PROPERTY(bool downloading READ downloading NOTIFY changed)
@@ -68,6 +70,10 @@ class APP_EXPORT UpgradeFlow : public QObject
 public:
     enum class Status { idle, checking, available, latest, error, downloading, ready, installing };
     Q_ENUM(Status)
+    // Whether the program updates itself: with an update address it does; without one, or
+    // when the system's packages update it, it never checks, downloads or reports anything.
+    enum class Availability { on, noAddress, systemPackages };
+    Q_ENUM(Availability)
     // The dialog's body.
     enum class Panel { none, download, done, error };
     Q_ENUM(Panel)
@@ -85,6 +91,12 @@ public:
     void setDelays(std::chrono::milliseconds beforeInstall, std::chrono::milliseconds beforeExit);
     void setExitProgram(std::function<void(int code)> exitProgram);
     void setVendorUrl(const QString &url) { m_vendorUrl = url; }
+    // Set by the shell from the build; the default follows the service's address.
+    void setAvailability(Availability availability);
+    Availability availability() const { return m_availability; }
+    bool updatesOn() const { return m_availability == Availability::on; }
+    // What the About tab says instead of the update card while updates are off.
+    QString offMessage() const;
     UpgradeService *service() const { return m_service.get(); }
     // Shows a state without running anything (screenshot tool and gallery only).
     void preview(Status status, const QString &message, qint64 downloaded = 0, qint64 total = -1,
@@ -167,6 +179,7 @@ private:
     std::chrono::milliseconds m_beforeInstall{600};
     std::chrono::milliseconds m_beforeExit{1200};
     QString m_vendorUrl;
+    Availability m_availability = Availability::on;
 
     bool m_checking = false;
     Status m_status = Status::idle;

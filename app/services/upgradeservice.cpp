@@ -301,7 +301,8 @@ QCoro::Task<QString> UpgradeService::downloadInstaller(QString url, std::shared_
     QNetworkAccessManager manager;
     QNetworkRequest request = followingRequest(QUrl(url));
     request.setRawHeader("user-agent", kDownloadAgent);
-    request.setRawHeader("referer", m_config.referer.toUtf8());
+    if (!m_config.referer.isEmpty())
+        request.setRawHeader("referer", m_config.referer.toUtf8());
     request.setRawHeader("accept", "*/*");
     QNetworkReply *reply = manager.get(request);
     ReplyCloser closer{reply};

@@ -66,8 +66,8 @@ public:
 // temporary folder, their own verifier and launcher).
 struct APP_EXPORT UpgradeConfig
 {
-    QUrl baseUrl;      // update server; https, or http on a loopback address
-    QString referer;   // vendor site root sent with downloads
+    QUrl baseUrl;      // update server; https, or http on a loopback address; empty: no online update
+    QString referer;   // vendor site root sent with downloads; empty: none sent
     QString publisher; // common name the installer's signing certificate must carry
     QString tempRoot;  // "corvane_update" is made inside; the system temporary folder by default
     std::chrono::milliseconds checkOpenTimeout{15000};    // connect, send and receive the headers

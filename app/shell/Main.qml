@@ -13,9 +13,11 @@ Item {
         color: "#F6F7F9"
     }
 
+    // Above the on-screen keyboard while it is open.
     RouteStack {
         id: routes
-        anchors.fill: parent
+        width: parent.width
+        height: parent.height - OnScreenKeyboard.inset
     }
 
     // Built after the window's first frame (with the popup module they need); what was
@@ -32,5 +34,17 @@ Item {
         active: FirstFrame.shown
         source: "ConfirmHost.qml"
         onLoaded: Notices.replayUnheardConfirmations()
+    }
+
+    // The on-screen keyboard, where the program brings its own: made when the console
+    // first opens, shown only there (never on the home screen or in the quiz).
+    Loader {
+        id: keyboard
+        property bool wanted: Router.current === "/setting"
+        onWantedChanged: if (wanted) active = OnScreenKeyboard.enabled
+        anchors.fill: parent
+        active: false
+        source: "../design/DsKeyboard.qml"
+        onLoaded: item.allowed = Qt.binding(() => Router.current === "/setting")
     }
 }

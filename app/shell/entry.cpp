@@ -2,6 +2,7 @@
 
 #include "appui.h"
 #include "injection.h"
+#include "processlife.h"
 #include "windowoptions.h"
 #include "../../engine/appentry.h"
 #include "../core/appinfo.h"
@@ -19,8 +20,11 @@
 #endif
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QQuickWindow>
+#include <QTimer>
+#include <cstdio>
 
 namespace {
 
@@ -79,12 +83,51 @@ QCoro::Task<> startUp(QPointer<QQuickWindow> window, QString graphicsNote)
     launchDetached(ensureAutoStart(startOnBoot));
 }
 
+// A signal ends the program as "退出系统" does: the window closes, the event loop ends, the
+// screens and the bank close after it, and the settings are written.
+void endBySignal(const QString &name)
+{
+    Logger::info(QStringLiteral("收到信号 ") + name + QStringLiteral("，程序退出"));
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        if (qobject_cast<QQuickWindow *>(window))
+            window->close();
+    }
+    // A window that was never shown ends nothing by closing.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+}
+
+void bringToFront(QPointer<QQuickWindow> window)
+{
+    Logger::info(QStringLiteral("又一次启动了 quizmoor：已将运行中的窗口带到前台"));
+    if (!window)
+        return;
+    if (window->windowStates() & Qt::WindowMinimized)
+        window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
+    if (window->isVisible()) {
+        window->raise();
+        window->requestActivate();
+    }
+}
+
 } // namespace
 
 extern "C" Q_DECL_EXPORT int quizmoor_app_main(const QuizmoorAppContext *context)
 {
     if (!context || !context->window)
         return 1;
+    // One copy per user: a second start asks the running one to come forward and ends
+    // with 0, without showing anything.
+    auto *instance = new SingleInstance(SingleInstance::defaultKey(), context->window);
+    if (instance->claim() == SingleInstance::Role::second) {
+        Logger::init();
+        Logger::info(QStringLiteral("quizmoor 已在运行：已请它到前台，本次启动结束"));
+        std::fputs("quizmoor is already running; it was asked to come to the front.\n", stderr);
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        return 0;
+    }
+    QObject::connect(instance, &SingleInstance::raiseRequested, instance,
+                     [window = QPointer<QQuickWindow>(context->window)] { bringToFront(window); });
+    ProcessSignals::install(&endBySignal);
     if (!context->assetsPath.isEmpty())
         Assets::setRoot(context->assetsPath);
     launchDetached(startUp(QPointer<QQuickWindow>(context->window), context->graphicsNote));

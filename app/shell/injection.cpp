@@ -10,6 +10,8 @@
 #include "../services/upgradeflow.h"
 #include "../services/upgradeservice.h"
 
+#include "buildconfig.h"
+
 #include <QTimer>
 #include <memory>
 #include <stdexcept>
@@ -48,7 +50,10 @@ void Injection::registerThemeService()
 
 void Injection::registerUpgradeFlow()
 {
-    UpgradeFlow::setShared(std::make_unique<UpgradeFlow>(std::make_shared<UpgradeService>(), makePlatformUrlOpener()));
+    auto flow = std::make_unique<UpgradeFlow>(std::make_shared<UpgradeService>(), makePlatformUrlOpener());
+    if (!buildconfig::selfUpdate)
+        flow->setAvailability(UpgradeFlow::Availability::systemPackages);
+    UpgradeFlow::setShared(std::move(flow));
 }
 
 void Injection::registerBankSync()

@@ -5,6 +5,7 @@ target_sources(app PRIVATE
   shell/appui.cpp shell/appui.h
   shell/entry.cpp
   shell/injection.cpp shell/injection.h
+  shell/processlife.cpp shell/processlife.h
   shell/quickfilepicker.cpp shell/quickfilepicker.h
   shell/routes.cpp shell/routes.h
   shell/touchfilepicker.cpp shell/touchfilepicker.h

@@ -18,6 +18,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <unistd.h>
 #include <optional>
 
 Q_DECLARE_METATYPE(MountedVolume)
@@ -303,6 +304,70 @@ private slots:
         logic.tapEntry(indexOf(logic, QStringLiteral("old.xlsx")));
         QCOMPARE(logic.fileName(), QStringLiteral("old.xlsx"));
         QVERIFY(logic.replacing());
+    }
+
+    void init() { FilePickerLogic::forgetRememberedFolder(); }
+
+    // Asked for no folder, the picker opens where the last pick was made, while that
+    // place is still there; a cancelled picker leaves the memory as it was.
+    void reopensWhereTheLastPickWasMade()
+    {
+        Station s;
+        const QString stick = s.plug(QStringLiteral("STICK"), QStringLiteral("题库盘"));
+        write(stick + QStringLiteral("/课程/一.xlsx"), 1);
+        {
+            FilePickerLogic first(openRequest(), s.places());
+            QCOMPARE(first.location(), QStringLiteral("文档"));
+            first.choosePlace(1);
+            first.tapEntry(indexOf(first, QStringLiteral("课程")));
+            first.tapEntry(indexOf(first, QStringLiteral("一.xlsx")));
+            first.accept();
+        }
+        {
+            FilePickerLogic again(openRequest(), s.places());
+            QCOMPARE(again.currentPlace(), 1);
+            QCOMPARE(again.location(), QStringLiteral("题库盘 / 课程"));
+            again.choosePlace(0);
+            again.cancel();
+        }
+        FilePickerLogic third(openRequest(), s.places());
+        QCOMPARE(third.location(), QStringLiteral("题库盘 / 课程"));
+        s.pull(stick);
+        FilePickerLogic gone(openRequest(), s.places());
+        QCOMPARE(gone.location(), QStringLiteral("文档"));
+    }
+
+    // "…已移除" stays until the places change again.
+    void aRemovalNoticeGoesWhenThePlacesChange()
+    {
+        Station s;
+        const QString stick = s.plug(QStringLiteral("STICK"), QStringLiteral("甲盘"));
+        FilePickerLogic logic(openRequest(), s.places());
+        logic.choosePlace(1);
+        s.pull(stick);
+        logic.refreshDrives();
+        QCOMPARE(logic.notice(), QStringLiteral("“甲盘”已移除，已回到“文档”"));
+        logic.refreshDrives();
+        QVERIFY(!logic.notice().isEmpty()); // nothing changed: it stays
+        s.plug(QStringLiteral("OTHER"), QStringLiteral("乙盘"));
+        logic.refreshDrives();
+        QCOMPARE(logic.notice(), QString());
+    }
+
+    void anUnreadableFolderSaysSo()
+    {
+        if (::geteuid() == 0)
+            QSKIP("root reads every folder");
+        Station s;
+        const QString locked = s.documents + QStringLiteral("/lost+found");
+        QDir().mkpath(locked);
+        QFile::setPermissions(locked, QFileDevice::WriteOwner);
+        FilePickerLogic logic(openRequest(), s.places());
+        QCOMPARE(logic.emptyText(), QStringLiteral("此文件夹中没有可选的文件"));
+        logic.tapEntry(indexOf(logic, QStringLiteral("lost+found")));
+        QCOMPARE(logic.location(), QStringLiteral("文档 / lost+found"));
+        QCOMPARE(logic.emptyText(), QStringLiteral("无法读取此文件夹（没有访问权限）"));
+        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 
     void startsInTheAskedFolder()

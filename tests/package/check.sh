@@ -12,7 +12,16 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # Files: exactly these (no test, tool or benchmark slipped in).
-expected="./usr/bin/quizbank -> ../lib/quizmoor/quizbank
+expected="$(sort <<'LIST'
+./lib/systemd/system/quizmoor-kiosk@.service
+./usr/lib/quizmoor/kiosk-session
+./usr/sbin/quizmoor-kiosk
+./usr/share/doc/quizmoor/changelog.gz
+./usr/share/doc/quizmoor/copyright
+./usr/share/man/man1/quizbank.1.gz
+./usr/share/man/man1/quizmoor.1.gz
+./usr/share/man/man8/quizmoor-kiosk.8.gz
+./usr/bin/quizbank -> ../lib/quizmoor/quizbank
 ./usr/bin/quizmoor
 ./usr/lib/quizmoor/data/assets/images/1.jpg
 ./usr/lib/quizmoor/data/assets/images/2.jpg
@@ -27,7 +36,9 @@ expected="./usr/bin/quizbank -> ../lib/quizmoor/quizbank
 ./usr/lib/quizmoor/quizbank
 ./usr/lib/quizmoor/quizmoor
 ./usr/share/applications/quizmoor.desktop
-./usr/share/icons/hicolor/512x512/apps/quizmoor.png"
+./usr/share/icons/hicolor/512x512/apps/quizmoor.png
+LIST
+)"
 listing="$(dpkg-deb -c "$deb")"
 actual="$(echo "$listing" | awk '$1 !~ /^d/ { $1=$2=$3=$4=$5=""; sub(/^ +/, ""); print }' | sort)"
 [ "$actual" = "$expected" ] || fail "file list differs:
@@ -45,6 +56,24 @@ for want in libqt6quick6 libqt6dbus6 libsodium23 libzip4 libsqlite3-0 libxss1 li
   qml6-module-qtqml-workerscript libqt6gui6 libssl3 fonts-noto-cjk fonts-noto-cjk-extra qt6-translations-l10n; do
   echo "$depends" | grep -E "(^|, )$want( |,|$)" >/dev/null || fail "Depends lacks $want: $depends"
 done
+
+# One entry per dependency, and nothing recommended that the kiosk does not use.
+dups="$(echo "$depends" | tr ',' '\n' | sed 's/^ *//; s/ .*//' | sort | uniq -d)"
+[ -z "$dups" ] || fail "Depends lists twice: $dups"
+[ "$(dpkg-deb -f "$deb" Recommends)" = "cage, xwayland" ] || fail "Recommends: $(dpkg-deb -f "$deb" Recommends)"
+echo "$depends" | grep -q "libgooglepinyin0" || fail "Depends lacks the pinyin engine: $depends"
+
+# Debian's own checks: no error (the run fails on one), warnings shown.
+if command -v lintian >/dev/null 2>&1; then
+  lint_status=0
+  lint="$(lintian --fail-on error --tag-display-limit 0 "$deb" 2>&1)" || lint_status=$?
+  lint="$(echo "$lint" | grep -v 'running with root privileges' || true)"
+  [ "$lint_status" = 0 ] || fail "lintian:
+$lint"
+  [ -z "$lint" ] || echo "lintian: $lint"
+else
+  fail "lintian is not installed (scripts/deps.sh test)"
+fi
 
 work="$(mktemp -d)"
 xvfb_pid=""
@@ -83,6 +112,17 @@ out="$(DISPLAY=":$display" QT_QPA_PLATFORM=xcb QUIZMOOR_EXIT_AFTER_FIRST_FRAME=1
   && code=0 || code=$?
 [ "$code" = 0 ] || fail "quizmoor ended with $code: $out"
 echo "$out" | grep -q '^first frame' || fail "quizmoor drew no first frame: $out"
+
+# The packaged program says its version without a display, and so does quizbank.
+version_line="$(env -u DISPLAY "$root/usr/lib/quizmoor/quizmoor" --version 2>&1)" || fail "quizmoor --version: $version_line"
+[ "$version_line" = "quizmoor $(dpkg-deb -f "$deb" Version)" ] || fail "quizmoor --version says: $version_line"
+"$root/usr/lib/quizmoor/quizbank" --version 2>&1 | grep -q "^quizbank $(dpkg-deb -f "$deb" Version)$" || fail "quizbank --version"
+
+# The kiosk session under cage, headless (QUIZMOOR_KIOSK_TRIAL=0 skips it).
+if [ "${QUIZMOOR_KIOSK_TRIAL:-1}" != 0 ]; then
+  chmod 755 "$work"
+  timeout 120 "$(dirname "$0")/kiosk.sh" "${root:-/}" "${QUIZMOOR_KIOSK_PICTURE:-}" || fail "the kiosk trial"
+fi
 
 count="$(timeout 30 "$root/usr/bin/quizbank" count 2>&1)" && code=0 || code=$?
 [ "$code" = 0 ] && [ "$count" = 0 ] || fail "quizbank count on a fresh bank gave $code: $count"

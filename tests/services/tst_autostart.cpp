@@ -350,6 +350,11 @@ private slots:
         QVERIFY(text.startsWith("[Desktop Entry]\n"));
         QVERIFY(text.contains("\nType=Application\n"));
         QCOMPARE(execProgram(text), exe);
+        // TryExec names the same file, so desktops skip the entry once it is gone.
+        const qsizetype tryExec = text.indexOf("\nTryExec=");
+        QVERIFY(tryExec > 0);
+        const QByteArray tryValue = text.mid(tryExec + 9, text.indexOf('\n', tryExec + 1) - tryExec - 9);
+        QCOMPARE(QString::fromUtf8(tryValue).replace(QStringLiteral("\\\\"), QStringLiteral("\\")), exe);
         QVERIFY(QCoro::waitFor(AutoStartService::isEnabled()));
 
         // Rewritten every time: a stale entry gets the current path back.
@@ -365,6 +370,25 @@ private slots:
         QVERIFY(!QFile::exists(entry));
         QVERIFY(QCoro::waitFor(AutoStartService::setEnabled(false)));
         QCOMPARE(m_console, QStringList{});
+    }
+
+    // The package's launcher names itself: the entry starts it, not the program behind it.
+    void xdgEntryNamesTheLauncher()
+    {
+        QTemporaryDir dir;
+        const QString launcher = dir.path() + QStringLiteral("/bin/quizmoor");
+        QVERIFY(QDir().mkpath(dir.path() + QStringLiteral("/bin")));
+        QFile f(launcher);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n");
+        f.close();
+        qputenv("QUIZMOOR_LAUNCHER", launcher.toUtf8());
+        QVERIFY(!f.setPermissions(QFileDevice::ReadOwner) || XdgAutoStart::launcherPath() != launcher);
+        QVERIFY(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        QCOMPARE(XdgAutoStart::launcherPath(), launcher);
+        qputenv("QUIZMOOR_LAUNCHER", "relative/quizmoor");
+        QCOMPARE(XdgAutoStart::launcherPath(), AutoStartService::executablePath());
+        qunsetenv("QUIZMOOR_LAUNCHER");
     }
 
     void xdgRefusesAPathWithALineBreak()

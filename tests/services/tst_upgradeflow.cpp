@@ -481,6 +481,46 @@ private slots:
         QVERIFY(m_snacks.isEmpty());
     }
 
+    // Without an update address, or when the system's packages update the program, a visit
+    // and every button do nothing: no request, no error, no log line; About says why.
+    void offMeansNoCheckNoErrorNoRequest_data()
+    {
+        QTest::addColumn<bool>("noAddress");
+        QTest::newRow("no address") << true;
+        QTest::newRow("system packages") << false;
+    }
+    void offMeansNoCheckNoErrorNoRequest()
+    {
+        QFETCH(bool, noAddress);
+        if (noAddress) {
+            UpgradeConfig c;
+            c.tempRoot = m_tmp.path();
+            m_flow = std::make_unique<UpgradeFlow>(std::make_shared<UpgradeService>(c), m_opener);
+            m_flow->setVendorUrl(QString());
+            QCOMPARE(m_flow->availability(), UpgradeFlow::Availability::noAddress);
+        } else {
+            QCOMPARE(m_flow->availability(), UpgradeFlow::Availability::on);
+            m_flow->setAvailability(UpgradeFlow::Availability::systemPackages);
+        }
+        answerCheck("https://d.example/setup.exe");
+        const QString logBefore = logText();
+        m_flow->beginVisit();
+        m_flow->checkUpdate(false);
+        m_flow->downloadAndInstallUpgrade();
+        QTest::qWait(50);
+        QCOMPARE(m_flow->upgradeStatus(), QStringLiteral("idle"));
+        QVERIFY(!m_flow->updatesOn());
+        QVERIFY(m_flow->offMessage().contains(noAddress ? QStringLiteral("未配置") : QStringLiteral("apt")));
+        QVERIFY(m_server->requests().isEmpty());
+        QVERIFY(m_snacks.isEmpty());
+        QCOMPARE(logText(), logBefore);
+        if (noAddress) {
+            m_flow->openInBrowser(); // no vendor address: nothing to open
+            QTest::qWait(20);
+            QVERIFY(m_opener->opened.isEmpty());
+        }
+    }
+
     void websiteOpensThroughTheSeam()
     {
         QCOMPARE(m_flow->vendorHost(), QStringLiteral("www.corvane.example"));

@@ -65,6 +65,7 @@ DsCard {
 
             AboutRow {
                 objectName: "aboutWebsite"
+                visible: tab.flow.vendorUrl !== ""
                 width: parent.width
                 icon: "public"
                 title: "官方网站"
@@ -88,6 +89,7 @@ DsCard {
                 }
             }
             DsDivider {
+                visible: tab.flow.vendorUrl !== ""
                 x: 12
                 width: parent.width - 24
             }

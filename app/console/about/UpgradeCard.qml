@@ -26,11 +26,12 @@ Rectangle {
         // at full width on a narrow card.
         Item {
             width: parent.width
-            implicitHeight: card.narrow ? head.height + 12 + checkButton.height : Math.max(head.height, checkButton.height)
+            implicitHeight: !checkButton.visible ? head.height
+                          : card.narrow ? head.height + 12 + checkButton.height : Math.max(head.height, checkButton.height)
             Row {
                 id: head
                 spacing: 12
-                width: card.narrow ? parent.width : parent.width - checkButton.width - 16
+                width: card.narrow || !checkButton.visible ? parent.width : parent.width - checkButton.width - 16
                 y: card.narrow ? 0 : (parent.height - height) / 2
                 Rectangle {
                     width: 40
@@ -64,6 +65,7 @@ Rectangle {
             DsButton {
                 id: checkButton
                 objectName: "upgradeCheck"
+                visible: card.flow.updatesOn
                 variant: "secondary"
                 size: "sm"
                 icon: "refresh"
@@ -85,7 +87,7 @@ Rectangle {
                 objectName: "upgradeMessage"
                 width: parent.width - (action.visible ? action.width + 16 : 0)
                 y: (parent.height - height) / 2
-                text: card.flow.cardMessage
+                text: card.flow.updatesOn ? card.flow.cardMessage : card.flow.offMessage
                 textStyle: "body"
                 color: card.flow.failed ? Ds.danger : Ds.inkMuted
                 wrapMode: Text.Wrap

@@ -553,11 +553,10 @@ QCoro::Task<> BankLogic::importExcelTask()
     std::shared_ptr<FilePicker> picker = m_seams.filePicker();
     if (!picker)
         co_return;
-    // Nothing below touches this object: the import outlives a console that is left.
-    const TabSeams seams = m_seams;
     RunningImport &running = RunningImport::instance();
     // Busy from the tap: the dialog is open.
     running.setPicking(true);
+    const QPointer<BankLogic> self(this);
     QStringList paths;
     try {
         auto picking =
@@ -567,27 +566,80 @@ QCoro::Task<> BankLogic::importExcelTask()
         running.setPicking(false);
         throw;
     }
-    if (paths.isEmpty()) {
+    if (paths.isEmpty() || !self) {
         running.setPicking(false);
         co_return;
     }
     // A source may have taken the bank while the picker was open.
     if (!BankSyncCard::editable()) {
         running.setPicking(false);
-        seams.notify(BankSyncCard::managedReason(), QStringLiteral("导入已取消"), NoticeTone::warning);
+        self->m_seams.notify(BankSyncCard::managedReason(), QStringLiteral("导入已取消"), NoticeTone::warning);
         co_return;
     }
-    co_await runImport(paths.first(), seams);
+    // Still busy: the choice of what to do with the bank is asked now.
+    self->setImportChoice(paths.first());
 }
 
-QCoro::Task<> BankLogic::runImport(QString path, TabSeams seams)
+QString BankLogic::importChoiceFile() const
+{
+    return m_importChoice.isEmpty() ? QString() : QFileInfo(m_importChoice).fileName();
+}
+
+void BankLogic::setImportChoice(const QString &path)
+{
+    if (m_importChoice == path)
+        return;
+    m_importChoice = path;
+    emit importChoiceChanged();
+}
+
+BankLogic::~BankLogic()
+{
+    // Left while the choice was open: nothing was imported, the button comes back.
+    if (!m_importChoice.isEmpty())
+        RunningImport::instance().setPicking(false);
+}
+
+void BankLogic::chooseImport(int mode)
+{
+    if (m_importChoice.isEmpty())
+        return;
+    const QString path = m_importChoice;
+    setImportChoice(QString());
+    RunningImport &running = RunningImport::instance();
+    if (mode < int(ImportMode::append) || mode > int(ImportMode::replace) || !BankSyncCard::editable() || importing()) {
+        running.setPicking(false);
+        return;
+    }
+    const TabSeams seams = m_seams;
+    const auto chosen = ImportMode(mode);
+    if (chosen != ImportMode::replace) {
+        launchDetached(runImport(path, chosen, seams)); // busy from here to its end
+        return;
+    }
+    // Asked again; the button is back meanwhile, and a "确定" after another import began
+    // does nothing.
+    running.setPicking(false);
+    const int total = questionTotal();
+    m_seams.confirm(QStringLiteral("替换整个题库？"),
+                    QStringLiteral("题库中现有的 ") + QString::number(total) + QStringLiteral(" 道题目将全部换成「") +
+                        QFileInfo(path).fileName() +
+                        QStringLiteral("」中的题目，操作无法恢复；未改动的题目保留作答统计。"),
+                    [path, seams] {
+                        if (!RunningImport::instance().active() && !RunningImport::instance().picking() &&
+                            BankSyncCard::editable())
+                            launchDetached(runImport(path, ImportMode::replace, seams));
+                    });
+}
+
+QCoro::Task<> BankLogic::runImport(QString path, ImportMode mode, TabSeams seams)
 {
     auto progress = std::make_shared<ImportProgress>();
     RunningImport &running = RunningImport::instance();
     running.start(progress); // the dialog, if any, is closed now
     ImportOutcome outcome;
     try {
-        auto importing = QuestionImport::importWorkbook(path, progress);
+        auto importing = QuestionImport::importWorkbook(path, progress, mode);
         outcome = co_await importing;
     } catch (const std::exception &e) {
         outcome = ImportOutcome{ImportOutcome::Status::couldNotParse, 0, QString::fromUtf8(e.what()), {}};

@@ -19,6 +19,7 @@ class QDate;
 class QTimer;
 class QuestionDbService;
 struct ImportOutcome;
+enum class ImportMode;
 struct WorkbookSave;
 
 // The question bank tab: the list and its statistics, the editor, the import with its
@@ -41,6 +42,7 @@ class APP_EXPORT BankLogic : public QObject
     Q_PROPERTY(QuestionEditor *editor READ editor NOTIFY editorChanged)
     Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
     Q_PROPERTY(QVariantMap importReport READ importReport NOTIFY importReportChanged)
+    Q_PROPERTY(QString importChoiceFile READ importChoiceFile NOTIFY importChoiceChanged)
     Q_PROPERTY(bool hardestFirst READ hardestFirst WRITE setHardestFirst NOTIFY hardestFirstChanged)
     Q_PROPERTY(BankSyncCard *sync READ sync CONSTANT)
 
@@ -91,14 +93,23 @@ public:
     Q_INVOKABLE void pickEditorPicture();
     QCoro::Task<> pickEditorPictureTask();
 
-    // "Excel 导入": picks one .xlsx, imports it (the import runs on even when the console
-    // is left), reloads and says how it went. Off while an import runs.
+    // "Excel 导入": picks one .xlsx, asks what to do with the bank (importChoiceFile names
+    // the workbook meanwhile), imports it (the import runs on even when the console is
+    // left), reloads and says how it went. Off while an import runs.
     bool importing() const;
     // The import's file dialog is open (the button is off from the tap on).
     bool importPicking() const;
     qint64 importRowsRead() const { return m_importRowsRead; }
     qint64 importPicturesRead() const { return m_importPicturesRead; }
     Q_INVOKABLE void importExcel();
+    // The workbook's name while the choice is asked, "" otherwise.
+    QString importChoiceFile() const;
+    // The answer: "追加到题库", "跳过已有的题目", "替换整个题库" (asked again first), or none
+    // (cancelled).
+    Q_INVOKABLE void chooseImport(int mode); // ImportMode as a number; -1 cancels
+    // Asks the choice for a picked workbook (the screenshot tool shows it this way).
+    void setImportChoice(const QString &path);
+    ~BankLogic() override;
     QCoro::Task<> importExcelTask();
     // Reads the running import's row count into importRowsRead (a timer does it).
     void pollImportProgress();
@@ -138,6 +149,7 @@ signals:
     void editorChanged();
     void exportingChanged();
     void importReportChanged();
+    void importChoiceChanged();
     void hardestFirstChanged();
 
 private:
@@ -155,7 +167,7 @@ private:
     QCoro::Task<> deleteOneTask(qint64 id);
     QCoro::Task<> editQuestionTask(qint64 id);
     QCoro::Task<> loadEditorPreview(QPointer<QuestionEditor> editor, QByteArray hash);
-    static QCoro::Task<> runImport(QString path, TabSeams seams);
+    static QCoro::Task<> runImport(QString path, ImportMode mode, TabSeams seams);
 
     TabSeams m_seams;
     BankSyncCard *m_sync = nullptr;
@@ -167,4 +179,5 @@ private:
     int m_pendingLoads = 0;
     bool m_exporting = false;
     QVariantMap m_importReport;
+    QString m_importChoice; // the workbook picked, while its mode is asked
 };

@@ -33,5 +33,6 @@ list(APPEND APP_QML_FILES
   console/bank/TypeSelector.qml
   # Following a published bank.
   console/bank/BankSyncDialog.qml
-  # The import report.
+  # The import's choice and report.
+  console/bank/ImportChoiceDialog.qml
   console/bank/ImportReportDialog.qml)

@@ -196,6 +196,16 @@ Item {
         }
     }
 
+    // What the import does with the bank, once the workbook is picked.
+    Loader {
+        active: page.logic !== null && page.logic.bank.importChoiceFile !== ""
+        sourceComponent: ImportChoiceDialog {
+            fileName: page.logic.bank.importChoiceFile
+            onChosen: mode => page.logic.bank.chooseImport(mode)
+            Component.onCompleted: open()
+        }
+    }
+
     // The import report after an import that skipped rows or stored some with warnings.
     Loader {
         active: page.logic !== null && Object.keys(page.logic.bank.importReport).length > 0

@@ -10,6 +10,7 @@
 #include "workbooks.h"
 #include "bank/bankpicture.h"
 #include "bank/questiondbservice.h"
+#include "bank/questionimport.h"
 #include "console/bank/questioneditor.h"
 #include "console/bank/questionlistmodel.h"
 #include "console/bank/banklogic.h"
@@ -70,6 +71,15 @@ private:
         const QString path = m_dir.filePath(name);
         Workbooks::write(path, {{QStringLiteral("题库"), rows}});
         return path;
+    }
+
+    // "Excel 导入": the workbook is picked, then the choice of what to do with the bank is
+    // answered.
+    static void importAs(BankLogic &tab, ImportMode mode = ImportMode::append)
+    {
+        tab.importExcel();
+        QTRY_VERIFY(!tab.importChoiceFile().isEmpty());
+        tab.chooseImport(int(mode));
     }
 
 private slots:
@@ -650,7 +660,7 @@ private slots:
         QVERIFY(f.waitLoaded());
         SnackSpy snacks;
         f.picker->answer = {path};
-        f.tab->importExcel();
+        importAs(*f.tab);
         QTRY_COMPARE(snacks.count(), 1);
         QCOMPARE(f.picker->requests.size(), 1);
         QCOMPARE(f.picker->requests.first().nameFilters, QStringList{QStringLiteral("Excel 工作簿 (*.xlsx)")});
@@ -666,6 +676,88 @@ private slots:
             QTRY_COMPARE(f.home.totals.last(), stored);
     }
 
+    // The three answers after the workbook is picked, and cancelling: the bank holds "1"
+    // (answered twice, once rightly) and "2"; the workbook "1" unchanged and a new "3".
+    void importChoices_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QStringList>("bank");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("append") << int(ImportMode::append) << QStringList{"1", "2", "1", "3"}
+                                << QStringLiteral("已成功导入 2 道题目");
+        QTest::newRow("skip existing") << int(ImportMode::skipExisting) << QStringList{"1", "2", "3"}
+                                       << QStringLiteral("已导入 1 道新题目，跳过题库中已有的 1 道");
+        QTest::newRow("replace") << int(ImportMode::replace) << QStringList{"1", "3"}
+                                 << QStringLiteral("题库已替换为工作簿中的 2 道题目，未改动的题目保留作答统计");
+        QTest::newRow("cancel") << -1 << QStringList{"1", "2"} << QString();
+    }
+    void importChoices()
+    {
+        QFETCH(int, mode);
+        QFETCH(QStringList, bank);
+        QFETCH(QString, message);
+        const QList<Question> before =
+            *awaitTask(QuestionDbService().saveQuestions({makeQuestion("1"), makeQuestion("2")})).value;
+        awaitTask(QuestionDbService().recordAnswers({{before[0].id, true}, {before[0].id, false}}));
+        auto row = [](const QString &tag) {
+            const Question q = makeQuestion(tag);
+            return QVariantList{q.seqNumber, q.type, q.content, q.optionA, q.optionB, *q.optionC, "", q.correctAnswer,
+                                *q.explanation};
+        };
+        const QString path = workbook(QStringLiteral("again.xlsx"), {{"h"}, row("1"), row("3")});
+
+        TabFixture<BankLogic> f;
+        QVERIFY(f.waitLoaded());
+        SnackSpy snacks;
+        ConfirmSpy confirms;
+        f.picker->answer = {path};
+        f.tab->importExcel();
+        QTRY_COMPARE(f.tab->importChoiceFile(), QStringLiteral("again.xlsx"));
+        QVERIFY(f.tab->importPicking()); // the button stays off while asked
+        f.tab->chooseImport(mode);
+        if (mode == int(ImportMode::replace)) {
+            QCOMPARE(confirms.count(), 1); // asked again
+            QCOMPARE(confirms.lastRequest().value("title").toString(), QStringLiteral("替换整个题库？"));
+            QVERIFY(!f.tab->importPicking());
+            Notices::instance()->answer(confirms.lastId(), true);
+        } else {
+            QCOMPARE(confirms.count(), 0);
+        }
+        if (message.isEmpty()) {
+            QTest::qWait(50);
+            QCOMPARE(snacks.count(), 0);
+        } else {
+            QTRY_COMPARE(snacks.count(), 1);
+            QCOMPARE(snacks.lastMessage(), message);
+        }
+        QVERIFY(f.tab->importChoiceFile().isEmpty());
+        QTRY_VERIFY(!f.tab->importPicking() && !f.tab->importing());
+        QStringList tags;
+        const QList<Question> after = storedBank();
+        for (const Question &q : after)
+            tags << q.seqNumber;
+        QCOMPARE(tags, bank);
+        // The unchanged question keeps its answer counts in every case.
+        const auto counts = *awaitTask(QuestionDbService().getAnswerCounts()).value;
+        QCOMPARE(counts.value(after[0].id), (AnswerCounts{2, 1}));
+    }
+
+    // Leaving the console while the choice is open imports nothing and frees the button.
+    void leavingWhileAskedImportsNothing()
+    {
+        awaitTask(QuestionDbService().saveQuestions({makeQuestion("1")}));
+        auto f = std::make_unique<TabFixture<BankLogic>>();
+        QVERIFY(f->waitLoaded());
+        f->picker->answer = {workbook(QStringLiteral("left.xlsx"), {{"h"}, {1, "单选题", "新", "甲", "乙", "", "", "A", ""}})};
+        f->tab->importExcel();
+        QTRY_VERIFY(!f->tab->importChoiceFile().isEmpty());
+        f.reset();
+        TabFixture<BankLogic> again;
+        QVERIFY(!again.tab->importPicking());
+        QTest::qWait(50);
+        QCOMPARE(storedBank().size(), 1);
+    }
+
     void importReportShowsCountsAndTheFirstRows()
     {
         const QVariantList header{"序号", "题型", "题目"};
@@ -677,7 +769,7 @@ private slots:
         QVERIFY(f.waitLoaded());
         SnackSpy snacks;
         f.picker->answer = {workbook(QStringLiteral("warnings.xlsx"), rows)};
-        f.tab->importExcel();
+        importAs(*f.tab);
         QTRY_COMPARE(snacks.count(), 1);
         QCOMPARE(snacks.lastTitle(), QStringLiteral("导入成功")); // the notice stays as it was
         QTRY_VERIFY(!f.tab->importReport().isEmpty());
@@ -698,7 +790,7 @@ private slots:
 
         // A clean import opens no report.
         f.picker->answer = {workbook(QStringLiteral("clean.xlsx"), {header, {1, "单选题", "新题", "甲", "乙", "", "", "B"}})};
-        f.tab->importExcel();
+        importAs(*f.tab);
         QTRY_COMPARE(snacks.count(), 2);
         QTest::qWait(20);
         QVERIFY(f.tab->importReport().isEmpty());
@@ -742,6 +834,10 @@ private slots:
         other.tab->importExcel();
         QVERIFY(other.picker->requests.isEmpty());
         f->picker->release();
+        // Still busy while the choice is asked.
+        QTRY_COMPARE(f->tab->importChoiceFile(), QStringLiteral("one.xlsx"));
+        QVERIFY(f->tab->importPicking());
+        f->tab->chooseImport(int(ImportMode::append));
         QTRY_VERIFY(!f->tab->importPicking());
         QTRY_VERIFY_WITH_TIMEOUT(!f->tab->importing(), 20000);
         QTRY_COMPARE(f->tab->questionTotal(), 1);
@@ -757,7 +853,7 @@ private slots:
         QVERIFY(f.waitLoaded());
         QSignalSpy importing(f.tab.get(), &BankLogic::importingChanged);
         f.picker->answer = {path};
-        f.tab->importExcel();
+        importAs(*f.tab);
         QVERIFY(f.tab->importing());
         f.tab->importExcel(); // the button is off meanwhile
         QCOMPARE(f.picker->requests.size(), 1);
@@ -871,7 +967,7 @@ private slots:
         auto f = std::make_unique<TabFixture<BankLogic>>(ConsoleFixture::registryHome);
         QVERIFY(f->waitLoaded());
         f->picker->answer = {path};
-        f->tab->importExcel();
+        importAs(*f->tab);
         QVERIFY(f->tab->importing());
         f->leave(); // "返回首页" while it runs
         f.reset();
@@ -883,7 +979,7 @@ private slots:
         // reloads when it ends.
         f = std::make_unique<TabFixture<BankLogic>>(ConsoleFixture::registryHome);
         f->picker->answer = {path};
-        f->tab->importExcel();
+        importAs(*f->tab);
         QVERIFY(f->tab->importing());
         f.reset();
         TabFixture<BankLogic> again(ConsoleFixture::registryHome);

@@ -12,6 +12,7 @@
 //   --state counts           answer counts for the sample bank (after bank[:N])
 //   --state hardest          the bank list ordered hardest first
 //   --state import-report[:N] the import report with N noted rows (60 unless given)
+//   --state import-choice     asking what an import does with the bank
 //   --state sync-dialog[:errors] the bank sync settings dialog (with every field refused)
 
 #include "../screenshotstate.h"
@@ -214,6 +215,12 @@ static const ScreenshotState hardest(QStringLiteral("hardest"), QStringLiteral("
 static const ScreenshotState importReport(QStringLiteral("import-report"),
                                           QStringLiteral("the import report (import-report:N rows)"), nullptr,
                                           showImportReport);
+static const ScreenshotState importChoice(QStringLiteral("import-choice"),
+                                          QStringLiteral("asking what an import does with the bank"), nullptr,
+                                          [](ScreenshotContext &) {
+                                              if (SettingLogic *logic = consoleLogic())
+                                                  logic->bank()->setImportChoice(QStringLiteral("/media/kiosk/U盘/题库2026.xlsx"));
+                                          });
 static const ScreenshotState drawer(QStringLiteral("drawer"), QStringLiteral("console with the navigation drawer open"),
                                     nullptr, openDrawer);
 static const ScreenshotState exitConfirm(QStringLiteral("exit-confirm"),

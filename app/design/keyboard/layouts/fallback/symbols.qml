@@ -1,0 +1,6 @@
+import QtQuick.VirtualKeyboard
+
+// Qt's own symbols layout, which Debian's package carries.
+KeyboardLayoutLoader {
+    source: "qrc:/qt-project.org/imports/QtQuick/VirtualKeyboard/Layouts/fallback/symbols.qml"
+}
