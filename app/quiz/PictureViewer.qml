@@ -20,7 +20,7 @@ Item {
     function report() {
         if (logic && width > 0 && height > 0)
             logic.setViewerBox(width - 2 * margin, height - 2 * margin - 40,
-                               Window.window ? Window.window.devicePixelRatio : 1)
+                               Screen.devicePixelRatio)
     }
     onWidthChanged: report()
     onHeightChanged: report()

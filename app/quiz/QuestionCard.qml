@@ -42,7 +42,7 @@ DsCard {
     function reportPictureBox() {
         if (logic && pictureInnerWidth > 0 && availableHeight > 0)
             logic.setPictureBox(pictureInnerWidth, Math.max(pictureMinHeight, availableHeight - restHeight),
-                                Window.window ? Window.window.devicePixelRatio : 1)
+                                Screen.devicePixelRatio)
     }
     onPictureInnerWidthChanged: reportPictureBox()
     onAvailableHeightChanged: reportPictureBox()

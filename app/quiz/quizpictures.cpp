@@ -19,6 +19,12 @@ QFuture<QImage> readAndDecode(QByteArray hash, QSize box)
     });
 }
 
+// A ratio the screen did not give (unset, zero or not a number) counts as 1.
+qreal sane(qreal dpr)
+{
+    return std::isfinite(dpr) && dpr > 0 ? dpr : 1;
+}
+
 QSize devicePixels(const QSizeF &box, qreal dpr)
 {
     return QSize(int(std::ceil(box.width() * dpr)), int(std::ceil(box.height() * dpr)));
@@ -58,6 +64,7 @@ void QuizPictures::decode(Entry &entry, const QSize &box, qreal dpr, bool large)
 
 void QuizPictures::setBox(const QSizeF &box, qreal devicePixelRatio)
 {
+    devicePixelRatio = sane(devicePixelRatio);
     const QSize pixels = devicePixels(box, devicePixelRatio);
     if (pixels.isEmpty() || (pixels == m_box && qFuzzyCompare(devicePixelRatio, m_dpr)))
         return;
@@ -93,6 +100,7 @@ QImage QuizPictures::image(const QByteArray &hash) const
 
 void QuizPictures::showLarge(const QByteArray &hash, const QSizeF &box, qreal devicePixelRatio)
 {
+    devicePixelRatio = sane(devicePixelRatio);
     const QSize pixels = devicePixels(box, devicePixelRatio);
     if (hash.isEmpty() || pixels.isEmpty())
         return;

@@ -321,7 +321,12 @@ private slots:
 
         tap(QStringLiteral("questionPictureTap"));
         QVERIFY(m_logic->pictureOpen());
-        QTRY_VERIFY(qobject_cast<FittedImage *>(item(QStringLiteral("viewerImage")))->hasImage());
+        // (Found once it fades in.)
+        const auto viewerShows = [&] {
+            const auto *viewer = qobject_cast<FittedImage *>(item(QStringLiteral("viewerImage")));
+            return viewer && viewer->hasImage();
+        };
+        QTRY_VERIFY(viewerShows());
         tap(QStringLiteral("viewerTap"));
         QVERIFY(!m_logic->pictureOpen());
 

@@ -398,20 +398,20 @@ void BankLogic::showQuestionDialog(std::optional<Question> question)
 
 QCoro::Task<> BankLogic::loadEditorPreview(QPointer<QuestionEditor> editor, QByteArray hash)
 {
-    editor->setPictureBusy(true);
+    editor->setReadingStored(true);
     auto decoding = QtConcurrent::run([hash] {
         return BankPictures::decode(QuestionDbService::readPictureNow(hash, false), previewBox);
     });
     const QImage preview = co_await decoding;
     if (!editor)
         co_return; // the dialog was closed meanwhile
-    editor->setPictureBusy(false);
+    editor->setReadingStored(false);
     editor->setStoredPreview(hash, preview);
 }
 
 void BankLogic::pickEditorPicture()
 {
-    if (!m_editor || m_editor->pictureBusy())
+    if (!m_editor || m_editor->picking())
         return;
     launchDetached(pickEditorPictureTask());
 }
@@ -423,19 +423,19 @@ QCoro::Task<> BankLogic::pickEditorPictureTask()
     if (!picker || !editor)
         co_return;
     const auto notify = m_seams.notify;
-    editor->setPictureBusy(true);
+    editor->setPicking(true);
     QStringList paths;
     try {
         auto picking = picker->pick({QStringLiteral("选择题目图片"), {pictureFilter}, false, QString(), false, QString()});
         paths = co_await picking;
     } catch (...) {
         if (editor)
-            editor->setPictureBusy(false);
+            editor->setPicking(false);
         throw;
     }
     if (paths.isEmpty() || !editor) {
         if (editor)
-            editor->setPictureBusy(false);
+            editor->setPicking(false);
         co_return;
     }
     // Read, checked, scaled and encoded afresh as the import does, on a pool thread.
@@ -449,7 +449,7 @@ QCoro::Task<> BankLogic::pickEditorPictureTask()
     auto [prepared, preview] = co_await preparing;
     if (!editor)
         co_return; // the dialog was closed meanwhile
-    editor->setPictureBusy(false);
+    editor->setPicking(false);
     if (!prepared.picture) {
         notify(QStringLiteral("无法使用该图片"), prepared.problem, NoticeTone::danger);
         co_return;
@@ -477,7 +477,7 @@ QCoro::Task<> BankLogic::saveQuestionTask()
     QPointer<QuestionEditor> editor = m_editor.data();
     // A second tap while the first save is being written does nothing, nor one while a
     // picked picture is still being prepared.
-    if (!editor || editor->saving() || editor->pictureBusy() || !m_sync->allowEdit())
+    if (!editor || editor->saving() || editor->picking() || !m_sync->allowEdit())
         co_return;
     const QuestionEditor::Check check = editor->check();
     if (!check.question) {

@@ -82,12 +82,20 @@ void QuestionEditor::setSaving(bool saving)
     emit savingChanged();
 }
 
-void QuestionEditor::setPictureBusy(bool busy)
+void QuestionEditor::setPicking(bool picking)
 {
-    if (m_pictureBusy == busy)
-        return;
-    m_pictureBusy = busy;
-    emit pictureBusyChanged();
+    const bool busy = pictureBusy();
+    m_picking = picking;
+    if (pictureBusy() != busy)
+        emit pictureBusyChanged();
+}
+
+void QuestionEditor::setReadingStored(bool reading)
+{
+    const bool busy = pictureBusy();
+    m_readingStored = reading;
+    if (pictureBusy() != busy)
+        emit pictureBusyChanged();
 }
 
 void QuestionEditor::setStoredPreview(const QByteArray &hash, const QImage &preview)

@@ -76,8 +76,12 @@ public:
     bool hasPicture() const { return !m_picture.isEmpty(); }
     const QByteArray &pictureHash() const { return m_picture; }
     QImage picturePreview() const { return m_preview; }
-    bool pictureBusy() const { return m_pictureBusy; }
-    void setPictureBusy(bool busy);
+    bool pictureBusy() const { return m_picking || m_readingStored; }
+    // A picked file is being read and prepared: the question waits for it to be saved.
+    bool picking() const { return m_picking; }
+    void setPicking(bool picking);
+    // The stored picture's preview is being read: saving does not wait for it.
+    void setReadingStored(bool reading);
     // The stored picture's preview, once read.
     void setStoredPreview(const QByteArray &hash, const QImage &preview);
     // A picked picture, prepared: it replaces the one shown.
@@ -115,5 +119,6 @@ private:
     QByteArray m_picture; // the hash of the picture it shows; empty: none
     std::optional<BankPicture> m_newPicture;
     QImage m_preview;
-    bool m_pictureBusy = false;
+    bool m_picking = false;
+    bool m_readingStored = false;
 };
