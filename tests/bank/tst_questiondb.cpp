@@ -1,7 +1,9 @@
 #include "bank/bankpicture.h"
+#include "bank/dbworker.h"
 #include "banktesting.h"
 #include "testhome.h"
 
+#include <QSemaphore>
 #include <QSet>
 #include <QStandardPaths>
 #include <QtTest>
@@ -320,6 +322,35 @@ private slots:
         Question plain = replaced[0];
         plain.picture.clear();
         QVERIFY(identityHash(plain) != identityHash(replaced[0]));
+    }
+
+    // A job runs on the database thread however it is waited for: a thread that blocks on
+    // its future (as the picture readers do) while the database thread is busy with
+    // another job waits, and never runs the job itself beside it on the one connection.
+    void jobsRunOnTheDatabaseThreadOnly()
+    {
+        QSemaphore gate;
+        std::atomic<QThread *> busyOn{nullptr};
+        auto busy = DbWorker::run([&](DbWorker::Slot &) {
+            busyOn = QThread::currentThread();
+            gate.acquire();
+        });
+        QTRY_VERIFY(busyOn.load());
+        std::atomic<QThread *> ranOn{nullptr};
+        auto waited = DbWorker::run([&](DbWorker::Slot &) { ranOn = QThread::currentThread(); });
+        std::atomic<bool> waiting{false};
+        std::atomic<QThread *> waiterThread{nullptr};
+        std::thread waiter([&] {
+            waiterThread = QThread::currentThread();
+            waiting = true;
+            waited.waitForFinished();
+        });
+        QTRY_VERIFY(waiting.load());
+        gate.release();
+        waiter.join();
+        busy.waitForFinished();
+        QCOMPARE(ranOn.load(), busyOn.load());
+        QVERIFY(ranOn.load() != waiterThread.load());
     }
 
     void deletes()
