@@ -91,7 +91,7 @@ QCoro::Task<> QuizLogic::startQuiz()
             auto reading = db.pictureSizes(hashes);
             sizes = co_await reading;
         } catch (const DbError &) {
-            // Shown without their pictures' sizes: the screen gives them a square.
+            sizes.clear(); // shown without their sizes: the screen gives each a square
         }
         if (!self)
             co_return;
