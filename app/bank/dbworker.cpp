@@ -36,6 +36,11 @@ QThreadPool *DbWorker::pool()
     return g_pool;
 }
 
+void DbWorker::start(std::function<void()> task)
+{
+    pool()->start(std::move(task));
+}
+
 DbWorker::Slot &DbWorker::slot()
 {
     return g_slot;
@@ -51,9 +56,8 @@ void DbWorker::shutdown()
     }
     if (!pool)
         return;
-    // Runs after every job already started, on the connection's own thread. Not through a
-    // future: waiting for one that has not started runs its job on the waiting thread, at
-    // the same time as the job the database thread is still busy with.
+    // Runs after every job already started, on the connection's own thread (the pool runs
+    // them in order; waiting for the pool, unlike for a task's future, runs nothing here).
     pool->start([] { g_slot.db.reset(); });
     pool->waitForDone();
     delete pool;

@@ -370,7 +370,7 @@ void UsageExport::writeWorkbook(const QString &path, const UsageHistory &history
             perHour(book, formats, history, from, to);
             perBand(book, formats, history, from, to);
         },
-        false);
+        WorkbookWriter::Rows::inMemory);
 }
 
 QCoro::Task<UsageExport::Outcome> UsageExport::exportRange(QString path, QDate first, QDate last)

@@ -126,6 +126,7 @@ QM_STRING_PAIR(getBankSyncPublicKey, saveBankSyncPublicKey, Settings::bankSyncPu
 QM_STRING_PAIR(getBankSyncName, saveBankSyncName, Settings::bankSyncName)
 QM_STRING_PAIR(getBankSyncStationName, saveBankSyncStationName, Settings::bankSyncStationName)
 QM_INT_PAIR(getBankSyncInterval, saveBankSyncInterval, Settings::bankSyncInterval)
+QM_INT_PAIR(getBankSyncMaxSize, saveBankSyncMaxSize, Settings::bankSyncMaxSize)
 QM_STRING_PAIR(getBankSyncReportUrl, saveBankSyncReportUrl, Settings::bankSyncReportUrl)
 QM_STRING_PAIR(getBankSyncExtraCa, saveBankSyncExtraCa, Settings::bankSyncExtraCa)
 QM_STRING_PAIR(getBankSyncState, saveBankSyncState, Settings::bankSyncState)

@@ -47,6 +47,7 @@ QHash<int, QByteArray> QuestionListModel::roleNames() const
         {HasCountsRole, "hasCounts"},
         {CountsTextRole, "countsText"},
         {CountsToneRole, "countsTone"},
+        {PictureRole, "picture"},
     };
 }
 
@@ -115,6 +116,8 @@ QVariant QuestionListModel::data(const QModelIndex &index, int role) const
         return answerText(q.correctAnswer, q.type);
     case HasExplanationRole:
         return q.explanation.has_value() && !q.explanation->isEmpty();
+    case PictureRole:
+        return QString::fromLatin1(q.picture.toHex());
     default:
         return {};
     }
