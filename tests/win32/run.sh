@@ -11,9 +11,8 @@ WIN_BUILD_DIR="${WIN_BUILD_DIR:-build-win}"
 export WINEPREFIX="$PWD/$WIN_BUILD_DIR/wineprefix"
 export WINEDEBUG=-all
 export WINEARCH=win64
-# No Mono or Gecko installer prompts while the prefix is created, and no menu entries or
-# file associations written into the home.
-export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
+# No Mono or Gecko installer prompts while the prefix is created.
+export WINEDLLOVERRIDES="mscoree=;mshtml="
 # Wine links the prefix's Documents and Desktop to the home's: the home is a folder of its
 # own beside the prefix, so nothing run under Wine reaches a person's files.
 wine_home="$PWD/$WIN_BUILD_DIR/winehome"
