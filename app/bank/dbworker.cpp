@@ -36,6 +36,11 @@ QThreadPool *DbWorker::pool()
     return g_pool;
 }
 
+void DbWorker::start(std::function<void()> task)
+{
+    pool()->start(std::move(task));
+}
+
 DbWorker::Slot &DbWorker::slot()
 {
     return g_slot;
@@ -51,9 +56,10 @@ void DbWorker::shutdown()
     }
     if (!pool)
         return;
-    // Runs after every job already started, on the connection's own thread.
-    QFuture<void> closed = QtConcurrent::run(pool, [] { g_slot.db.reset(); });
-    closed.waitForFinished();
+    // Runs after every job already started, on the connection's own thread (the pool runs
+    // them in order; waiting for the pool, unlike for a task's future, runs nothing here).
+    pool->start([] { g_slot.db.reset(); });
+    pool->waitForDone();
     delete pool;
     if (QCoreApplication::instance())
         qRemovePostRoutine(closeAtExit);

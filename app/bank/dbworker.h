@@ -5,8 +5,10 @@
 
 #include <QCoro/QCoroFuture>
 #include <QFuture>
+#include <QPromise>
 #include <QtConcurrent/QtConcurrentRun>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -43,28 +45,40 @@ public:
         QuestionDb &require();
     };
 
+    // The future is a promise's rather than the pool task's: Qt runs a pool task that has
+    // not started on the thread that waits for it (waitForFinished(), result()), and the
+    // connection must never be used from two threads at once.
     template<typename Job> static auto run(Job job)
     {
         using Raw = std::invoke_result_t<Job &, Slot &>;
         using Value = std::conditional_t<std::is_void_v<Raw>, std::monostate, Raw>;
-        return QtConcurrent::run(pool(), [job = std::move(job)]() mutable -> DbOutcome<Value> {
+        auto promise = std::make_shared<QPromise<DbOutcome<Value>>>();
+        QFuture<DbOutcome<Value>> future = promise->future();
+        promise->start();
+        auto task = std::make_shared<Job>(std::move(job));
+        start([promise, task] {
+            DbOutcome<Value> outcome;
             try {
                 if constexpr (std::is_void_v<Raw>) {
-                    job(slot());
-                    return {std::monostate{}, {}};
+                    (*task)(slot());
+                    outcome.value.emplace();
                 } else {
-                    return {job(slot()), {}};
+                    outcome.value.emplace((*task)(slot()));
                 }
             } catch (const std::exception &e) {
-                return {std::nullopt, QString::fromUtf8(e.what())};
+                outcome.error = QString::fromUtf8(e.what());
             }
+            promise->addResult(std::move(outcome));
+            promise->finish();
         });
+        return future;
     }
 
     // Finishes the started jobs and closes the connection (process end and tests).
     static void shutdown();
 
 private:
+    static void start(std::function<void()> task);
     static QThreadPool *pool();
     static Slot &slot();
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHashFunctions>
 #include <QString>
 #include <QStringView>
@@ -23,6 +24,9 @@ struct Question
     std::optional<QString> optionD;
     QString correctAnswer;
     std::optional<QString> explanation;
+    // The picture shown with it: the hash that names it among the bank's pictures
+    // (BankPicture::hash, 32 bytes); empty when it has none.
+    QByteArray picture;
 
     bool operator==(const Question &) const = default;
 };
@@ -73,8 +77,9 @@ inline quint64 fold(quint64 hash, QStringView text)
 
 } // namespace QuestionIdentity
 
-// A hash of what makes two questions the same to a visitor: type, content and the four
-// options (none and empty alike).
+// A hash of what makes two questions the same to a visitor: type, content, the four
+// options (none and empty alike) and the picture (a question without one hashes as it
+// always did).
 inline size_t identityHash(const Question &q)
 {
     const auto view = [](const std::optional<QString> &text) { return text ? QStringView(*text) : QStringView(); };
@@ -82,6 +87,9 @@ inline size_t identityHash(const Question &q)
     for (const QStringView text : {QStringView(q.type), QStringView(q.content), QStringView(q.optionA),
                                    QStringView(q.optionB), view(q.optionC), view(q.optionD)})
         hash = QuestionIdentity::fold(hash, text);
+    if (!q.picture.isEmpty()) // its bytes, folded as a text of half as many units
+        hash = QuestionIdentity::fold(
+            hash, QStringView(reinterpret_cast<const char16_t *>(q.picture.constData()), q.picture.size() / 2));
     // The final mix of MurmurHash3: every bit of the hash depends on every bit folded in.
     hash ^= hash >> 33;
     hash *= 0xff51afd7ed558ccdULL;

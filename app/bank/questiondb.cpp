@@ -5,6 +5,7 @@
 #include "sqlitetransaction.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cstring>
@@ -13,7 +14,7 @@
 
 namespace {
 
-#define QUESTION_COLUMNS "content, correctAnswer, explanation, optionA, optionB, optionC, optionD, seqNumber, type"
+#define QUESTION_COLUMNS "content, correctAnswer, explanation, optionA, optionB, optionC, optionD, seqNumber, type, picture"
 
 enum StatementId {
     InsertNew,
@@ -37,17 +38,25 @@ enum StatementId {
     SelectRelease,
     DeleteRelease,
     WriteRelease,
+    InsertPicture,
+    PictureExists,
+    SelectPicture,
+    SelectThumb,
+    SelectPictureOf,
+    DeleteUnusedPicture,
+    SelectPictureHashes,
+    SelectPictureSize,
     StatementCount
 };
 
 // New questions go in this many to an INSERT: a statement per row costs more than the
 // row itself.
 constexpr int rowsPerInsert = 32;
-constexpr int columnsPerRow = 10;
+constexpr int columnsPerRow = 11;
 
 constexpr const char *statementSql[StatementCount] = {
-    "INSERT INTO Question (" QUESTION_COLUMNS ", id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
-    "INSERT OR REPLACE INTO Question (" QUESTION_COLUMNS ", id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
+    "INSERT INTO Question (" QUESTION_COLUMNS ", id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)",
+    "INSERT OR REPLACE INTO Question (" QUESTION_COLUMNS ", id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)",
     "SELECT id, " QUESTION_COLUMNS " FROM Question ORDER BY id",
     "SELECT id, " QUESTION_COLUMNS " FROM Question WHERE id = ?1",
     "SELECT id FROM Question ORDER BY id",
@@ -57,19 +66,28 @@ constexpr const char *statementSql[StatementCount] = {
     "DELETE FROM Question WHERE id = ?1",
     "SELECT id, type FROM Question ORDER BY id",
     "PRAGMA data_version",
-    "SELECT type, content, optionA, optionB, optionC, optionD FROM Question",
+    "SELECT type, content, optionA, optionB, optionC, optionD, picture FROM Question",
     "SELECT questionId, shown, correct FROM QuestionStats",
     "INSERT INTO QuestionStats (questionId, shown, correct) SELECT ?1, 1, ?2"
     " WHERE EXISTS (SELECT 1 FROM Question WHERE id = ?1)"
     " ON CONFLICT (questionId) DO UPDATE SET shown = shown + 1, correct = correct + excluded.correct",
     "DELETE FROM QuestionStats WHERE questionId = ?1",
     nullptr, // InsertNewRows: made by insertRowsSql()
-    "SELECT q.type, q.content, q.optionA, q.optionB, q.optionC, q.optionD, s.shown, s.correct"
+    "SELECT q.type, q.content, q.optionA, q.optionB, q.optionC, q.optionD, q.picture, s.shown, s.correct"
     " FROM QuestionStats s JOIN Question q ON q.id = s.questionId WHERE s.shown > 0",
     "INSERT INTO QuestionStats (questionId, shown, correct) VALUES (?1, ?2, ?3)",
     "SELECT statement FROM BankRelease WHERE id = 1",
     "DELETE FROM BankRelease",
     "INSERT OR REPLACE INTO BankRelease (id, statement) VALUES (1, ?1)",
+    "INSERT OR IGNORE INTO Picture (hash, data, thumb, width, height) VALUES (?1, ?2, ?3, ?4, ?5)",
+    "SELECT 1 FROM Picture WHERE hash = ?1",
+    "SELECT data FROM Picture WHERE hash = ?1",
+    "SELECT thumb FROM Picture WHERE hash = ?1",
+    "SELECT picture FROM Question WHERE id = ?1",
+    // A picture no question shows any more goes with the last one that did.
+    "DELETE FROM Picture WHERE hash = ?1 AND NOT EXISTS (SELECT 1 FROM Question WHERE picture = ?1)",
+    "SELECT hash FROM Picture",
+    "SELECT width, height FROM Picture WHERE hash = ?1",
 };
 
 // InsertNew with rowsPerInsert rows of parameters. "OR FAIL": a failing row ends the
@@ -130,6 +148,15 @@ std::optional<QString> optionalText(sqlite3_stmt *stmt, int column, bool utf16)
     return text(stmt, column, type, utf16);
 }
 
+// A blob column; NULL reads as empty.
+QByteArray blob(sqlite3_stmt *stmt, int column)
+{
+    if (sqlite3_column_type(stmt, column) == SQLITE_NULL)
+        return QByteArray();
+    const auto *bytes = static_cast<const char *>(sqlite3_column_blob(stmt, column));
+    return bytes ? QByteArray(bytes, sqlite3_column_bytes(stmt, column)) : QByteArray();
+}
+
 Question readQuestion(sqlite3_stmt *stmt, bool utf16)
 {
     Question q;
@@ -143,11 +170,12 @@ Question readQuestion(sqlite3_stmt *stmt, bool utf16)
     q.optionD = optionalText(stmt, 7, utf16);
     q.seqNumber = requiredText(stmt, 8, utf16);
     q.type = requiredText(stmt, 9, utf16);
+    q.picture = blob(stmt, 10);
     return q;
 }
 
-// identityHash() of the question whose type, content and options A to D are the row's
-// first six columns; `scratch` holds the texts (reused from row to row).
+// identityHash() of the question whose type, content, options A to D and picture are the
+// row's first seven columns; `scratch` holds them (reused from row to row).
 size_t identityAt(sqlite3_stmt *stmt, bool utf16, Question &scratch)
 {
     scratch.type = requiredText(stmt, 0, utf16);
@@ -156,6 +184,7 @@ size_t identityAt(sqlite3_stmt *stmt, bool utf16, Question &scratch)
     scratch.optionB = requiredText(stmt, 3, utf16);
     scratch.optionC = requiredText(stmt, 4, utf16);
     scratch.optionD = requiredText(stmt, 5, utf16);
+    scratch.picture = blob(stmt, 6);
     return identityHash(scratch);
 }
 
@@ -344,10 +373,10 @@ void QuestionDb::noteIdTaken(qint64 id)
 
 namespace {
 
-// Binds a question's texts and `id` to the ten parameters after `first`, in the column
-// order of the statements: content, correctAnswer, explanation, optionA, optionB,
-// optionC, optionD, seqNumber, type, id. The six required texts are always written as
-// text; an absent explanation or option C/D as NULL.
+// Binds a question's texts, picture and `id` to the eleven parameters after `first`, in
+// the column order of the statements: content, correctAnswer, explanation, optionA,
+// optionB, optionC, optionD, seqNumber, type, picture, id. The six required texts are
+// always written as text; an absent explanation, option C/D or picture as NULL.
 void bindQuestion(sqlite3_stmt *stmt, int first, const Question &q, qint64 id)
 {
     const std::optional<QString> *optional[9] = {nullptr,    nullptr,    &q.explanation, nullptr, nullptr,
@@ -364,7 +393,11 @@ void bindQuestion(sqlite3_stmt *stmt, int first, const Question &q, qint64 id)
         // utf16(), which copies a text that borrows its memory, to end it with a null.)
         sqlite3_bind_text16(stmt, first + i + 1, text->constData(), int(text->size() * 2), SQLITE_STATIC);
     }
-    sqlite3_bind_int64(stmt, first + 10, id);
+    if (q.picture.isEmpty())
+        sqlite3_bind_null(stmt, first + 10);
+    else
+        sqlite3_bind_blob(stmt, first + 10, q.picture.constData(), int(q.picture.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(stmt, first + 11, id);
 }
 
 } // namespace
@@ -411,15 +444,135 @@ void QuestionDb::storeAll(QList<Question> &questions)
     }
 }
 
-QList<Question> QuestionDb::save(QList<Question> questions)
+QList<Question> QuestionDb::save(QList<Question> questions, const QList<BankPicture> &pictures)
 {
     SqliteTransaction tx(m_db, "BEGIN IMMEDIATE", [this](const QString &what) { fail(what); });
     m_nextId.reset(); // learnt afresh in each transaction: another process may write between
+    // The pictures the edited questions showed until now: gone with them when no other
+    // question shows them.
+    QList<QByteArray> replaced;
+    for (const Question &q : std::as_const(questions)) {
+        if (q.id == Question::autoIncrement)
+            continue;
+        QByteArray before = pictureOf(q.id);
+        if (!before.isEmpty() && before != q.picture)
+            replaced.append(std::move(before));
+    }
+    storePictures(pictures, questions);
     storeAll(questions);
+    requirePictures(questions, pictures);
+    for (const QByteArray &hash : std::as_const(replaced))
+        dropIfUnused(hash);
     dropRelease();
     tx.commit();
     noteSaved(questions);
     return questions;
+}
+
+void QuestionDb::storePictures(const QList<BankPicture> &pictures, const QList<Question> &questions)
+{
+    if (pictures.isEmpty())
+        return;
+    QSet<QByteArray> shown;
+    for (const Question &q : questions) {
+        if (!q.picture.isEmpty())
+            shown.insert(q.picture);
+    }
+    sqlite3_stmt *stmt = statement(InsertPicture).get();
+    for (const BankPicture &picture : pictures) {
+        if (!shown.contains(picture.hash))
+            continue; // brought along but shown by none of them
+        ResetOnExit reset{stmt};
+        sqlite3_bind_blob(stmt, 1, picture.hash.constData(), int(picture.hash.size()), SQLITE_STATIC);
+        sqlite3_bind_blob(stmt, 2, picture.data.constData(), int(picture.data.size()), SQLITE_STATIC);
+        sqlite3_bind_blob(stmt, 3, picture.thumb.constData(), int(picture.thumb.size()), SQLITE_STATIC);
+        sqlite3_bind_int(stmt, 4, picture.size.width());
+        sqlite3_bind_int(stmt, 5, picture.size.height());
+        if (sqlite3_step(stmt) != SQLITE_DONE)
+            fail(QStringLiteral("无法保存图片"));
+    }
+}
+
+void QuestionDb::requirePictures(const QList<Question> &questions, const QList<BankPicture> &given)
+{
+    QSet<QByteArray> stored;
+    for (const BankPicture &picture : given)
+        stored.insert(picture.hash);
+    sqlite3_stmt *stmt = statement(PictureExists).get();
+    for (const Question &q : questions) {
+        if (q.picture.isEmpty() || stored.contains(q.picture))
+            continue;
+        ResetOnExit reset{stmt};
+        sqlite3_bind_blob(stmt, 1, q.picture.constData(), int(q.picture.size()), SQLITE_STATIC);
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_DONE)
+            throw DbError("无法保存题目: 题目的图片不在题库中");
+        if (rc != SQLITE_ROW)
+            fail(QStringLiteral("无法读取图片"));
+        stored.insert(q.picture);
+    }
+}
+
+QByteArray QuestionDb::pictureOf(qint64 id)
+{
+    sqlite3_stmt *stmt = statement(SelectPictureOf).get();
+    ResetOnExit reset{stmt};
+    sqlite3_bind_int64(stmt, 1, id);
+    const int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        fail(QStringLiteral("无法读取题目"));
+    return rc == SQLITE_ROW ? blob(stmt, 0) : QByteArray();
+}
+
+void QuestionDb::dropIfUnused(const QByteArray &hash)
+{
+    sqlite3_stmt *stmt = statement(DeleteUnusedPicture).get();
+    ResetOnExit reset{stmt};
+    sqlite3_bind_blob(stmt, 1, hash.constData(), int(hash.size()), SQLITE_STATIC);
+    if (sqlite3_step(stmt) != SQLITE_DONE)
+        fail(QStringLiteral("无法删除图片"));
+}
+
+QByteArray QuestionDb::readPicture(const QByteArray &hash, bool thumb)
+{
+    sqlite3_stmt *stmt = statement(thumb ? SelectThumb : SelectPicture).get();
+    ResetOnExit reset{stmt};
+    sqlite3_bind_blob(stmt, 1, hash.constData(), int(hash.size()), SQLITE_STATIC);
+    const int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        fail(QStringLiteral("无法读取图片"));
+    return rc == SQLITE_ROW ? blob(stmt, 0) : QByteArray();
+}
+
+QHash<QByteArray, QSize> QuestionDb::pictureSizes(const QList<QByteArray> &hashes)
+{
+    sqlite3_stmt *stmt = statement(SelectPictureSize).get();
+    QHash<QByteArray, QSize> sizes;
+    for (const QByteArray &hash : hashes) {
+        if (hash.isEmpty() || sizes.contains(hash))
+            continue;
+        ResetOnExit reset{stmt};
+        sqlite3_bind_blob(stmt, 1, hash.constData(), int(hash.size()), SQLITE_STATIC);
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW)
+            sizes.insert(hash, QSize(sqlite3_column_int(stmt, 0), sqlite3_column_int(stmt, 1)));
+        else if (rc != SQLITE_DONE)
+            fail(QStringLiteral("无法读取图片"));
+    }
+    return sizes;
+}
+
+QSet<QByteArray> QuestionDb::pictureHashes()
+{
+    sqlite3_stmt *stmt = statement(SelectPictureHashes).get();
+    ResetOnExit reset{stmt};
+    QSet<QByteArray> hashes;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        hashes.insert(blob(stmt, 0));
+    if (rc != SQLITE_DONE)
+        fail(QStringLiteral("无法读取图片"));
+    return hashes;
 }
 
 qsizetype QuestionDb::save(QuestionQueue &queue)
@@ -428,14 +581,17 @@ qsizetype QuestionDb::save(QuestionQueue &queue)
     std::optional<SqliteTransaction> tx; // begun with the first batch: a producer with none writes nothing
     std::optional<EarlyWriteBack> writeBack;
     qsizetype stored = 0;
-    for (QList<Question> batch = queue.next(); !batch.isEmpty(); batch = queue.next()) {
+    QList<BankPicture> pictures;
+    for (QList<Question> batch = queue.next(&pictures); !batch.isEmpty(); batch = queue.next(&pictures)) {
         if (!tx) {
             tx.emplace(m_db, "BEGIN IMMEDIATE", [this](const QString &what) { fail(what); });
             m_nextId.reset();
             writeBack.emplace(m_db);
             dropRelease();
         }
+        storePictures(pictures, batch);
         storeAll(batch);
+        requirePictures(batch, pictures);
         stored += batch.size();
         writeBack->startLog();
     }
@@ -454,7 +610,8 @@ qsizetype QuestionDb::replaceAll(QuestionQueue &queue, const QByteArray &release
     std::optional<SqliteTransaction> tx; // begun with the first batch: a producer with none changes nothing
     QHash<size_t, AnswerCounts> kept;    // the old bank's counts by identity
     qsizetype stored = 0;
-    for (QList<Question> batch = queue.next(); !batch.isEmpty(); batch = queue.next()) {
+    QList<BankPicture> pictures;
+    for (QList<Question> batch = queue.next(&pictures); !batch.isEmpty(); batch = queue.next(&pictures)) {
         if (!tx) {
             tx.emplace(m_db, "BEGIN IMMEDIATE", [this](const QString &what) { fail(what); });
             kept = readCountsByIdentity();
@@ -464,9 +621,12 @@ qsizetype QuestionDb::replaceAll(QuestionQueue &queue, const QByteArray &release
             exec("DELETE FROM Question");
             exec("DELETE FROM QuestionStats");
             dropRelease();
+            // The old bank's pictures stay until the end: the new one may show them again.
         }
         checkCancelled();
+        storePictures(pictures, batch);
         storeAll(batch);
+        requirePictures(batch, pictures);
         stored += batch.size();
         if (kept.isEmpty())
             continue;
@@ -486,6 +646,7 @@ qsizetype QuestionDb::replaceAll(QuestionQueue &queue, const QByteArray &release
     }
     if (!tx)
         return stored;
+    exec("DELETE FROM Picture WHERE hash NOT IN (SELECT picture FROM Question WHERE picture IS NOT NULL)");
     if (!release.isEmpty()) {
         sqlite3_stmt *stmt = statement(WriteRelease).get();
         ResetOnExit reset{stmt};
@@ -542,8 +703,8 @@ QHash<size_t, AnswerCounts> QuestionDb::readCountsByIdentity()
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         AnswerCounts &c = counts[identityAt(stmt, m_utf16, q)]; // copies of one question: their counts together
-        c.shown += sqlite3_column_int64(stmt, 6);
-        c.correct += sqlite3_column_int64(stmt, 7);
+        c.shown += sqlite3_column_int64(stmt, 7);
+        c.correct += sqlite3_column_int64(stmt, 8);
     }
     if (rc != SQLITE_DONE)
         fail(QStringLiteral("无法读取作答统计"));
@@ -554,6 +715,7 @@ void QuestionDb::remove(qint64 id)
 {
     SqliteTransaction tx(m_db, "BEGIN IMMEDIATE", [this](const QString &what) { fail(what); });
     dropRelease();
+    const QByteArray picture = pictureOf(id);
     for (const int which : {int(DeleteOne), int(DeleteCounts)}) {
         sqlite3_stmt *stmt = statement(which).get();
         ResetOnExit reset{stmt};
@@ -561,6 +723,8 @@ void QuestionDb::remove(qint64 id)
         if (sqlite3_step(stmt) != SQLITE_DONE)
             fail(QStringLiteral("无法删除题目"));
     }
+    if (!picture.isEmpty())
+        dropIfUnused(picture);
     tx.commit();
     const auto it = std::lower_bound(m_index.ids.begin(), m_index.ids.end(), id);
     if (m_index.valid && it != m_index.ids.end() && *it == id) {
@@ -574,6 +738,7 @@ void QuestionDb::removeAll()
     SqliteTransaction tx(m_db, "BEGIN IMMEDIATE", [this](const QString &what) { fail(what); });
     exec("DELETE FROM Question");
     exec("DELETE FROM QuestionStats");
+    exec("DELETE FROM Picture");
     dropRelease();
     tx.commit();
     if (m_index.valid) {

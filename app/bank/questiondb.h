@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bankpicture.h"
 #include "question.h"
 #include "questionqueue.h"
 
@@ -7,6 +8,7 @@
 #include <QHash>
 #include <QList>
 #include <QSet>
+#include <QSize>
 #include <QString>
 #include <atomic>
 #include <functional>
@@ -44,8 +46,11 @@ public:
     // the bank held (see readRelease), in the same transaction: the bank no longer is
     // that version. Only a replacement that names its statement keeps one.
 
-    // One transaction: all questions or none. Returns the list with every id set.
-    QList<Question> save(QList<Question> questions);
+    // One transaction: all questions or none, with the pictures they bring (each stored
+    // once; a question may also show a picture the bank holds already, and one that it
+    // does not hold fails the whole save). A picture an edited question no longer shows
+    // goes when no other question shows it. Returns the list with every id set.
+    QList<Question> save(QList<Question> questions, const QList<BankPicture> &pictures = {});
     // One transaction over the batches of `queue`, stored as they come: all or none
     // (a failed producer rolls it back). Returns how many were stored.
     qsizetype save(QuestionQueue &queue);
@@ -53,10 +58,11 @@ public:
     // changes (a producer that fails or hands over nothing leaves the bank as it was). A
     // question whose type, content and options (identityHash) were in the bank keeps the
     // answer counts it had there; of several such copies, the first. New ids follow the
-    // largest old one: an id never names another question than it did. Returns how many
-    // were stored. `release`: the statement of the published version the new bank is,
-    // stored with it (none: a local replacement). `cancelled`, when set before the
-    // commit, rolls everything back (DbError).
+    // largest old one: an id never names another question than it did. Pictures of the
+    // old bank that the new one shows are kept, the others go. Returns how many were
+    // stored. `release`: the statement of the published version the new bank is, stored
+    // with it (none: a local replacement). `cancelled`, when set before the commit, rolls
+    // everything back (DbError).
     qsizetype replaceAll(QuestionQueue &queue, const QByteArray &release = {},
                          const std::atomic<bool> *cancelled = nullptr);
     void remove(qint64 id);
@@ -79,6 +85,12 @@ public:
 
     // identityHash() of every question, read without building whole records.
     QSet<size_t> identityHashes();
+    // A stored picture (or its thumbnail) by its hash; empty when the bank has none such.
+    QByteArray readPicture(const QByteArray &hash, bool thumb);
+    // The hashes of every stored picture.
+    QSet<QByteArray> pictureHashes();
+    // The sizes in pixels of the stored pictures among `hashes`.
+    QHash<QByteArray, QSize> pictureSizes(const QList<QByteArray> &hashes);
     QList<Question> select(qint64 limit, bool random);
 
     // The application id stamped into every bank file this program creates.
@@ -97,6 +109,13 @@ private:
     // All of them, inside a transaction: runs of new questions several to a statement.
     void storeAll(QList<Question> &questions);
     qint64 takeNewId();
+    // Inside a transaction: the pictures that `questions` show, stored once each; then
+    // every picture they show must be there (DbError otherwise).
+    void storePictures(const QList<BankPicture> &pictures, const QList<Question> &questions);
+    void requirePictures(const QList<Question> &questions, const QList<BankPicture> &given);
+    QByteArray pictureOf(qint64 id);
+    // Deletes the picture when no question shows it.
+    void dropIfUnused(const QByteArray &hash);
     QHash<size_t, AnswerCounts> readCountsByIdentity();
     void noteIdTaken(qint64 id);
     void dropRelease(); // inside a write transaction
@@ -124,5 +143,5 @@ private:
     // The next new id in the current write transaction, once looked up.
     std::optional<qint64> m_nextId;
     bool m_idsExhausted = false;
-    std::unique_ptr<Statement> m_statements[21]; // one per statement of the .cpp
+    std::unique_ptr<Statement> m_statements[30]; // one per statement of the .cpp
 };

@@ -20,7 +20,7 @@ constexpr const char *createTableSql = "CREATE TABLE IF NOT EXISTS Question ("
                                        " id INTEGER PRIMARY KEY,"
                                        " content TEXT, correctAnswer TEXT, explanation TEXT,"
                                        " optionA TEXT, optionB TEXT, optionC TEXT, optionD TEXT,"
-                                       " seqNumber TEXT, type TEXT)";
+                                       " seqNumber TEXT, type TEXT, picture BLOB)";
 
 // The answer counts, one row per question that visitors have answered: a table of its
 // own, added to a bank file that lacks it, so that banks written before it open as they
@@ -30,6 +30,17 @@ constexpr const char *createStatsSql = "CREATE TABLE IF NOT EXISTS QuestionStats
                                        " shown INTEGER NOT NULL DEFAULT 0,"
                                        " correct INTEGER NOT NULL DEFAULT 0)";
 
+// The questions' pictures, by the hash that names them (see BankPicture); a question
+// refers to one in its picture column. Added, like the counts, to a bank file that lacks
+// them, which otherwise opens as it was.
+constexpr const char *createPicturesSql = "CREATE TABLE IF NOT EXISTS Picture ("
+                                          " hash BLOB PRIMARY KEY,"
+                                          " data BLOB NOT NULL, thumb BLOB NOT NULL,"
+                                          " width INTEGER NOT NULL, height INTEGER NOT NULL)";
+constexpr const char *addPictureColumnSql = "ALTER TABLE Question ADD COLUMN picture BLOB";
+// Which questions show a picture: only those are indexed, so a text-only bank pays nothing.
+constexpr const char *createPictureIndexSql =
+    "CREATE INDEX IF NOT EXISTS QuestionPicture ON Question (picture) WHERE picture IS NOT NULL";
 // The signed statement of the published version the bank holds (see BankStatement), at
 // most one row: written in the transaction that replaces the bank with that version, and
 // removed by every other write to the questions, so that it never describes another bank.
@@ -83,6 +94,7 @@ void QuestionDb::prepareSchema()
     int appId = 0;
     int foreignTables = 0;
     bool hasStats = false;
+    bool hasPictures = false;
     bool hasRelease = false;
     QSet<QString> columns;
     bool idIsKey = false;
@@ -110,7 +122,7 @@ void QuestionDb::prepareSchema()
         if (step())
             appId = sqlite3_column_int(stmt, 0);
         query("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"
-              " AND name NOT IN ('Question', 'QuestionStats', 'BankRelease')");
+              " AND name NOT IN ('Question', 'QuestionStats', 'BankRelease', 'Picture')");
         if (step())
             foreignTables = sqlite3_column_int(stmt, 0);
         query("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'QuestionStats'");
@@ -119,6 +131,9 @@ void QuestionDb::prepareSchema()
         query("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'BankRelease'");
         if (step())
             hasRelease = sqlite3_column_int(stmt, 0) > 0;
+        query("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'Picture'");
+        if (step())
+            hasPictures = sqlite3_column_int(stmt, 0) > 0;
         query("SELECT name, pk FROM pragma_table_info('Question')");
         while (step()) {
             const QString name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
@@ -156,17 +171,26 @@ void QuestionDb::prepareSchema()
     sqlite3_exec(m_db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
     exec("PRAGMA synchronous = FULL"); // a kiosk may lose power: keep every commit
 
+    const bool hasPictureColumn = columns.contains(QStringLiteral("picture"));
     if (!hasTable || appId == 0) {
         SqliteTransaction create(m_db, "BEGIN IMMEDIATE", [this](const QString &what) { fail(what); });
         exec(createTableSql);
+        if (hasTable && !hasPictureColumn)
+            exec(addPictureColumnSql);
         exec(createStatsSql);
         exec(createReleaseSql);
+        exec(createPicturesSql);
+        exec(createPictureIndexSql);
         exec(QByteArray("PRAGMA application_id = " + QByteArray::number(applicationId)).constData());
         create.commit();
-    } else if (!hasStats || !hasRelease) {
+    } else if (!hasStats || !hasRelease || !hasPictures || !hasPictureColumn) {
         SqliteTransaction add(m_db, "BEGIN IMMEDIATE", [this](const QString &what) { fail(what); });
         exec(createStatsSql);
         exec(createReleaseSql);
+        if (!hasPictureColumn)
+            exec(addPictureColumnSql);
+        exec(createPicturesSql);
+        exec(createPictureIndexSql);
         add.commit();
     }
     sqlite3_stmt *encoding = nullptr;

@@ -86,11 +86,11 @@ QCoro::Task<QList<Question>> QuestionDbService::getQuestionsByIds(QList<qint64> 
     co_return outcome.take();
 }
 
-QCoro::Task<QList<Question>> QuestionDbService::saveQuestions(QList<Question> questions) const
+QCoro::Task<QList<Question>> QuestionDbService::saveQuestions(QList<Question> questions,
+                                                               QList<BankPicture> pictures) const
 {
-    auto future = DbWorker::run([questions = std::move(questions)](DbWorker::Slot &slot) mutable {
-        return slot.require().save(std::move(questions));
-    });
+    auto future = DbWorker::run([questions = std::move(questions), pictures = std::move(pictures)](
+                                    DbWorker::Slot &slot) mutable { return slot.require().save(std::move(questions), pictures); });
     auto outcome = co_await future;
     future = {};
     co_return outcome.take();
@@ -204,6 +204,39 @@ QCoro::Task<QSet<size_t>> QuestionDbService::identityHashes() const
     auto outcome = co_await future;
     future = {};
     co_return outcome.take();
+}
+
+QCoro::Task<QSet<QByteArray>> QuestionDbService::pictureHashes() const
+{
+    auto future = DbWorker::run([](DbWorker::Slot &slot) { return slot.require().pictureHashes(); });
+    auto outcome = co_await future;
+    future = {};
+    co_return outcome.take();
+}
+
+QCoro::Task<QHash<QByteArray, QSize>> QuestionDbService::pictureSizes(QList<QByteArray> hashes) const
+{
+    auto future = DbWorker::run([hashes = std::move(hashes)](DbWorker::Slot &slot) {
+        return slot.require().pictureSizes(hashes);
+    });
+    auto outcome = co_await future;
+    future = {};
+    co_return outcome.take();
+}
+
+QCoro::Task<QByteArray> QuestionDbService::getPicture(QByteArray hash, bool thumb) const
+{
+    auto future = DbWorker::run([hash, thumb](DbWorker::Slot &slot) { return slot.require().readPicture(hash, thumb); });
+    auto outcome = co_await future;
+    future = {};
+    co_return outcome.take();
+}
+
+QByteArray QuestionDbService::readPictureNow(const QByteArray &hash, bool thumb)
+{
+    auto future = DbWorker::run([hash, thumb](DbWorker::Slot &slot) { return slot.require().readPicture(hash, thumb); });
+    future.waitForFinished();
+    return future.result().value.value_or(QByteArray());
 }
 
 QCoro::Task<qint64> QuestionDbService::countQuestions() const

@@ -49,9 +49,10 @@ public:
     QCoro::Task<BankView> getBankView(QList<qint64> ids) const;
     // The questions of the given ids that exist, in the order given.
     QCoro::Task<QList<Question>> getQuestionsByIds(QList<qint64> ids) const;
-    // Stores all questions in one transaction, or none. New questions get fresh ids;
-    // the returned list is the input with every id filled in.
-    QCoro::Task<QList<Question>> saveQuestions(QList<Question> questions) const;
+    // Stores all questions in one transaction, or none, with the pictures they bring
+    // (see QuestionDb::save). New questions get fresh ids; the returned list is the input
+    // with every id filled in.
+    QCoro::Task<QList<Question>> saveQuestions(QList<Question> questions, QList<BankPicture> pictures = {}) const;
     // Stores the questions a producer hands over through `queue` while it produces them
     // (a large import), in one transaction: all of them, or none when the producer
     // fails or one cannot be stored. Completes with how many were stored.
@@ -79,6 +80,15 @@ public:
 
     // identityHash() of every question in the bank.
     QCoro::Task<QSet<size_t>> identityHashes() const;
+    // The hashes of the pictures the bank holds.
+    QCoro::Task<QSet<QByteArray>> pictureHashes() const;
+    // The sizes in pixels of the stored pictures among `hashes`.
+    QCoro::Task<QHash<QByteArray, QSize>> pictureSizes(QList<QByteArray> hashes) const;
+    // A picture (or its thumbnail) by its hash; empty when the bank has none such.
+    QCoro::Task<QByteArray> getPicture(QByteArray hash, bool thumb = false) const;
+    // The same, blocking the calling thread (never the UI thread): for image providers
+    // and writers that run on threads of their own.
+    static QByteArray readPictureNow(const QByteArray &hash, bool thumb);
 
     // How many questions the bank holds, without reading them.
     QCoro::Task<qint64> countQuestions() const;

@@ -1,18 +1,99 @@
 #include "questionexport.h"
 
+#include "bankpicture.h"
 #include "questiondbservice.h"
 #include "workbookwriter.h"
 
+#include <QBuffer>
 #include <QCoro/QCoroFuture>
+#include <QFile>
+#include <QHash>
+#include <QTemporaryDir>
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 #include <exception>
+#include <optional>
 
 namespace {
 
 constexpr int columnCount = 9;
+// The pictures: in column J, each floating over its question's row, which is made tall
+// enough to show it; it moves and sizes with its cell, so that sorting or resizing the
+// sheet keeps it with its question.
+constexpr int pictureColumn = 9;
+constexpr double pictureColumnWidth = 24;    // characters: 173 pixels
+constexpr int pictureBoxWidth = 173 - 8;     // the picture inside, 4 pixels from each edge
+constexpr double pictureRowPoints = 90;      // 120 pixels
+constexpr int pictureBoxHeight = 120 - 8;
 
-// The sheet of the questions, into `workbook`.
-void fill(lxw_workbook *workbook, const QList<Question> &questions)
+// The pictures of an export, each written once to a file of a temporary folder: the
+// writer takes them by name and copies them into the workbook as it closes (given as
+// memory, it would hold all of them until then).
+class PictureFiles
+{
+public:
+    explicit PictureFiles(QuestionExport::Pictures read)
+        : m_read(std::move(read))
+    {
+    }
+    // The file of a picture and its size in pixels; none when the bank has no such picture.
+    std::optional<std::pair<QString, QSize>> file(const QByteArray &hash)
+    {
+        if (const auto known = m_files.constFind(hash); known != m_files.constEnd())
+            return *known;
+        const QByteArray data = m_read(hash);
+        QBuffer buffer;
+        buffer.setData(data);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        const QSize size = reader.size();
+        const QByteArray format = reader.format();
+        if (data.isEmpty() || !size.isValid() || size.isEmpty() || (format != "png" && format != "jpeg"))
+            return std::nullopt; // nothing the sheet could show
+        if (!m_folder) {
+            m_folder.emplace();
+            if (!m_folder->isValid())
+                WorkbookWriter::fail(QStringLiteral("无法创建临时文件夹：") + m_folder->errorString());
+        }
+        const QString path = m_folder->filePath(QString::fromLatin1(hash.toHex()) +
+                                               (format == "png" ? QStringLiteral(".png") : QStringLiteral(".jpg")));
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size())
+            WorkbookWriter::fail(QStringLiteral("无法写入临时文件：") + out.errorString());
+        out.close();
+        m_files.insert(hash, {path, size});
+        return std::pair{path, size};
+    }
+
+private:
+    QuestionExport::Pictures m_read;
+    std::optional<QTemporaryDir> m_folder; // made for the first picture
+    QHash<QByteArray, std::pair<QString, QSize>> m_files;
+};
+
+// One picture into its row's cell in column J, scaled to fit the cell.
+void insertPicture(lxw_worksheet *sheet, lxw_row_t row, const QString &file, const QSize &size)
+{
+    const double scale = std::min({1.0, double(pictureBoxWidth) / size.width(), double(pictureBoxHeight) / size.height()});
+    lxw_image_options options{};
+    options.x_offset = 4 + int((pictureBoxWidth - size.width() * scale) / 2);
+    options.y_offset = 4 + int((pictureBoxHeight - size.height() * scale) / 2);
+    options.x_scale = scale;
+    options.y_scale = scale;
+    options.object_position = LXW_OBJECT_MOVE_AND_SIZE;
+    char description[] = "";
+    options.description = description;
+    const QByteArray name = QFile::encodeName(file);
+    WorkbookWriter::check(
+        worksheet_insert_image_opt(sheet, row, lxw_col_t(pictureColumn), name.constData(), &options));
+}
+
+// The sheet of the questions, into `workbook`; the pictures are read as their rows are
+// written.
+void fill(lxw_workbook *workbook, const QList<Question> &questions, PictureFiles &pictures)
 {
     lxw_worksheet *sheet = workbook_add_worksheet(workbook, "题库");
     if (!sheet)
@@ -22,6 +103,7 @@ void fill(lxw_workbook *workbook, const QList<Question> &questions)
     const double widths[columnCount] = {8, 10, 48, 20, 20, 20, 20, 10, 48};
     for (int c = 0; c < columnCount; ++c)
         worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), widths[c], nullptr);
+    worksheet_set_column(sheet, lxw_col_t(pictureColumn), lxw_col_t(pictureColumn), pictureColumnWidth, nullptr);
 
     const QStringList &header = QuestionExport::header();
     for (int c = 0; c < header.size(); ++c)
@@ -35,6 +117,10 @@ void fill(lxw_workbook *workbook, const QList<Question> &questions)
             q.optionC ? &*q.optionC : nullptr, q.optionD ? &*q.optionD : nullptr, &q.correctAnswer,
             q.explanation ? &*q.explanation : nullptr};
         const auto row = lxw_row_t(i + 1);
+        if (const auto file = q.picture.isEmpty() ? std::nullopt : pictures.file(q.picture)) {
+            WorkbookWriter::check(worksheet_set_row(sheet, row, pictureRowPoints, nullptr));
+            insertPicture(sheet, row, file->first, file->second);
+        }
         for (int c = 0; c < columnCount; ++c) {
             if (!cells[c] || cells[c]->isEmpty())
                 continue; // an empty cell reads back as the empty text
@@ -47,12 +133,12 @@ void fill(lxw_workbook *workbook, const QList<Question> &questions)
     }
 }
 
-QCoro::Task<ExportOutcome> writeInBackground(QString path, QList<Question> questions)
+QCoro::Task<ExportOutcome> writeInBackground(QString path, QList<Question> questions, QuestionExport::Pictures pictures)
 {
-    auto writing = QtConcurrent::run([path = std::move(path), questions = std::move(questions)]() {
+    auto writing = QtConcurrent::run([path = std::move(path), questions = std::move(questions), pictures]() {
         ExportOutcome outcome;
         try {
-            QuestionExport::writeWorkbook(path, questions);
+            QuestionExport::writeWorkbook(path, questions, pictures);
             outcome.written = true;
             outcome.count = questions.size();
         } catch (const std::exception &e) {
@@ -70,7 +156,8 @@ const QStringList &QuestionExport::header()
 {
     static const QStringList texts = {QStringLiteral("序号"),  QStringLiteral("题型"),  QStringLiteral("题目"),
                                       QStringLiteral("选项A"), QStringLiteral("选项B"), QStringLiteral("选项C"),
-                                      QStringLiteral("选项D"), QStringLiteral("答案"),  QStringLiteral("解析")};
+                                      QStringLiteral("选项D"), QStringLiteral("答案"),  QStringLiteral("解析"),
+                                      QStringLiteral("图片")};
     return texts;
 }
 
@@ -100,12 +187,53 @@ QList<Question> QuestionExport::templateQuestions()
         make("3", QuestionType::trueFalse, "在标准大气压下，水的沸点是 100 ℃。",
              {QStringLiteral("正确"), QStringLiteral("错误")}, "A",
              "判断题：选项 A 填“正确”、B 填“错误”，答案填 A（正确）或 B（错误）。"),
+        [&make] {
+            Question q = make("4", QuestionType::single, "图中交通标志的含义是？",
+                              {QStringLiteral("禁止驶入"), QStringLiteral("禁止停车"), QStringLiteral("禁止鸣喇叭"),
+                               QStringLiteral("限制速度")},
+                              "A",
+                              "带图片的题目：把图片放在本题所在的行上（浮动在单元格上或嵌入单元格均可），"
+                              "每道题一张。红底白横杠的圆形标志表示禁止驶入。");
+            q.picture = BankPictures::hashOf(templatePicture());
+            return q;
+        }(),
     };
 }
 
-void QuestionExport::writeWorkbook(const QString &path, const QList<Question> &questions)
+QByteArray QuestionExport::templatePicture()
 {
-    WorkbookWriter::write(path, [&questions](lxw_workbook *workbook) { fill(workbook, questions); });
+    // A no-entry sign, drawn: a red disc with a white bar.
+    QImage image(240, 240, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    image.setDotsPerMeterX(3780); // 96 dpi, as the bank's pictures
+    image.setDotsPerMeterY(3780);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0xC8, 0x10, 0x2E));
+        painter.drawEllipse(QRectF(8, 8, 224, 224));
+        painter.setBrush(Qt::white);
+        painter.drawRect(QRectF(44, 102, 152, 36));
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "png");
+    return bytes;
+}
+
+void QuestionExport::writeWorkbook(const QString &path, const QList<Question> &questions, const Pictures &pictures)
+{
+    // A sheet with pictures is kept in memory until it is closed: only then does the
+    // writer place each picture within its row's height (row by row, it would take every
+    // row as of the default height). A bank with pictures is a bank of hundreds or
+    // thousands of questions, not of a hundred thousand.
+    const bool withPictures = pictures && std::any_of(questions.cbegin(), questions.cend(),
+                                                      [](const Question &q) { return !q.picture.isEmpty(); });
+    PictureFiles files(withPictures ? pictures : Pictures([](const QByteArray &) { return QByteArray(); }));
+    WorkbookWriter::write(path, [&](lxw_workbook *workbook) { fill(workbook, questions, files); },
+                          withPictures ? WorkbookWriter::Rows::inMemory : WorkbookWriter::Rows::streamed);
 }
 
 QCoro::Task<ExportOutcome> QuestionExport::exportBank(QString path)
@@ -117,12 +245,16 @@ QCoro::Task<ExportOutcome> QuestionExport::exportBank(QString path)
     } catch (const std::exception &e) {
         co_return ExportOutcome{false, 0, QString::fromUtf8(e.what())};
     }
-    auto writing = writeInBackground(std::move(path), std::move(questions));
+    // Each picture is read from the bank while its row is written.
+    auto writing = writeInBackground(std::move(path), std::move(questions), [](const QByteArray &hash) {
+        return QuestionDbService::readPictureNow(hash, false);
+    });
     co_return co_await writing;
 }
 
 QCoro::Task<ExportOutcome> QuestionExport::writeTemplate(QString path)
 {
-    auto writing = writeInBackground(std::move(path), templateQuestions());
+    auto writing = writeInBackground(std::move(path), templateQuestions(),
+                                     [](const QByteArray &) { return templatePicture(); });
     co_return co_await writing;
 }

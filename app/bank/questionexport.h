@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // How an export (or the template) ended.
 struct ExportOutcome
@@ -17,20 +18,27 @@ struct ExportOutcome
 
 // Writes the bank back out as a workbook in the layout the import reads: the header row,
 // then one row per question in columns A to I (seqNumber, type, content, options A to D,
-// answer, explanation), every cell as text so that "007" stays "007". The file at the
+// answer, explanation), every cell as text so that "007" stays "007", and its picture
+// floating over its row in column J (moving and sizing with the cell). The file at the
 // target path is replaced only by a complete workbook: it is written beside the target
 // under a temporary name and renamed over it, and nothing is left behind on failure.
 class QuestionExport
 {
 public:
+    // The bytes of a picture by its hash (empty when there is none).
+    using Pictures = std::function<QByteArray(const QByteArray &hash)>;
+
     // The header row's texts.
     static const QStringList &header();
-    // One filled example of each of the three types, as the template shows them.
+    // One filled example of each of the three types and one with a picture, as the
+    // template shows them.
     static QList<Question> templateQuestions();
+    // The template's picture (a traffic sign, drawn), as a PNG file would hold it.
+    static QByteArray templatePicture();
 
     // Synchronous (call it off the UI thread). Throws std::runtime_error with a text
     // fit for an operator when the file cannot be written.
-    static void writeWorkbook(const QString &path, const QList<Question> &questions);
+    static void writeWorkbook(const QString &path, const QList<Question> &questions, const Pictures &pictures = {});
 
     // The whole bank in id order, read on the database thread and written on a pool
     // thread. Completes on the calling thread; never throws.

@@ -1,6 +1,7 @@
 #include "questionimport.h"
 
 #include "answer.h"
+#include "importpictures.h"
 #include "questiondbservice.h"
 #include "xlsx/sharedstringtable.h"
 #include "xlsx/xlsxreader.h"
@@ -67,9 +68,15 @@ QString ImportNote::key(Reason reason)
     case Reason::answerWithoutOption:
         return QStringLiteral("answerWithoutOption");
     case Reason::duplicate:
+        return QStringLiteral("duplicate");
+    case Reason::pictureUnreadable:
+        return QStringLiteral("pictureUnreadable");
+    case Reason::extraPicture:
+        return QStringLiteral("extraPicture");
+    case Reason::pictureWithoutQuestion:
         break;
     }
-    return QStringLiteral("duplicate");
+    return QStringLiteral("pictureWithoutQuestion");
 }
 
 QString ImportNote::label(Reason reason)
@@ -84,9 +91,15 @@ QString ImportNote::label(Reason reason)
     case Reason::answerWithoutOption:
         return QStringLiteral("答案没有对应的选项");
     case Reason::duplicate:
+        return QStringLiteral("重复的题目");
+    case Reason::pictureUnreadable:
+        return QStringLiteral("图片无法读取");
+    case Reason::extraPicture:
+        return QStringLiteral("同一行有多张图片");
+    case Reason::pictureWithoutQuestion:
         break;
     }
-    return QStringLiteral("重复的题目");
+    return QStringLiteral("图片不在题目行上");
 }
 
 void ImportReport::add(ImportNote note)
@@ -311,10 +324,11 @@ bool holdsAnything(const SheetRow &row)
 class BankHashes
 {
 public:
-    void set(QSet<size_t> hashes)
+    void set(QSet<size_t> hashes, QSet<QByteArray> pictures)
     {
         const QMutexLocker lock(&m_mutex);
         m_hashes = std::move(hashes);
+        m_pictures = std::move(pictures);
         m_ready.store(true);
         m_changed.wakeAll();
     }
@@ -336,6 +350,16 @@ public:
             return std::nullopt;
         return m_hashes;
     }
+    // The hashes of the pictures the bank holds, waiting for them.
+    std::optional<QSet<QByteArray>> pictures()
+    {
+        QMutexLocker lock(&m_mutex);
+        while (!m_ready.load())
+            m_changed.wait(&m_mutex);
+        if (m_failed)
+            return std::nullopt;
+        return m_pictures;
+    }
 
 private:
     QMutex m_mutex;
@@ -343,6 +367,7 @@ private:
     std::atomic<bool> m_ready{false};
     bool m_failed = false;
     QSet<size_t> m_hashes;
+    QSet<QByteArray> m_pictures;
 };
 
 // A row read before the bank's hashes came in, held back until they are there.
@@ -351,6 +376,8 @@ struct HeldRow
     int number;
     bool filled;
     std::optional<Question> question;
+    std::optional<BankPicture> picture;
+    QList<ImportNote> pictureNotes;
 };
 
 Decoded decode(const QString &path, XlsxReader::Order order, QuestionQueue &queue, SharedStringTable &strings,
@@ -365,49 +392,98 @@ Decoded decode(const QString &path, XlsxReader::Order order, QuestionQueue &queu
             throw StoppedByDatabase{}; // the reading of the bank failed: that is what is reported
         checker.emplace(std::move(*hashes), skipBankCopies);
     };
-    auto handle = [&](int number, bool filled, std::optional<Question> &&question) {
-        if (!question) {
-            if (filled)
-                decoded.report.add({number, ImportNote::Reason::noContent, QStringLiteral("跳过：题目内容为空")});
-            return;
-        }
-        if (!checker->check(*question, number, decoded.report)) {
+    auto handle = [&](HeldRow &&row) {
+        bool skipped = false;
+        if (!row.question) {
+            if (row.filled)
+                decoded.report.add({row.number, ImportNote::Reason::noContent, QStringLiteral("跳过：题目内容为空")});
+        } else if (!checker->check(*row.question, row.number, decoded.report)) {
             ++decoded.skippedExisting;
-            return;
+            skipped = true;
+        } else {
+            ++decoded.count;
+            const bool added = row.picture ? queue.add(std::move(*row.question), std::move(*row.picture))
+                                           : queue.add(std::move(*row.question));
+            if (!added)
+                throw StoppedByDatabase{};
         }
-        ++decoded.count;
-        if (!queue.add(std::move(*question)))
-            throw StoppedByDatabase{};
+        // A row the bank holds already is not imported: what its own pictures were says
+        // nothing then; pictures of rows before it without a question still do.
+        for (ImportNote &note : row.pictureNotes) {
+            if (!skipped || note.row != row.number)
+                decoded.report.add(std::move(note));
+        }
     };
     auto handleHeld = [&] {
         for (HeldRow &row : held)
-            handle(row.number, row.filled, std::move(row.question));
+            handle(std::move(row));
         held = {};
     };
-    if (progress)
+    auto pass = [&](HeldRow &&row) {
+        if (!checker) {
+            if (!bank.ready()) {
+                held.push_back(std::move(row));
+                return;
+            }
+            takeBank();
+            handleHeld();
+        }
+        handle(std::move(row));
+    };
+    // The pictures, when the workbook places any: rows then wait for theirs, in order.
+    WorkbookPictures located;
+    std::optional<ImportPictures> pictures;
+    const ImportPictures::Handler passPictured = [&](ImportPictures::Row &&row) {
+        pass({row.number, row.filled, std::move(row.question), std::move(row.picture), std::move(row.notes)});
+    };
+    if (progress) {
         progress->rowsRead.store(0, std::memory_order_relaxed);
+        progress->picturesRead.store(0, std::memory_order_relaxed);
+    }
     try {
         XlsxReader::readFirstSheet(path, QuestionImport::columns, XlsxReader::Xml::fast, order, [&](SheetRow &&row) {
             if (progress)
                 progress->rowsRead.fetch_add(1, std::memory_order_relaxed);
             const int number = row.number;
             const bool filled = number > 1 && holdsAnything(row);
-            std::optional<Question> question = QuestionImport::questionFromRow(std::move(row));
-            if (!checker) {
-                if (!bank.ready()) {
-                    held.push_back({number, filled, std::move(question)});
-                    return;
+            if (!located.isEmpty()) {
+                if (!pictures) {
+                    pictures.emplace(path, located, [&bank] {
+                        std::optional<QSet<QByteArray>> stored = bank.pictures();
+                        if (!stored)
+                            throw StoppedByDatabase{};
+                        return std::move(*stored);
+                    });
                 }
-                takeBank();
-                handleHeld();
+                const QList<CellPicture> cells = std::move(row.pictures);
+                pictures->add(number, filled, QuestionImport::questionFromRow(std::move(row)), cells);
+                if (progress)
+                    progress->picturesRead.store(pictures->picturesRead(), std::memory_order_relaxed);
+                pictures->deliver(passPictured, false);
+                return;
             }
-            handle(number, filled, std::move(question));
-        }, &strings);
+            pass({number, filled, QuestionImport::questionFromRow(std::move(row)), std::nullopt, {}});
+        }, &strings, &located);
+        if (pictures) {
+            pictures->deliver(passPictured, true);
+            for (ImportNote &note : pictures->leftOver())
+                decoded.report.add(std::move(note));
+        } else if (!located.isEmpty()) {
+            // Pictures, but no row at all: each of them is on no question's row.
+            ImportPictures none(path, located, [] { return QSet<QByteArray>(); });
+            for (ImportNote &note : none.leftOver())
+                decoded.report.add(std::move(note));
+        }
         if (!checker) {
             takeBank();
             handleHeld();
         }
         queue.finish();
+        if (!located.isEmpty()) {
+            // Notes about pictures come as their rows are found: put them in row order.
+            std::stable_sort(decoded.report.notes.begin(), decoded.report.notes.end(),
+                             [](const ImportNote &a, const ImportNote &b) { return a.row < b.row; });
+        }
     } catch (const SheetRowsUnordered &) {
         decoded.unordered = true;
         queue.fail({});
@@ -475,20 +551,21 @@ QCoro::Task<ImportOutcome> importInto(QString path, std::shared_ptr<ImportProgre
     // workbook is the whole new bank.
     auto bank = std::make_shared<BankHashes>();
     std::optional<QCoro::Task<QSet<size_t>>> hashing;
-    if (replace)
-        bank->set({});
-    else
+    if (!replace)
         hashing.emplace(QuestionDbService().identityHashes());
+    // The pictures it holds, to take rather than prepare again.
+    auto picturing = QuestionDbService().pictureHashes();
     qsizetype stored = 0;
     auto first = readAndStore(path, XlsxReader::Order::asWritten, &stored, progress, bank, mode, replace);
     QString readError;
-    if (hashing) {
-        try {
-            bank->set(co_await *hashing);
-        } catch (const DbError &e) {
-            readError = QString::fromUtf8(e.what());
-            bank->fail();
-        }
+    try {
+        QSet<size_t> hashes;
+        if (hashing)
+            hashes = co_await *hashing;
+        bank->set(std::move(hashes), co_await picturing);
+    } catch (const DbError &e) {
+        readError = QString::fromUtf8(e.what());
+        bank->fail();
     }
     auto [decoded, storeError] = co_await first;
     if (!readError.isEmpty())

@@ -23,10 +23,13 @@ struct ImportNote
         trueFalseAnswer,     // stored: a true/false answer other than A/B after normalisation
         answerWithoutOption, // stored: an answer letter naming an empty option, or no letter A to D
         duplicate,           // stored: type, content and options as in the bank or an earlier row
+        pictureUnreadable,   // stored without its picture: the picture cannot be read or decoded
+        extraPicture,        // a second picture of a question's row: not stored
+        pictureWithoutQuestion, // a picture on the header, on a row without a question or on no row
     };
-    static constexpr int reasonCount = 5;
+    static constexpr int reasonCount = 8;
 
-    int row = 0; // as the spreadsheet shows it (the header is row 1)
+    int row = 0; // as the spreadsheet shows it (the header is row 1); 0: the sheet as a whole
     Reason reason = Reason::noContent;
     // What an operator reads: "跳过：题目内容为空", "题型「单选」不是单选题、多选题或判断题", ...
     QString text;
@@ -85,13 +88,17 @@ struct BankReplacement
 // How far a running import has read, for a progress display on another thread.
 struct ImportProgress
 {
-    std::atomic<qint64> rowsRead{0}; // sheet rows read so far, the header included
+    std::atomic<qint64> rowsRead{0};     // sheet rows read so far, the header included
+    std::atomic<qint64> picturesRead{0}; // pictures of questions read so far
 };
 
 // Turns the first worksheet of an .xlsx workbook into new questions and appends them
 // to the bank in one write: row 1 is the header; columns A to I are seqNumber, type,
 // content, options A to D, answer and explanation; rows without content (column C)
-// are skipped; true/false answers "正确"/"错误" become "A"/"B".
+// are skipped; true/false answers "正确"/"错误" become "A"/"B". A question's picture is
+// the first one (by column) floating over its row or placed in one of its cells; it is
+// decoded and stored afresh (see BankPictures), and one that cannot be read leaves the
+// question without a picture and a note in the report.
 class QuestionImport
 {
 public:

@@ -4,16 +4,28 @@
 
 bool QuestionQueue::add(Question question)
 {
-    if (m_filling.isEmpty())
-        m_filling.reserve(batchSize);
-    m_filling.append(std::move(question));
-    if (m_filling.size() < batchSize)
+    if (m_filling.questions.isEmpty())
+        m_filling.questions.reserve(batchSize);
+    m_filling.questions.append(std::move(question));
+    if (m_filling.questions.size() < batchSize)
         return true;
-    return push(std::exchange(m_filling, {}));
+    return push();
 }
 
-bool QuestionQueue::push(QList<Question> batch)
+bool QuestionQueue::add(Question question, BankPicture picture)
 {
+    m_fillingBytes += picture.bytes();
+    m_filling.pictures.append(std::move(picture));
+    if (m_fillingBytes < batchPictureBytes)
+        return add(std::move(question));
+    m_filling.questions.append(std::move(question));
+    return push();
+}
+
+bool QuestionQueue::push()
+{
+    Batch batch = std::exchange(m_filling, {});
+    m_fillingBytes = 0;
     QMutexLocker lock(&m_mutex);
     while (!m_stopped && qsizetype(m_batches.size()) >= maxWaitingBatches)
         m_changed.wait(&m_mutex);
@@ -26,7 +38,7 @@ bool QuestionQueue::push(QList<Question> batch)
 
 void QuestionQueue::finish()
 {
-    if (!m_filling.isEmpty() && !push(std::exchange(m_filling, {})))
+    if (!m_filling.questions.isEmpty() && !push())
         return;
     QMutexLocker lock(&m_mutex);
     m_finished = true;
@@ -35,14 +47,15 @@ void QuestionQueue::finish()
 
 void QuestionQueue::fail(const QString &why)
 {
-    m_filling.clear();
+    m_filling = {};
+    m_fillingBytes = 0;
     QMutexLocker lock(&m_mutex);
     m_failure = why.isEmpty() ? QStringLiteral("题目来源中断") : why;
     m_batches.clear();
     m_changed.wakeAll();
 }
 
-QList<Question> QuestionQueue::next()
+QList<Question> QuestionQueue::next(QList<BankPicture> *pictures)
 {
     QMutexLocker lock(&m_mutex);
     while (m_batches.empty() && !m_finished && m_failure.isEmpty())
@@ -51,10 +64,12 @@ QList<Question> QuestionQueue::next()
         throw std::runtime_error(m_failure.toStdString());
     if (m_batches.empty())
         return {};
-    QList<Question> batch = std::move(m_batches.front());
+    Batch batch = std::move(m_batches.front());
     m_batches.pop_front();
     m_changed.wakeAll();
-    return batch;
+    if (pictures)
+        *pictures = std::move(batch.pictures);
+    return std::move(batch.questions);
 }
 
 void QuestionQueue::stop()

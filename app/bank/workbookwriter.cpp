@@ -19,11 +19,11 @@ QByteArray nativeName(const QString &path)
 }
 
 // The workbook itself, written to `file` (a fresh temporary name beside the target).
-void writeTo(const QString &file, const std::function<void(lxw_workbook *)> &fill)
+void writeTo(const QString &file, const std::function<void(lxw_workbook *)> &fill, WorkbookWriter::Rows rows)
 {
     QByteArray tmpdir = nativeName(QDir::tempPath());
     lxw_workbook_options options{};
-    options.constant_memory = LXW_TRUE;
+    options.constant_memory = rows == WorkbookWriter::Rows::streamed ? LXW_TRUE : LXW_FALSE;
     options.tmpdir = tmpdir.data();
     lxw_workbook *workbook = workbook_new_opt(nativeName(file).constData(), &options);
     if (!workbook)
@@ -56,7 +56,7 @@ void WorkbookWriter::check(lxw_error error)
         fail(QString::fromUtf8(lxw_strerror(error)));
 }
 
-void WorkbookWriter::write(const QString &path, const std::function<void(lxw_workbook *)> &fill)
+void WorkbookWriter::write(const QString &path, const std::function<void(lxw_workbook *)> &fill, Rows rows)
 {
     const QFileInfo target(path);
     if (target.exists() && !target.isFile())
@@ -66,7 +66,7 @@ void WorkbookWriter::write(const QString &path, const std::function<void(lxw_wor
     if (!part.open())
         fail(QStringLiteral("无法在该文件夹中写入文件：") + part.errorString());
     part.close(); // the name stays reserved; the writer opens it by name
-    writeTo(part.fileName(), fill);
+    writeTo(part.fileName(), fill, rows);
     // The temporary file is private to its owner; the workbook is an ordinary document: it
     // keeps the permissions of the file it replaces, or gets those of a new file.
     part.setPermissions(target.exists() ? QFile::permissions(target.absoluteFilePath())

@@ -14,10 +14,13 @@ namespace WorkbookWriter {
 // Throws for any error but LXW_NO_ERROR.
 void check(lxw_error error);
 
-// `fill` adds the sheets to a workbook that writes each row to disk as it goes (inline
-// strings, no shared-string table in memory): rows of a sheet in ascending order, one
-// sheet after the other. Synchronous; throws std::runtime_error (from `fill` too) when
-// the file cannot be written.
-void write(const QString &path, const std::function<void(lxw_workbook *)> &fill);
+// How the rows are written: each to disk as it goes (inline strings, no shared-string
+// table in memory: rows of a sheet in ascending order, one sheet after the other), or
+// all kept until the workbook closes (what placing pictures by the rows' heights needs).
+enum class Rows { streamed, inMemory };
+
+// `fill` adds the sheets to the workbook. Synchronous; throws std::runtime_error (from
+// `fill` too) when the file cannot be written.
+void write(const QString &path, const std::function<void(lxw_workbook *)> &fill, Rows rows = Rows::streamed);
 
 } // namespace WorkbookWriter

@@ -87,6 +87,8 @@ inline constexpr TextSetting bankSyncPublicKey{"BANK_SYNC_PUBLIC_KEY", ""};
 inline constexpr TextSetting bankSyncName{"BANK_SYNC_NAME", ""};
 // Minutes between two checks of the source.
 inline constexpr IntSetting bankSyncInterval{"BANK_SYNC_INTERVAL", 15, 5, 1440};
+// The largest signed workbook a station downloads, in MiB (a bank with pictures is large).
+inline constexpr IntSetting bankSyncMaxSize{"BANK_SYNC_MAX_SIZE_MB", 256, 1, 4096};
 // Where the station puts its answer counts (https, HTTP PUT); empty: no reports.
 inline constexpr TextSetting bankSyncReportUrl{"BANK_SYNC_REPORT_URL", ""};
 // For trials and tests only: a PEM file of certificates trusted besides the system's.

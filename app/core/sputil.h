@@ -52,6 +52,8 @@ public:
     static QFuture<bool> saveBankSyncName(const QString &value);
     static std::optional<qint64> getBankSyncInterval();
     static QFuture<bool> saveBankSyncInterval(qint64 value);
+    static std::optional<qint64> getBankSyncMaxSize();
+    static QFuture<bool> saveBankSyncMaxSize(qint64 value);
     static std::optional<QString> getBankSyncReportUrl();
     static QFuture<bool> saveBankSyncReportUrl(const QString &value);
     static std::optional<QString> getBankSyncExtraCa();

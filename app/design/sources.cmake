@@ -8,6 +8,7 @@ target_sources(app PRIVATE
   design/dsshadowrenderer.cpp design/dsshadowrenderer.h
   design/dstaprecognizer.cpp design/dstaprecognizer.h
   design/filepickerlogic.cpp design/filepickerlogic.h
+  design/fittedimage.cpp design/fittedimage.h
   design/glowdisc.cpp design/glowdisc.h
   design/onscreenkeyboard.cpp design/onscreenkeyboard.h
   design/slowdrift.cpp design/slowdrift.h

@@ -13,18 +13,49 @@ DsCard {
     readonly property string type: logic ? logic.questionType : ""
     readonly property int kind: logic ? logic.questionKind : QuizLogic.Other
     readonly property bool answered: logic ? logic.isAnswered : false
+    // The height the card may take without the page scrolling (the view's).
+    property real availableHeight: 0
     // The explanation has finished opening after an answer.
     signal explanationOpened()
 
     radius: 24
     insets: compact ? 20 : 28
 
+    // The picture takes what the rest of the card leaves of the available height (before
+    // the answer, while the explanation is closed), at most its height at the card's full
+    // width (and twice its own size), at least enough to make it out: below that the
+    // page scrolls.
+    readonly property bool hasPicture: logic ? logic.hasPicture : false
+    readonly property size pictureSize: logic ? logic.pictureSize : Qt.size(0, 0)
+    readonly property real pictureInnerWidth: Math.max(0, column.width - 16)
+    // (The bottom area counted as tall as its button, so that answering keeps the size.)
+    readonly property real restHeight: 2 * insets + header.height + 16 + questionText.height + 20 + 20 + 1 + 8
+                                       + options.height + 8 + Math.max(bottomArea.implicitHeight, 52)
+    readonly property real pictureNaturalHeight: pictureSize.width > 0 && pictureSize.height > 0
+        ? Math.min(pictureInnerWidth * pictureSize.height / pictureSize.width, 2 * pictureSize.height) + 16
+        : pictureInnerWidth * 0.75 + 16
+    readonly property real pictureMinHeight: compact ? 160 : 220
+    readonly property real pictureHeight: Math.max(pictureMinHeight,
+                                                   Math.min(pictureNaturalHeight, availableHeight - restHeight))
+
+    // The largest box the picture may be shown in, for decoding it ahead.
+    function reportPictureBox() {
+        if (logic && pictureInnerWidth > 0 && availableHeight > 0)
+            logic.setPictureBox(pictureInnerWidth, Math.max(pictureMinHeight, availableHeight - restHeight),
+                                Screen.devicePixelRatio)
+    }
+    onPictureInnerWidthChanged: reportPictureBox()
+    onAvailableHeightChanged: reportPictureBox()
+    onLogicChanged: reportPictureBox()
+
     ColumnLayout {
+        id: column
         width: parent.width
         spacing: 0
 
         // Header: the type badge, then the result or a hint at the right end.
         RowLayout {
+            id: header
             Layout.fillWidth: true
             spacing: 12
             DsBadge {
@@ -58,6 +89,7 @@ DsCard {
         }
 
         DsText {
+            id: questionText
             objectName: "questionContent"
             Layout.fillWidth: true
             Layout.topMargin: 16
@@ -68,13 +100,23 @@ DsCard {
             wrapMode: Text.Wrap
         }
 
+        QuestionPicture {
+            objectName: "questionPicture"
+            visible: card.hasPicture
+            Layout.fillWidth: true
+            Layout.topMargin: 20
+            Layout.preferredHeight: card.hasPicture ? card.pictureHeight : 0
+            logic: card.logic
+        }
+
         DsDivider {
             Layout.fillWidth: true
-            Layout.topMargin: 24
+            Layout.topMargin: card.hasPicture ? 20 : 24
             Layout.bottomMargin: 8
         }
 
         OptionList {
+            id: options
             Layout.fillWidth: true
             options: card.logic ? card.logic.options : []
             onOptionTapped: (letter) => card.logic.toggleOption(letter, card.type)
@@ -129,6 +171,7 @@ DsCard {
         }
 
         QuizBottomArea {
+            id: bottomArea
             Layout.fillWidth: true
             Layout.topMargin: 8
             logic: card.logic

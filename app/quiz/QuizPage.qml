@@ -53,6 +53,12 @@ Item {
         value: page.logic
     }
 
+    PictureViewer {
+        objectName: "pictureViewer"
+        anchors.fill: parent
+        logic: page.logic
+    }
+
     QuitDialog {
         logic: page.logic
     }

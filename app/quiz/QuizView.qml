@@ -52,6 +52,7 @@ Item {
             QuestionCard {
                 objectName: "questionCard"
                 width: appear.width
+                availableHeight: scroller.height - 8 - (view.compact ? 16 : 24)
                 logic: view.logic
                 compact: view.compact
                 onExplanationOpened: {

@@ -22,6 +22,14 @@ QuizLogic::QuizLogic(std::chrono::milliseconds tickInterval, QObject *parent)
     m_timer.setInterval(tickInterval);
     m_timer.setSingleShot(false);
     connect(&m_timer, &QTimer::timeout, this, &QuizLogic::tick);
+    connect(&m_pictures, &QuizPictures::ready, this, [this](const QByteArray &hash) {
+        if (const Question *q = current(); q && q->picture == hash) {
+            emit pictureChanged();
+            if (m_pictureOpen && m_pictures.large().isNull())
+                emit viewerPictureChanged();
+        }
+    });
+    connect(&m_pictures, &QuizPictures::largeReady, this, &QuizLogic::viewerPictureChanged);
 }
 
 QuizLogic::~QuizLogic() = default;
@@ -71,11 +79,105 @@ QCoro::Task<> QuizLogic::startQuiz()
         Notices::show(Snack{.title = QStringLiteral("提示"), .message = QStringLiteral("题库为空，请先导入题库！")});
         co_return;
     }
+    // The sizes of the run's pictures, for the layout; read before the first question shows.
+    QList<QByteArray> hashes;
+    for (const Question &q : std::as_const(picked)) {
+        if (!q.picture.isEmpty())
+            hashes.append(q.picture);
+    }
+    if (!hashes.isEmpty()) {
+        QHash<QByteArray, QSize> sizes;
+        try {
+            auto reading = db.pictureSizes(hashes);
+            sizes = co_await reading;
+        } catch (const DbError &) {
+            sizes.clear(); // shown without their sizes: the screen gives each a square
+        }
+        if (!self)
+            co_return;
+        m_pictureSizes = std::move(sizes);
+    }
     m_questions = std::move(picked);
+    preparePictures();
     emit questionsChanged();
     emit questionChanged();
     emit optionsChanged();
+    emit pictureChanged();
     startTimer();
+}
+
+void QuizLogic::preparePictures()
+{
+    QList<QByteArray> keep;
+    for (int i = m_currentIndex; i <= m_currentIndex + 1 && i < questionCount(); ++i)
+        keep.append(m_questions[i].picture);
+    m_pictures.keep(keep);
+}
+
+bool QuizLogic::hasPicture() const
+{
+    const Question *q = current();
+    return q && !q->picture.isEmpty();
+}
+
+QSize QuizLogic::pictureSize() const
+{
+    const Question *q = current();
+    return q ? m_pictureSizes.value(q->picture) : QSize();
+}
+
+QImage QuizLogic::picture() const
+{
+    const Question *q = current();
+    return q ? m_pictures.image(q->picture) : QImage();
+}
+
+QImage QuizLogic::viewerPicture() const
+{
+    if (!m_pictureOpen)
+        return QImage();
+    const QImage large = m_pictures.large();
+    return large.isNull() ? picture() : large;
+}
+
+void QuizLogic::setPictureBox(qreal width, qreal height, qreal devicePixelRatio)
+{
+    m_pictures.setBox(QSizeF(width, height), devicePixelRatio);
+}
+
+void QuizLogic::setViewerBox(qreal width, qreal height, qreal devicePixelRatio)
+{
+    m_viewerBox = QSizeF(width, height);
+    m_viewerDpr = devicePixelRatio;
+    if (m_pictureOpen)
+        if (const Question *q = current())
+            m_pictures.showLarge(q->picture, m_viewerBox, m_viewerDpr);
+}
+
+void QuizLogic::openPicture()
+{
+    const Question *q = current();
+    if (!q || q->picture.isEmpty() || m_isFinished)
+        return;
+    if (!m_viewerBox.isEmpty())
+        m_pictures.showLarge(q->picture, m_viewerBox, m_viewerDpr);
+    setPictureOpen(true);
+}
+
+void QuizLogic::closePicture()
+{
+    setPictureOpen(false);
+}
+
+void QuizLogic::setPictureOpen(bool open)
+{
+    if (open == m_pictureOpen)
+        return;
+    m_pictureOpen = open;
+    if (!open)
+        m_pictures.dropLarge();
+    emit pictureOpenChanged();
+    emit viewerPictureChanged();
 }
 
 void QuizLogic::startTimer()
@@ -144,16 +246,19 @@ void QuizLogic::nextQuestion()
     if (m_isFinished)
         return;
     if (m_currentIndex < questionCount() - 1) {
+        setPictureOpen(false);
         ++m_currentIndex;
         m_selectedOptions.clear();
         m_isAnswered = false;
         m_isCorrect = false;
+        preparePictures();
         emit currentIndexChanged();
         emit selectedOptionsChanged();
         emit isAnsweredChanged();
         emit isCorrectChanged();
         emit questionChanged();
         emit optionsChanged();
+        emit pictureChanged();
         return;
     }
     finishQuiz();
@@ -165,6 +270,8 @@ void QuizLogic::finishQuiz()
     if (m_isFinished)
         return;
     m_isFinished = true;
+    setPictureOpen(false);
+    m_pictures.keep({});
     recordAnswerCounts();
     emit isFinishedChanged();
 }

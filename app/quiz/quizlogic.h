@@ -5,9 +5,13 @@
 #include "../core/controller.h"
 #include "../core/settingkeys.h"
 #include "quizanswers.h"
+#include "quizpictures.h"
 #include "quizresult.h"
 
 #include <QCoro/QCoroTask>
+#include <QHash>
+#include <QImage>
+#include <QSize>
 #include <QStringList>
 #include <QTimer>
 #include <QVariantList>
@@ -51,6 +55,17 @@ class APP_EXPORT QuizLogic : public Controller
     // [{letter, text, state}] with state one of "idle", "selected", "correct", "wrong", "dimmed".
     Q_PROPERTY(QVariantList options READ options NOTIFY optionsChanged)
 
+    // The current question's picture: whether it has one, its size in pixels as stored
+    // (known at once, for the layout), and the picture decoded for the screen (null until
+    // it is; the next question's is decoded while this one is answered).
+    Q_PROPERTY(bool hasPicture READ hasPicture NOTIFY questionChanged)
+    Q_PROPERTY(QSize pictureSize READ pictureSize NOTIFY questionChanged)
+    Q_PROPERTY(QImage picture READ picture NOTIFY pictureChanged)
+    // The picture opened over the whole screen (a tap on it opens, a tap closes), and what
+    // the viewer shows: the picture decoded for the window once it is, the card's meanwhile.
+    Q_PROPERTY(bool pictureOpen READ pictureOpen NOTIFY pictureOpenChanged)
+    Q_PROPERTY(QImage viewerPicture READ viewerPicture NOTIFY viewerPictureChanged)
+
 public:
     // The current question's kind, for the view (mirrors QuestionKind).
     enum Kind { Single, Multiple, TrueFalse, Other };
@@ -85,6 +100,13 @@ public:
     // Closes "/quiz" from the result screen.
     Q_INVOKABLE void leaveQuiz();
 
+    // The box the screen gives the question's picture at most (logical pixels) and the
+    // screen's pixel ratio; the viewer's box; opening and closing the viewer.
+    Q_INVOKABLE void setPictureBox(qreal width, qreal height, qreal devicePixelRatio);
+    Q_INVOKABLE void setViewerBox(qreal width, qreal height, qreal devicePixelRatio);
+    Q_INVOKABLE void openPicture();
+    Q_INVOKABLE void closePicture();
+
     // The result of the run against the pass rate stored now.
     Q_INVOKABLE QuizResult buildResult() const;
 
@@ -115,6 +137,12 @@ public:
     QString correctAnswerText() const;
     QVariantList options() const;
     QList<OptionState> optionStates() const;
+    bool hasPicture() const;
+    QSize pictureSize() const;
+    QImage picture() const;
+    bool pictureOpen() const { return m_pictureOpen; }
+    QImage viewerPicture() const;
+    QuizPictures &pictures() { return m_pictures; }
 
 signals:
     void currentIndexChanged();
@@ -129,6 +157,9 @@ signals:
     void questionsChanged();
     void questionChanged();
     void optionsChanged();
+    void pictureChanged();
+    void pictureOpenChanged();
+    void viewerPictureChanged();
 
 private:
     const Question *current() const;
@@ -138,6 +169,9 @@ private:
     void cancelTimer();
     // The run's one write of answer counts (at its end, or when it is abandoned).
     void recordAnswerCounts();
+    // Holds the current question's picture and the next one's decoded.
+    void preparePictures();
+    void setPictureOpen(bool open);
 
     QuestionDbService m_db;
     QTimer m_timer;
@@ -155,4 +189,9 @@ private:
     bool m_quitDialogOpen = false;
     QList<AnsweredQuestion> m_answered;
     bool m_countsRecorded = false;
+    QuizPictures m_pictures;
+    QHash<QByteArray, QSize> m_pictureSizes;
+    bool m_pictureOpen = false;
+    QSizeF m_viewerBox;
+    qreal m_viewerDpr = 1;
 };

@@ -4,6 +4,7 @@ target_sources(app PRIVATE
   quiz/quizanswers.cpp quiz/quizanswers.h
   quiz/quizbinding.cpp quiz/quizbinding.h
   quiz/quizlogic.cpp quiz/quizlogic.h
+  quiz/quizpictures.cpp quiz/quizpictures.h
   quiz/quizresult.cpp quiz/quizresult.h)
 list(APPEND APP_QML_FILES
   quiz/CorrectAnswerLine.qml
@@ -11,7 +12,9 @@ list(APPEND APP_QML_FILES
   quiz/ExplanationPanel.qml
   quiz/OptionList.qml
   quiz/OptionTile.qml
+  quiz/PictureViewer.qml
   quiz/QuestionCard.qml
+  quiz/QuestionPicture.qml
   quiz/QuitDialog.qml
   quiz/QuizBackground.qml
   quiz/QuizBottomArea.qml

@@ -3,6 +3,8 @@
 #include "../bank/dberror.h"
 #include "../bank/questiondbservice.h"
 #include "../bank/questionimport.h"
+#include "../core/settingkeys.h"
+#include "../core/sputil.h"
 #include "httpfetch.h"
 #include "replywatch.h"
 
@@ -475,9 +477,12 @@ QCoro::Task<BankSyncOutcome> BankSyncCheck::run(BankSyncRequest request, std::sh
         QFile part(partPath);
         if (!part.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             throw Failure{QStringLiteral("无法保存下载的题库文件") + kKept, part.errorString()};
-        Limits bookLimits{m_config.maxWorkbookSize, std::nullopt, m_config.minRate, m_config.rateGrace,
+        const qint64 maxWorkbook = m_config.maxWorkbookSize > 0
+                                       ? m_config.maxWorkbookSize
+                                       : Settings::bankSyncMaxSize.clamped(SpUtil::getBankSyncMaxSize()) << 20;
+        Limits bookLimits{maxWorkbook, std::nullopt, m_config.minRate, m_config.rateGrace,
                           Failure{QStringLiteral("题库文件过大"),
-                                  QStringLiteral("%1 超过 %2 字节的上限").arg(source).arg(m_config.maxWorkbookSize)}};
+                                  QStringLiteral("%1 超过 %2 字节的上限").arg(source).arg(maxWorkbook)}};
         auto bookFetch = fetch(
             requestFor(request.workbook, tls), bookLimits,
             [&part](const QByteArray &chunk) { return part.write(chunk) == chunk.size(); }, m_config,

@@ -32,7 +32,7 @@ struct APP_EXPORT BankSyncConfig
     // cannot hold a check open for hours.
     qint64 minRate = 8 * 1024;
     std::chrono::milliseconds rateGrace{30000};
-    qint64 maxWorkbookSize = qint64(64) << 20;       // 64 MiB
+    qint64 maxWorkbookSize = 0;                       // 0: the BANK_SYNC_MAX_SIZE_MB setting
     qint64 maxSignatureSize = BankStatement::maxSize; // the statement
     qint64 maxReportAnswer = 64 * 1024;               // what a server says to a PUT is read and dropped
     std::function<QDateTime()> now;                    // UTC; the system clock when unset

@@ -1,6 +1,9 @@
+#include "bank/bankpicture.h"
+#include "bank/dbworker.h"
 #include "banktesting.h"
 #include "testhome.h"
 
+#include <QSemaphore>
 #include <QSet>
 #include <QStandardPaths>
 #include <QtTest>
@@ -32,6 +35,13 @@ class TestQuestionDb : public QObject
         return *stored.value;
     }
 
+    // A picture as the bank stores it, named by `tag` (its bytes stand in for an image).
+    static BankPicture picture(const QByteArray &tag)
+    {
+        return {BankPictures::hashOf(tag), "data of " + tag, "thumb of " + tag, QSize(4, 3)};
+    }
+    QSet<QByteArray> storedPictures() { return *awaitTask(db.pictureHashes()).value; }
+
     // Runs SQL on the bank file through a second connection, as another program would.
     void execRaw(const char *sql)
     {
@@ -56,7 +66,11 @@ private slots:
         QVERIFY(QFile::exists(documents + QStringLiteral("/default.sqlite")));
     }
 
-    void init() { QVERIFY(!awaitTask(db.deleteAllQuestions()).failed()); }
+    void init()
+    {
+        const auto cleared = awaitTask(db.deleteAllQuestions());
+        QVERIFY2(!cleared.failed(), qPrintable(cleared.error));
+    }
 
     void newQuestionsGetAscendingIdsInOrder()
     {
@@ -242,6 +256,101 @@ private slots:
         // A later statement of the same bank takes the place of the one held, and only of it.
         QCOMPARE(*awaitTask(db.renewBankRelease("statement v1", "statement v1, re-dated")).value, kept);
         QCOMPARE(*awaitTask(db.renewBankRelease("statement v0", "statement v9")).value, false);
+    }
+
+    // A picture is stored once however many questions show it, and goes with the last one
+    // that shows it: deleted, edited to show another or none, the bank cleared or replaced
+    // without it. A question cannot show a picture the bank does not hold.
+    void picturesLiveWithTheirQuestions()
+    {
+        QList<Question> questions = {makeQuestion(QStringLiteral("1")), makeQuestion(QStringLiteral("2")),
+                                     makeQuestion(QStringLiteral("3"))};
+        questions[0].picture = questions[1].picture = picture("red").hash;
+        QList<Question> bank = *awaitTask(db.saveQuestions(questions, {picture("red"), picture("red")})).value;
+        QCOMPARE(storedPictures(), (QSet<QByteArray>{picture("red").hash}));
+        QCOMPARE(all(), bank);
+        QCOMPARE(*awaitTask(db.getPicture(picture("red").hash)).value, QByteArray("data of red"));
+        QCOMPARE(*awaitTask(db.getPicture(picture("red").hash, true)).value, QByteArray("thumb of red"));
+        QCOMPARE(awaitTask(db.pictureSizes({picture("red").hash})).value->value(picture("red").hash), QSize(4, 3));
+
+        Question unknown = makeQuestion(QStringLiteral("4"));
+        unknown.picture = picture("nowhere").hash;
+        QVERIFY(awaitTask(db.saveQuestions({unknown})).failed());
+        QCOMPARE(all(), bank);
+
+        QVERIFY(!awaitTask(db.deleteQuestion(bank[0].id)).failed());
+        QCOMPARE(storedPictures().size(), 1); // question 2 still shows it
+        bank[1].picture = picture("blue").hash;
+        QVERIFY(!awaitTask(db.saveQuestions({bank[1]}, {picture("blue")})).failed());
+        QCOMPARE(storedPictures(), (QSet<QByteArray>{picture("blue").hash}));
+        bank[1].picture.clear();
+        QVERIFY(!awaitTask(db.saveQuestions({bank[1]})).failed());
+        QVERIFY(storedPictures().isEmpty());
+
+        bank[2].picture = picture("green").hash;
+        QVERIFY(!awaitTask(db.saveQuestions({bank[2]}, {picture("green")})).failed());
+        QVERIFY(!awaitTask(db.deleteAllQuestions()).failed());
+        QVERIFY(storedPictures().isEmpty());
+    }
+
+    // A replacement keeps the answer counts of a question whose text and picture did not
+    // change, and the pictures the new bank shows again; a changed picture is a new
+    // question, and a picture no longer shown goes.
+    void replacementGoesByPictureToo()
+    {
+        QList<Question> old = {makeQuestion(QStringLiteral("同")), makeQuestion(QStringLiteral("同"))};
+        old[0].picture = picture("kept").hash;
+        old[1].picture = picture("changed").hash;
+        old = *awaitTask(db.saveQuestions(old, {picture("kept"), picture("changed")})).value;
+        QVERIFY(!awaitTask(db.recordAnswers({{old[0].id, true}, {old[1].id, false}})).failed());
+
+        auto queue = std::make_shared<QuestionQueue>();
+        Question same = old[0], other = old[1];
+        same.id = other.id = Question::autoIncrement;
+        other.picture = picture("new").hash;
+        queue->add(same); // the bank holds its picture: none brought along
+        queue->add(other, picture("new"));
+        queue->finish();
+        QVERIFY(!awaitTask(db.replaceBankStream(queue)).failed());
+        const QList<Question> replaced = all();
+        const QHash<qint64, AnswerCounts> counts = *awaitTask(db.getAnswerCounts()).value;
+        QCOMPARE(counts.value(replaced[0].id), (AnswerCounts{1, 1}));
+        QVERIFY(!counts.contains(replaced[1].id));
+        QCOMPARE(storedPictures(), (QSet<QByteArray>{picture("kept").hash, picture("new").hash}));
+        // The picture is part of the identity; a question without one hashes as before.
+        QVERIFY(identityHash(replaced[0]) != identityHash(replaced[1]));
+        Question plain = replaced[0];
+        plain.picture.clear();
+        QVERIFY(identityHash(plain) != identityHash(replaced[0]));
+    }
+
+    // A job runs on the database thread however it is waited for: a thread that blocks on
+    // its future (as the picture readers do) while the database thread is busy with
+    // another job waits, and never runs the job itself beside it on the one connection.
+    void jobsRunOnTheDatabaseThreadOnly()
+    {
+        QSemaphore gate;
+        std::atomic<QThread *> busyOn{nullptr};
+        auto busy = DbWorker::run([&](DbWorker::Slot &) {
+            busyOn = QThread::currentThread();
+            gate.acquire();
+        });
+        QTRY_VERIFY(busyOn.load());
+        std::atomic<QThread *> ranOn{nullptr};
+        auto waited = DbWorker::run([&](DbWorker::Slot &) { ranOn = QThread::currentThread(); });
+        std::atomic<bool> waiting{false};
+        std::atomic<QThread *> waiterThread{nullptr};
+        std::thread waiter([&] {
+            waiterThread = QThread::currentThread();
+            waiting = true;
+            waited.waitForFinished();
+        });
+        QTRY_VERIFY(waiting.load());
+        gate.release();
+        waiter.join();
+        busy.waitForFinished();
+        QCOMPARE(ranOn.load(), busyOn.load());
+        QVERIFY(ranOn.load() != waiterThread.load());
     }
 
     void deletes()

@@ -1,3 +1,4 @@
+#include "bank/bankpicture.h"
 #include "banktesting.h"
 #include "testhome.h"
 
@@ -120,11 +121,18 @@ private slots:
         QVERIFY(awaitTask(db.getAnswerCounts()).value->isEmpty());
         QVERIFY(!awaitTask(db.recordAnswers({{7, true}})).failed());
         QCOMPARE(awaitTask(db.getAnswerCounts()).value->value(7), (AnswerCounts{1, 1}));
+        // It takes pictures too.
+        Question pictured = questions[0];
+        const BankPicture picture{BankPictures::hashOf("p"), "data", "thumb", QSize(2, 2)};
+        pictured.picture = picture.hash;
+        QVERIFY(!awaitTask(db.saveQuestions({pictured}, {picture})).failed());
         QuestionDbService::closeForTesting();
 
-        // Opened again, it is a bank of this program with its counts.
+        // Opened again, it is a bank of this program with its counts and pictures.
         QCOMPARE(QCoro::waitFor(QuestionDbService::init(dir.path())), QString());
         QCOMPARE(awaitTask(db.getAnswerCounts()).value->value(7), (AnswerCounts{1, 1}));
+        QCOMPARE(awaitTask(db.getAllQuestions()).value->constFirst(), pictured);
+        QCOMPARE(*awaitTask(db.getPicture(picture.hash)).value, QByteArray("data"));
         QuestionDbService::closeForTesting();
     }
 

@@ -1,12 +1,17 @@
+#include "bank/bankpicture.h"
 #include "bank/questionexport.h"
 #include "bank/questionimport.h"
 #include "banktesting.h"
 #include "testhome.h"
 #include "workbooks.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <zip.h>
 
 // The export and the template: what they write imports back as the same questions, and a
 // write that fails leaves no file and an existing one untouched.
@@ -108,18 +113,96 @@ private slots:
         QCOMPARE(import(exported).status, ImportOutcome::Status::noValidRows);
     }
 
-    void templateImportsAsThreeQuestions()
+    // Pictures go out floating over their rows, inside the row (made tall for them), and
+    // come back as the same pictures: a graphic exactly, a photograph within what JPEG
+    // keeps.
+    void picturesRoundTrip()
+    {
+        QImage sign(300, 300, QImage::Format_ARGB32);
+        sign.fill(Qt::transparent);
+        {
+            QPainter painter(&sign);
+            painter.setBrush(QColor(200, 16, 46));
+            painter.setPen(Qt::NoPen);
+            painter.drawEllipse(QRectF(10, 10, 280, 280));
+        }
+        QImage photo(1200, 800, QImage::Format_RGB32);
+        for (int y = 0; y < photo.height(); ++y) {
+            for (int x = 0; x < photo.width(); ++x)
+                photo.setPixel(x, y, qRgb(x * 255 / 1200, y * 255 / 800, 128));
+        }
+        QList<BankPicture> pictures;
+        for (const auto &[image, format] : {std::pair{sign, "png"}, std::pair{photo, "jpeg"}}) {
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, format);
+            pictures.append(*BankPictures::prepare(bytes).picture);
+        }
+        QList<Question> questions = {makeQuestion(QStringLiteral("甲")), makeQuestion(QStringLiteral("乙")),
+                                     makeQuestion(QStringLiteral("丙"))};
+        questions[0].picture = pictures[0].hash;
+        questions[2].picture = pictures[1].hash;
+        QVERIFY(!awaitTask(db.saveQuestions(questions, pictures)).failed());
+        const QList<Question> before = bank();
+
+        const QString path = m_dir.filePath(QStringLiteral("图片.xlsx"));
+        QVERIFY(exportTo(path).written);
+        // Each picture's anchor starts and ends in its own row.
+        int error = 0;
+        zip_t *zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+        QVERIFY(zip);
+        QByteArray drawing(64 * 1024, Qt::Uninitialized);
+        zip_file_t *part = zip_fopen(zip, "xl/drawings/drawing1.xml", 0);
+        QVERIFY(part);
+        drawing.resize(qsizetype(zip_fread(part, drawing.data(), zip_uint64_t(drawing.size()))));
+        zip_fclose(part);
+        zip_close(zip);
+        static const QRegularExpression rows(QStringLiteral("<xdr:from>.*?<xdr:row>(\\d+)</xdr:row>.*?</xdr:from>"
+                                                            "<xdr:to>.*?<xdr:row>(\\d+)</xdr:row>"));
+        QStringList anchored;
+        for (const QRegularExpressionMatch &m : rows.globalMatch(QString::fromUtf8(drawing)))
+            anchored << m.captured(1) + QLatin1Char('-') + m.captured(2);
+        QCOMPARE(anchored, (QStringList{QStringLiteral("1-1"), QStringLiteral("3-3")}));
+
+        QVERIFY(!awaitTask(db.deleteAllQuestions()).failed());
+        const ImportOutcome outcome = import(path);
+        QCOMPARE(outcome.count, 3);
+        QVERIFY(outcome.report.isEmpty());
+        const QList<Question> after = bank();
+        for (int i = 0; i < 3; ++i) {
+            Question expected = before[i];
+            expected.id = after[i].id;
+            expected.picture = after[i].picture; // named by the bytes the workbook now holds
+            expected.optionD = expected.optionD.value_or(QString()); // an empty cell reads as empty text
+            QCOMPARE(after[i], expected);
+            QCOMPARE(after[i].picture.isEmpty(), before[i].picture.isEmpty());
+        }
+        const QImage signBack = BankPictures::decode(*awaitTask(db.getPicture(after[0].picture)).value);
+        QCOMPARE(signBack.convertToFormat(QImage::Format_ARGB32), BankPictures::decode(pictures[0].data).convertToFormat(QImage::Format_ARGB32));
+        const QImage photoBack = BankPictures::decode(*awaitTask(db.getPicture(after[2].picture)).value);
+        QCOMPARE(photoBack.size(), photo.size());
+        const QColor a = photoBack.pixelColor(600, 400), b = photo.pixelColor(600, 400);
+        QVERIFY(std::abs(a.red() - b.red()) < 8 && std::abs(a.green() - b.green()) < 8 && std::abs(a.blue() - b.blue()) < 8);
+        QCOMPARE(awaitTask(db.pictureHashes()).value->size(), 2);
+    }
+
+    // One example of each type, and one with a picture that comes back with it.
+    void templateImportsAsItsExamples()
     {
         const QString path = m_dir.filePath(QStringLiteral("模板.xlsx"));
         const ExportOutcome outcome = QCoro::waitFor(QuestionExport::writeTemplate(path));
         QVERIFY2(outcome.written, qPrintable(outcome.error));
         const ImportOutcome imported = import(path);
         QCOMPARE(imported.status, ImportOutcome::Status::imported);
-        QCOMPARE(imported.count, 3);
+        QCOMPARE(imported.count, 4);
+        QVERIFY(imported.report.isEmpty());
         const QList<Question> questions = bank();
         QCOMPARE(kindOf(questions[0].type), QuestionKind::single);
         QCOMPARE(kindOf(questions[1].type), QuestionKind::multiple);
         QCOMPARE(kindOf(questions[2].type), QuestionKind::trueFalse);
+        QVERIFY(questions[2].picture.isEmpty());
+        QVERIFY(!awaitTask(db.getPicture(questions[3].picture)).value->isEmpty());
         QList<Question> expected = QuestionExport::templateQuestions();
         for (qsizetype i = 0; i < expected.size(); ++i) {
             expected[i].id = questions[i].id;

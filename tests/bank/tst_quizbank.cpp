@@ -114,15 +114,15 @@ private slots:
         const Run written = quizbank({QStringLiteral("template"), templ});
         QCOMPARE(written.exitCode, 0);
         const QString first = m_dir.filePath(QStringLiteral("first.sqlite"));
-        QCOMPARE(quizbank({QStringLiteral("--db"), first, QStringLiteral("import"), templ}).out, QStringLiteral("3\n"));
+        QCOMPARE(quizbank({QStringLiteral("--db"), first, QStringLiteral("import"), templ}).out, QStringLiteral("4\n"));
 
         const QString exported = m_dir.filePath(QStringLiteral("题库导出.xlsx"));
         const Run exporting = quizbank({QStringLiteral("--db"), first, QStringLiteral("export"), exported});
         QCOMPARE(exporting.exitCode, 0);
-        QCOMPARE(exporting.out, QStringLiteral("3\n"));
+        QCOMPARE(exporting.out, QStringLiteral("4\n"));
         const QString second = m_dir.filePath(QStringLiteral("second.sqlite"));
         QCOMPARE(quizbank({QStringLiteral("--db"), second, QStringLiteral("import"), exported}).out,
-                 QStringLiteral("3\n"));
+                 QStringLiteral("4\n"));
         // Both banks list the same questions (under the same ids: both started empty).
         QCOMPARE(quizbank({QStringLiteral("--db"), second, QStringLiteral("list")}).out,
                  quizbank({QStringLiteral("--db"), first, QStringLiteral("list")}).out);

@@ -2,7 +2,9 @@
 // bottom area, the result and the quit dialog show as the run moves, and that touches
 // reach the run.
 #include "quizfixtures.h"
+#include "bank/bankpicture.h"
 #include "bank/questiondbservice.h"
+#include "design/fittedimage.h"
 #include "shell/appui.h"
 #include "core/controllerregistry.h"
 #include "core/notices.h"
@@ -11,8 +13,10 @@
 #include "quiz/quizlogic.h"
 #include "testhome.h"
 
+#include <QBuffer>
 #include <QCoro/QCoroTask>
 #include <QDeadlineTimer>
+#include <QImage>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QQmlComponent>
@@ -276,6 +280,69 @@ private slots:
         QVERIFY(m_logic->isAnswered());
         QVERIFY(m_logic->isCorrect());
         QCOMPARE(m_logic->score(), 2);
+    }
+
+    // A picture sits between the question and its options, as large as the screen allows
+    // without scrolling; the next one is decoded while the current question is answered,
+    // so that it shows with its question; a tap opens it over the whole screen and a tap
+    // closes it. A question without a picture has none.
+    void questionsWithPictures()
+    {
+        QList<BankPicture> pictures;
+        for (const QColor &colour : {QColor(200, 30, 30), QColor(30, 60, 200)}) {
+            QImage image(800, 600, QImage::Format_RGB32);
+            image.fill(colour);
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "png");
+            pictures.append(*BankPictures::prepare(bytes).picture);
+        }
+        QList<Question> questions = {question(QuestionType::single, QStringLiteral("A"), QStringLiteral("一")),
+                                     question(QuestionType::single, QStringLiteral("A"), QStringLiteral("二")),
+                                     question(QuestionType::single, QStringLiteral("A"), QStringLiteral("三"))};
+        questions[0].picture = pictures[0].hash;
+        questions[1].picture = pictures[1].hash;
+        QCoro::waitFor(QuestionDbService().deleteAllQuestions());
+        QCoro::waitFor(QuestionDbService().saveQuestions(questions, pictures));
+        QVERIFY(openQuiz(QSize(1920, 1080)));
+
+        auto *shown = qobject_cast<FittedImage *>(item(QStringLiteral("questionPictureImage")));
+        QVERIFY(shown);
+        QTRY_VERIFY(shown->hasImage());
+        QCOMPARE(shown->image().pixelColor(10, 10), QColor(200, 30, 30));
+        QQuickItem *panel = item(QStringLiteral("questionPicture"));
+        const qreal panelTop = panel->mapToScene({0, 0}).y();
+        QVERIFY(item(QStringLiteral("questionContent"))->mapToScene({0, 0}).y() < panelTop);
+        QVERIFY(panelTop + panel->height() < item(QStringLiteral("optionA"))->mapToScene({0, 0}).y());
+        QVERIFY(panel->height() > 300); // large, and no scrolling needed for it
+        QQuickItem *scroller = item(QStringLiteral("questionScroller"));
+        QVERIFY(scroller->property("contentHeight").toReal() <= scroller->height());
+
+        tap(QStringLiteral("questionPictureTap"));
+        QVERIFY(m_logic->pictureOpen());
+        // (Found once it fades in.)
+        const auto viewerShows = [&] {
+            const auto *viewer = qobject_cast<FittedImage *>(item(QStringLiteral("viewerImage")));
+            return viewer && viewer->hasImage();
+        };
+        QTRY_VERIFY(viewerShows());
+        tap(QStringLiteral("viewerTap"));
+        QVERIFY(!m_logic->pictureOpen());
+
+        // Answered; the next picture is decoded meanwhile and shows with its question.
+        tap(QStringLiteral("optionA"));
+        QTRY_VERIFY(!m_logic->pictures().image(pictures[1].hash).isNull());
+        m_logic->nextQuestion();
+        QVERIFY(shown->hasImage());
+        QCOMPARE(shown->image().pixelColor(10, 10), QColor(30, 60, 200));
+        QCOMPARE(m_logic->pictures().held(), 1); // the third question has none to decode
+
+        tap(QStringLiteral("optionA"));
+        m_logic->nextQuestion();
+        QTRY_VERIFY(!item(QStringLiteral("questionPicture")));
+        QVERIFY(!shown->hasImage());
+        QCOMPARE(m_logic->pictures().held(), 0);
     }
 
     // On a short window the button that moves on comes into view after answering; the

@@ -32,8 +32,15 @@ void SheetParser::startElement(QStringView name, std::span<const XmlAttribute> a
     } else if (parent == Row && is(name, u"c")) {
         kind = Cell;
         startCell(attribute(attributes, u"r"), attribute(attributes, u"t"));
+        if (m_pictureCells) {
+            const QStringView vm = attribute(attributes, u"vm");
+            m_valueMetadata = vm.isEmpty() ? 0 : int(CellValue::parseCount(vm, CellValue::maxRow));
+            m_formula.clear();
+        }
     } else if (parent == Cell && is(name, u"v")) {
         kind = Value;
+    } else if (parent == Cell && m_pictureCells && is(name, u"f")) {
+        kind = Formula;
     } else if (parent == Cell && is(name, u"is")) {
         kind = InlineString;
         m_hasInline = true;
@@ -57,6 +64,8 @@ void SheetParser::characters(QStringView text)
         m_value.append(text.utf16(), size_t(text.size()));
     else if (m_stack.last() == Text)
         m_inline.append(text);
+    else if (m_stack.last() == Formula)
+        m_formula.append(text);
 }
 
 void SheetParser::endElement()
@@ -129,9 +138,31 @@ void SheetParser::startCell(QStringView reference, QStringView type)
     m_hasInline = false;
 }
 
+// WPS's =DISPIMG("ID_...",1), in the formula or in the text it left as the value; Excel's
+// rich value, by the cell's value metadata.
+void SheetParser::notePictureCell(QStringView value)
+{
+    CellPicture picture{m_column, m_valueMetadata, {}};
+    for (const QStringView text : {QStringView(m_formula), value}) {
+        const qsizetype call = text.indexOf(u"DISPIMG(");
+        if (call < 0)
+            continue;
+        const qsizetype open = text.indexOf(u'"', call);
+        const qsizetype close = open < 0 ? -1 : text.indexOf(u'"', open + 1);
+        if (close > open + 1) {
+            picture.imageId = text.mid(open + 1, close - open - 1).toString();
+            break;
+        }
+    }
+    if (picture.valueMetadata > 0 || !picture.imageId.isEmpty())
+        m_row.pictures.append(std::move(picture));
+}
+
 void SheetParser::endCell()
 {
     const QStringView value(m_value.data(), qsizetype(m_value.size()));
+    if (m_pictureCells)
+        notePictureCell(value);
     QString text;
     switch (m_cellType) {
     case CellType::Shared: {
@@ -225,6 +256,7 @@ void SheetParser::deliverByNumber()
                 merged.append(std::move(row));
                 continue;
             }
+            merged.last().pictures += std::move(row.pictures);
             QStringList &cells = merged.last().cells;
             if (cells.size() < row.cells.size())
                 cells.resize(row.cells.size());

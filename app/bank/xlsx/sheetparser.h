@@ -14,13 +14,25 @@
 
 class SharedStringTable;
 
+// A cell that holds a picture (placed in the cell rather than floating over it): WPS
+// writes =DISPIMG("ID_...",1), Excel a rich value that the cell's value metadata (its vm
+// attribute) leads to. See WorkbookPictures.
+struct CellPicture
+{
+    int column = 0;
+    int valueMetadata = 0; // Excel: the cell's vm (1-based); 0 when none
+    QString imageId;       // WPS: the id inside DISPIMG(...)
+};
+
 // One row of a worksheet: its 1-based number and its cells' texts from column A on
 // (a cell that is missing or empty is an empty text; the list ends at the last cell
-// that the row holds).
+// that the row holds), and the cells of any column that hold pictures when the parser
+// looks for them.
 struct SheetRow
 {
     int number = 0;
     QStringList cells;
+    QList<CellPicture> pictures;
 };
 
 // A sheet that lists a row after a row with a higher number, met after rows were
@@ -57,6 +69,9 @@ public:
     // are read but not handed over (a reading that stopped part way handed them over).
     SheetParser(int maxColumns, Order order, SharedStringTable *strings, RowHandler onRow, int skipThrough = 0);
 
+    // Also notes the cells that hold pictures, in every column (SheetRow::pictures).
+    void readPictureCells() { m_pictureCells = true; }
+
     // After the parse.
     void finish();
 
@@ -65,7 +80,7 @@ public:
     void characters(QStringView text) override;
 
 private:
-    enum Kind : quint8 { Other, Worksheet, SheetData, Row, Cell, Value, InlineString, Run, Text };
+    enum Kind : quint8 { Other, Worksheet, SheetData, Row, Cell, Value, InlineString, Run, Text, Formula };
     enum class CellType : quint8 { Number, Shared, Inline, Boolean, Plain };
 
     // A cell waiting for its shared string (12 bytes: there is one for most cells).
@@ -78,6 +93,7 @@ private:
 
     void startRow(QStringView number);
     void startCell(QStringView reference, QStringView type);
+    void notePictureCell(QStringView value);
     void endCell();
     void endRow();
     void checkDimension(QStringView reference);
@@ -103,6 +119,9 @@ private:
     QString m_inline;
     bool m_hasInline = false;
     qsizetype m_largestIgnoredIndex = -1; // in columns past the last one read
+    bool m_pictureCells = false;
+    int m_valueMetadata = 0; // the cell's vm, when looking for pictures
+    QString m_formula;       // the cell's formula, when looking for pictures
 
     // byNumber: every row, and the references in blocks of 64 Ki (grows without
     // copying, and each block is handed back whole).

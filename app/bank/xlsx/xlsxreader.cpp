@@ -5,6 +5,7 @@
 #include "sharedstrings.h"
 #include "sharedstringtable.h"
 #include "workbookparts.h"
+#include "workbookpictures.h"
 #include "zipreader.h"
 
 #include <future>
@@ -36,12 +37,15 @@ template<typename Make> auto parsePart(const ZipReader &zip, const QString &part
 // handle on the archive (libzip handles are not shared between threads), while this
 // one reads the sheet and hands over its rows as their strings come in.
 void read(const std::function<ZipReader()> &open, int maxColumns, XlsxReader::Xml xml, XlsxReader::Order order,
-          const XlsxReader::RowHandler &onRow, SharedStringTable *strings)
+          const XlsxReader::RowHandler &onRow, SharedStringTable *strings, WorkbookPictures *pictures)
 {
     const ZipReader zip = open();
     const WorkbookParts parts = WorkbookParts::locate(zip);
     if (parts.firstWorksheet.isEmpty())
         return;
+    if (pictures && parts.mayHavePictures())
+        *pictures = WorkbookPictures::read(zip, parts);
+    const bool pictureCells = pictures && pictures->inCells();
 
     SharedStringTable own;
     SharedStringTable &table = strings ? *strings : own;
@@ -81,8 +85,12 @@ void read(const std::function<ZipReader()> &open, int maxColumns, XlsxReader::Xm
         onRow(std::move(row));
     };
     SharedStringTable *stringTable = stringsRead.valid() ? &table : nullptr;
-    SheetParser sheet = parsePart(zip, parts.firstWorksheet, xml,
-                                  [&] { return SheetParser(maxColumns, order, stringTable, tracked, delivered); });
+    SheetParser sheet = parsePart(zip, parts.firstWorksheet, xml, [&] {
+        SheetParser parser(maxColumns, order, stringTable, tracked, delivered);
+        if (pictureCells)
+            parser.readPictureCells();
+        return parser;
+    });
     sheet.finish();
     if (stringsRead.valid())
         stringsRead.get(); // a broken table fails the workbook even where no cell used it
@@ -98,15 +106,15 @@ QList<SheetRow> collect(const std::function<void(const XlsxReader::RowHandler &)
 } // namespace
 
 void XlsxReader::readFirstSheet(const QString &path, int maxColumns, Xml xml, Order order, const RowHandler &onRow,
-                                SharedStringTable *strings)
+                                SharedStringTable *strings, WorkbookPictures *pictures)
 {
-    read([&path] { return ZipReader::openFile(path); }, maxColumns, xml, order, onRow, strings);
+    read([&path] { return ZipReader::openFile(path); }, maxColumns, xml, order, onRow, strings, pictures);
 }
 
 void XlsxReader::readFirstSheet(const QByteArray &data, int maxColumns, Xml xml, Order order, const RowHandler &onRow,
-                                SharedStringTable *strings)
+                                SharedStringTable *strings, WorkbookPictures *pictures)
 {
-    read([&data] { return ZipReader::openData(data); }, maxColumns, xml, order, onRow, strings);
+    read([&data] { return ZipReader::openData(data); }, maxColumns, xml, order, onRow, strings, pictures);
 }
 
 QList<SheetRow> XlsxReader::readFirstSheet(const QString &path, int maxColumns, Xml xml)

@@ -9,6 +9,7 @@
 #include <functional>
 
 class SharedStringTable;
+class WorkbookPictures;
 
 // Reads the cells of an .xlsx workbook's first worksheet as text (see SheetRow and
 // CellValue for the text forms). Every failure - not a zip, not a workbook, broken or
@@ -30,10 +31,13 @@ public:
     // from `onRow` stops the reading. `strings`, when given, is an empty table for the
     // workbook's shared strings that the caller keeps: one that lends its texts must
     // outlive every row handed over. Without it the reader uses a table of its own.
+    // `pictures`, when given, receives where the sheet's pictures are before the first
+    // row is handed over, and the rows name the cells that hold pictures; it is left
+    // empty (and nothing of the pictures is read) when the workbook has none.
     static void readFirstSheet(const QString &path, int maxColumns, Xml xml, Order order, const RowHandler &onRow,
-                               SharedStringTable *strings = nullptr);
+                               SharedStringTable *strings = nullptr, WorkbookPictures *pictures = nullptr);
     static void readFirstSheet(const QByteArray &data, int maxColumns, Xml xml, Order order, const RowHandler &onRow,
-                               SharedStringTable *strings = nullptr);
+                               SharedStringTable *strings = nullptr, WorkbookPictures *pictures = nullptr);
 
     // All rows at once (in any sheet order).
     static QList<SheetRow> readFirstSheet(const QString &path, int maxColumns = CellValue::maxColumn,

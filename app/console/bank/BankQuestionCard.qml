@@ -2,7 +2,8 @@ import QtQuick
 import Quizmoor
 
 // One question of the bank tab: a lifting card with a stripe in the type's tone, the
-// number chip, two lines of question text and the type badge; the options box (C and D
+// number chip, two lines of question text, the picture's thumbnail when it has one and
+// the type badge; the options box (C and D
 // left out only for true/false); the footer with the answer, explanation and answer-count
 // badges and the edit and delete buttons. Until its texts have arrived it shows grey bars.
 // Without `editable` (a bank that follows a published source) the two buttons are left out.
@@ -25,6 +26,7 @@ HoverLiftCard {
     required property bool hasExplanation
     required property string countsText
     required property string countsTone
+    required property string picture
     signal edit()
     signal remove()
 
@@ -53,10 +55,10 @@ HoverLiftCard {
         width: card.innerWidth
         spacing: 16
 
-        // Head: number chip, question text, type badge.
+        // Head: number chip, question text, the picture's thumbnail, type badge.
         Item {
             width: parent.width
-            height: Math.max(chip.height, text.height, badge.height)
+            height: Math.max(chip.height, text.height, badge.height, thumb.visible ? thumb.height : 0)
 
             Rectangle {
                 id: chip
@@ -76,7 +78,7 @@ HoverLiftCard {
                 id: text
                 objectName: "cardContent"
                 x: chip.width + 12
-                width: badge.x - 12 - x
+                width: (thumb.visible ? thumb.x : badge.x) - 12 - x
                 text: card.content
                 textStyle: "subtitle"
                 font.pixelSize: 16
@@ -93,6 +95,23 @@ HoverLiftCard {
                 height: 12
                 radius: 6
                 color: Ds.fill
+            }
+            Rectangle {
+                id: thumb
+                objectName: "cardPicture"
+                visible: card.picture.length > 0
+                x: badge.x - 12 - width
+                width: 64
+                height: 64
+                radius: 10
+                color: Ds.fill
+                Image {
+                    anchors.fill: parent
+                    source: thumb.visible ? QuestionThumbs.url(card.picture) : ""
+                    sourceSize: Qt.size(128, 128)
+                    asynchronous: true
+                    cache: false
+                }
             }
             DsBadge {
                 id: badge

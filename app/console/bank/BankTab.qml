@@ -40,6 +40,7 @@ Item {
                 importing: tab.bank ? tab.bank.importing : false
                 importPicking: tab.bank ? tab.bank.importPicking : false
                 rowsRead: tab.bank ? tab.bank.importRowsRead : 0
+                picturesRead: tab.bank ? tab.bank.importPicturesRead : 0
                 exporting: tab.bank ? tab.bank.exporting : false
                 hardestFirst: tab.bank ? tab.bank.hardestFirst : false
                 managed: tab.managed

@@ -10,7 +10,7 @@ import Quizmoor
 // the template is written both are off. While the bank follows a published source
 // (`managed`) adding, importing and clearing are off; otherwise "题库同步" ends the second
 // row and opens the source's settings.
-//   total, importing, importPicking, rowsRead, exporting, hardestFirst, managed; signals add(),
+//   total, importing, importPicking, rowsRead, picturesRead, exporting, hardestFirst, managed; signals add(),
 //   importExcel(), exportBank(), downloadTemplate(), clearAll(), orderChosen(bool hardest),
 //   resetCounts(), syncSettings()
 DsCard {
@@ -19,6 +19,7 @@ DsCard {
     property bool importing
     property bool importPicking
     property real rowsRead
+    property real picturesRead
     property bool exporting
     property bool hardestFirst
     property bool managed
@@ -200,7 +201,9 @@ DsCard {
             DsText {
                 objectName: "importProgressText"
                 anchors.verticalCenter: parent.verticalCenter
-                text: toolbar.rowsRead > 0 ? "正在导入，已读取 " + toolbar.rowsRead + " 行…" : "正在读取 Excel 文件…"
+                text: toolbar.rowsRead <= 0 ? "正在读取 Excel 文件…"
+                    : toolbar.picturesRead > 0 ? "正在导入，已读取 " + toolbar.rowsRead + " 行、" + toolbar.picturesRead + " 张图片…"
+                    : "正在导入，已读取 " + toolbar.rowsRead + " 行…"
                 textStyle: "caption"
                 color: Ds.inkSecondary
             }

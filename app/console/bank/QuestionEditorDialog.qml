@@ -4,15 +4,16 @@ import Quizmoor
 
 // The question editor: a modal dialog over the console to add a question or edit one.
 // Header (icon tile, title, close), the scrolling form (number and type, question text,
-// the four options, the answer panel of the type, explanation) and the footer (note,
-// "取消", save). A click outside does not close it. It is compact (stacked fields,
-// buttons sharing the width one to two) when less than 600 is available to it.
-//   editor: QuestionEditor; signals save(), dismiss()
+// the picture, the four options, the answer panel of the type, explanation) and the
+// footer (note, "取消", save). A click outside does not close it. It is compact (stacked
+// fields, buttons sharing the width one to two) when less than 600 is available to it.
+//   editor: QuestionEditor; signals save(), dismiss(), pickPicture()
 T.Popup {
     id: dialog
     property QuestionEditor editor
     signal save()
     signal dismiss()
+    signal pickPicture()
 
     readonly property real windowWidth: parent ? parent.width : 0
     readonly property real windowHeight: parent ? parent.height : 0
@@ -169,6 +170,21 @@ T.Popup {
                     hint: "请输入题干内容"
                     maxLines: 3
                     controller: dialog.editor ? dialog.editor.contentField : null
+                }
+                Item { width: 1; height: 24 }
+                SectionTitle {
+                    width: parent.width
+                    icon: "image"
+                    title: "题目图片"
+                    subtitle: "选填，每道题一张"
+                }
+                Item { width: 1; height: 12 }
+                EditorPicture {
+                    objectName: "editorPicture"
+                    width: parent.width
+                    editor: dialog.editor
+                    compact: dialog.compact
+                    onPick: dialog.pickPicture()
                 }
                 Item { width: 1; height: 24 }
                 SectionTitle {

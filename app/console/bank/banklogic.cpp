@@ -3,6 +3,7 @@
 
 #include "banklogic.h"
 
+#include "../../bank/bankpicture.h"
 #include "../../bank/questiondbservice.h"
 #include "../../bank/questionexport.h"
 #include "../../bank/questionimport.h"
@@ -12,10 +13,13 @@
 #include "../../core/logger.h"
 #include "../../services/banksync.h"
 
+#include <QCoro/QCoroFuture>
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -42,6 +46,10 @@ public:
         emit changed();
     }
     qint64 rowsRead() const { return m_progress ? m_progress->rowsRead.load(std::memory_order_relaxed) : 0; }
+    qint64 picturesRead() const
+    {
+        return m_progress ? m_progress->picturesRead.load(std::memory_order_relaxed) : 0;
+    }
 
     void start(std::shared_ptr<ImportProgress> progress)
     {
@@ -80,6 +88,10 @@ QCoro::Task<> pushBankSize(std::function<HomeSync *()> home)
 }
 
 const QString fileFilter = QStringLiteral("Excel 工作簿 (*.xlsx)");
+const QString pictureFilter =
+    QStringLiteral("图片 (*.png *.jpg *.jpeg *.gif *.webp *.PNG *.JPG *.JPEG *.GIF *.WEBP)");
+// The editor's preview of a picture, in pixels: enough for its box on any screen.
+const QSize previewBox(480, 360);
 
 } // namespace
 
@@ -380,6 +392,69 @@ void BankLogic::showQuestionDialog(std::optional<Question> question)
         return; // one editor at a time
     m_editor = new QuestionEditor(std::move(question), this);
     emit editorChanged();
+    if (m_editor->hasPicture())
+        launchDetached(loadEditorPreview(m_editor.data(), m_editor->pictureHash()));
+}
+
+QCoro::Task<> BankLogic::loadEditorPreview(QPointer<QuestionEditor> editor, QByteArray hash)
+{
+    editor->setReadingStored(true);
+    auto decoding = QtConcurrent::run([hash] {
+        return BankPictures::decode(QuestionDbService::readPictureNow(hash, false), previewBox);
+    });
+    const QImage preview = co_await decoding;
+    if (!editor)
+        co_return; // the dialog was closed meanwhile
+    editor->setReadingStored(false);
+    editor->setStoredPreview(hash, preview);
+}
+
+void BankLogic::pickEditorPicture()
+{
+    if (!m_editor || m_editor->picking())
+        return;
+    launchDetached(pickEditorPictureTask());
+}
+
+QCoro::Task<> BankLogic::pickEditorPictureTask()
+{
+    QPointer<QuestionEditor> editor = m_editor.data();
+    std::shared_ptr<FilePicker> picker = m_seams.filePicker();
+    if (!picker || !editor)
+        co_return;
+    const auto notify = m_seams.notify;
+    editor->setPicking(true);
+    QStringList paths;
+    try {
+        auto picking = picker->pick({QStringLiteral("选择题目图片"), {pictureFilter}, false, QString(), false, QString()});
+        paths = co_await picking;
+    } catch (...) {
+        if (editor)
+            editor->setPicking(false);
+        throw;
+    }
+    if (paths.isEmpty() || !editor) {
+        if (editor)
+            editor->setPicking(false);
+        co_return;
+    }
+    // Read, checked, scaled and encoded afresh as the import does, on a pool thread.
+    auto preparing = QtConcurrent::run([path = paths.first()] {
+        BankPictures::Prepared prepared = BankPictures::prepareFile(path);
+        QImage preview;
+        if (prepared.picture)
+            preview = BankPictures::decode(prepared.picture->data, previewBox);
+        return std::pair{std::move(prepared), preview};
+    });
+    auto [prepared, preview] = co_await preparing;
+    if (!editor)
+        co_return; // the dialog was closed meanwhile
+    editor->setPicking(false);
+    if (!prepared.picture) {
+        notify(QStringLiteral("无法使用该图片"), prepared.problem, NoticeTone::danger);
+        co_return;
+    }
+    editor->setPicture(std::move(*prepared.picture), preview);
 }
 
 void BankLogic::closeEditor()
@@ -400,8 +475,9 @@ void BankLogic::saveQuestion()
 QCoro::Task<> BankLogic::saveQuestionTask()
 {
     QPointer<QuestionEditor> editor = m_editor.data();
-    // A second tap while the first save is being written does nothing.
-    if (!editor || editor->saving() || !m_sync->allowEdit())
+    // A second tap while the first save is being written does nothing, nor one while a
+    // picked picture is still being prepared.
+    if (!editor || editor->saving() || editor->picking() || !m_sync->allowEdit())
         co_return;
     const QuestionEditor::Check check = editor->check();
     if (!check.question) {
@@ -414,7 +490,10 @@ QCoro::Task<> BankLogic::saveQuestionTask()
     editor->setSaving(true);
     QList<Question> saved;
     try {
-        auto saving = QuestionDbService().saveQuestions({*check.question});
+        QList<BankPicture> pictures;
+        if (editor->newPicture())
+            pictures.append(*editor->newPicture());
+        auto saving = QuestionDbService().saveQuestions({*check.question}, std::move(pictures));
         saved = co_await saving;
     } catch (...) {
         // The dialog stays open as it was; the failure goes to the error capture.
@@ -449,9 +528,11 @@ bool BankLogic::importing() const
 void BankLogic::pollImportProgress()
 {
     const qint64 rows = RunningImport::instance().rowsRead();
-    if (rows == m_importRowsRead)
+    const qint64 pictures = RunningImport::instance().picturesRead();
+    if (rows == m_importRowsRead && pictures == m_importPicturesRead)
         return;
     m_importRowsRead = rows;
+    m_importPicturesRead = pictures;
     emit importRowsReadChanged();
 }
 

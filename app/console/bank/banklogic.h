@@ -38,6 +38,7 @@ class APP_EXPORT BankLogic : public QObject
     Q_PROPERTY(bool importing READ importing NOTIFY importingChanged)
     Q_PROPERTY(bool importPicking READ importPicking NOTIFY importingChanged)
     Q_PROPERTY(qint64 importRowsRead READ importRowsRead NOTIFY importRowsReadChanged)
+    Q_PROPERTY(qint64 importPicturesRead READ importPicturesRead NOTIFY importRowsReadChanged)
     Q_PROPERTY(QuestionEditor *editor READ editor NOTIFY editorChanged)
     Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
     Q_PROPERTY(QVariantMap importReport READ importReport NOTIFY importReportChanged)
@@ -87,6 +88,10 @@ public:
     Q_INVOKABLE void saveQuestion();
     QCoro::Task<> saveQuestionTask();
     Q_INVOKABLE void closeEditor();
+    // "选择图片" / "更换图片" in the editor: picks one picture file and prepares it (off the
+    // UI thread) for the question; one that cannot be used is refused with the reason.
+    Q_INVOKABLE void pickEditorPicture();
+    QCoro::Task<> pickEditorPictureTask();
 
     // "Excel 导入": picks one .xlsx, asks what to do with the bank (importChoiceFile names
     // the workbook meanwhile), imports it (the import runs on even when the console is
@@ -95,6 +100,7 @@ public:
     // The import's file dialog is open (the button is off from the tap on).
     bool importPicking() const;
     qint64 importRowsRead() const { return m_importRowsRead; }
+    qint64 importPicturesRead() const { return m_importPicturesRead; }
     Q_INVOKABLE void importExcel();
     // The workbook's name while the choice is asked, "" otherwise.
     QString importChoiceFile() const;
@@ -160,6 +166,7 @@ private:
     QCoro::Task<> deleteQuestionTask(qint64 id);
     QCoro::Task<> deleteOneTask(qint64 id);
     QCoro::Task<> editQuestionTask(qint64 id);
+    QCoro::Task<> loadEditorPreview(QPointer<QuestionEditor> editor, QByteArray hash);
     static QCoro::Task<> runImport(QString path, ImportMode mode, TabSeams seams);
 
     TabSeams m_seams;
@@ -168,6 +175,7 @@ private:
     QPointer<QuestionEditor> m_editor;
     QTimer *m_importPoll = nullptr;
     qint64 m_importRowsRead = 0;
+    qint64 m_importPicturesRead = 0;
     int m_pendingLoads = 0;
     bool m_exporting = false;
     QVariantMap m_importReport;

@@ -36,6 +36,7 @@ QuestionEditor::QuestionEditor(std::optional<Question> editing, QObject *parent)
         m_fields[i] = new TextController(texts[i], this);
     if (!m_editing)
         return;
+    m_picture = q.picture;
 
     m_selectedType = q.type;
     switch (kindOf(q.type)) {
@@ -79,6 +80,48 @@ void QuestionEditor::setSaving(bool saving)
         return;
     m_saving = saving;
     emit savingChanged();
+}
+
+void QuestionEditor::setPicking(bool picking)
+{
+    const bool busy = pictureBusy();
+    m_picking = picking;
+    if (pictureBusy() != busy)
+        emit pictureBusyChanged();
+}
+
+void QuestionEditor::setReadingStored(bool reading)
+{
+    const bool busy = pictureBusy();
+    m_readingStored = reading;
+    if (pictureBusy() != busy)
+        emit pictureBusyChanged();
+}
+
+void QuestionEditor::setStoredPreview(const QByteArray &hash, const QImage &preview)
+{
+    if (hash != m_picture || m_newPicture)
+        return; // replaced or removed meanwhile
+    m_preview = preview;
+    emit pictureChanged();
+}
+
+void QuestionEditor::setPicture(BankPicture picture, const QImage &preview)
+{
+    m_picture = picture.hash;
+    m_newPicture = std::move(picture);
+    m_preview = preview;
+    emit pictureChanged();
+}
+
+void QuestionEditor::removePicture()
+{
+    if (m_picture.isEmpty())
+        return;
+    m_picture.clear();
+    m_newPicture.reset();
+    m_preview = QImage();
+    emit pictureChanged();
 }
 
 void QuestionEditor::selectType(const QString &type)
@@ -133,5 +176,6 @@ QuestionEditor::Check QuestionEditor::check() const
     q.explanation = explanationField()->text().trimmed();
     q.type = m_selectedType;
     q.correctAnswer = answer;
+    q.picture = m_picture;
     return {q, {}, {}, false};
 }

@@ -1,16 +1,19 @@
 #pragma once
 
+#include "../../bank/bankpicture.h"
 #include "../../bank/question.h"
 #include "../../core/appexport.h"
 #include "../textcontroller.h"
 
+#include <QImage>
 #include <QObject>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
 // The working state of the question editor dialog while it is open: the seven text
-// fields, the chosen type and the chosen answer. Created when the dialog opens (empty
+// fields, the chosen type, the chosen answer and the picture (kept, replaced by one
+// picked and prepared, or removed). Created when the dialog opens (empty
 // to add a question, from the question to edit one) and deleted when it closes, which
 // releases its fields. The console controller stores what save() validates.
 class APP_EXPORT QuestionEditor : public QObject
@@ -31,6 +34,11 @@ class APP_EXPORT QuestionEditor : public QObject
     Q_PROPERTY(QString singleAnswer READ singleAnswer NOTIFY answerChanged)
     Q_PROPERTY(QStringList multiAnswers READ multiAnswers NOTIFY answerChanged)
     Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
+    Q_PROPERTY(bool hasPicture READ hasPicture NOTIFY pictureChanged)
+    // What the dialog shows of the picture (null while it is read, or without one).
+    Q_PROPERTY(QImage picturePreview READ picturePreview NOTIFY pictureChanged)
+    // A picked file is being read and prepared, or the stored picture read.
+    Q_PROPERTY(bool pictureBusy READ pictureBusy NOTIFY pictureBusyChanged)
 public:
     // The answer panel the type calls for: letter chips for one answer, letter chips
     // for several, or the true/false buttons. (Capitalised for QML.)
@@ -65,6 +73,24 @@ public:
     void setSaving(bool saving);
     const std::optional<Question> &editing() const { return m_editing; }
 
+    bool hasPicture() const { return !m_picture.isEmpty(); }
+    const QByteArray &pictureHash() const { return m_picture; }
+    QImage picturePreview() const { return m_preview; }
+    bool pictureBusy() const { return m_picking || m_readingStored; }
+    // A picked file is being read and prepared: the question waits for it to be saved.
+    bool picking() const { return m_picking; }
+    void setPicking(bool picking);
+    // The stored picture's preview is being read: saving does not wait for it.
+    void setReadingStored(bool reading);
+    // The stored picture's preview, once read.
+    void setStoredPreview(const QByteArray &hash, const QImage &preview);
+    // A picked picture, prepared: it replaces the one shown.
+    void setPicture(BankPicture picture, const QImage &preview);
+    // "移除图片": the question is saved without one.
+    Q_INVOKABLE void removePicture();
+    // The picture to store with the question, when one was picked.
+    const std::optional<BankPicture> &newPicture() const { return m_newPicture; }
+
     // A tap on a type segment, the selected one included: sets the type and clears the
     // answer; the option texts stay.
     Q_INVOKABLE void selectType(const QString &type);
@@ -80,6 +106,8 @@ signals:
     void selectedTypeChanged();
     void answerChanged();
     void savingChanged();
+    void pictureChanged();
+    void pictureBusyChanged();
 
 private:
     std::optional<Question> m_editing;
@@ -88,4 +116,9 @@ private:
     QString m_singleAnswer;
     QStringList m_multiAnswers;
     bool m_saving = false;
+    QByteArray m_picture; // the hash of the picture it shows; empty: none
+    std::optional<BankPicture> m_newPicture;
+    QImage m_preview;
+    bool m_picking = false;
+    bool m_readingStored = false;
 };

@@ -46,6 +46,7 @@ QHash<int, QByteArray> QuestionListModel::roleNames() const
         {HasCountsRole, "hasCounts"},
         {CountsTextRole, "countsText"},
         {CountsToneRole, "countsTone"},
+        {PictureRole, "picture"},
     };
 }
 
@@ -114,6 +115,8 @@ QVariant QuestionListModel::data(const QModelIndex &index, int role) const
         return answerText(q.correctAnswer, q.type);
     case HasExplanationRole:
         return q.explanation.has_value() && !q.explanation->isEmpty();
+    case PictureRole:
+        return QString::fromLatin1(q.picture.toHex());
     default:
         return {};
     }

@@ -44,6 +44,7 @@ public:
         HasCountsRole,      // visitors have answered it
         CountsTextRole,     // "正确率 75% · 作答 12 次" / "未作答"
         CountsToneRole,     // DsBadgeTone name by the correct rate
+        PictureRole,        // the picture's hash in hex; empty when it has none
     };
     Q_ENUM(Role)
 

@@ -179,6 +179,7 @@ Item {
             editor: page.logic.bank.editor
             onSave: page.logic.bank.saveQuestion()
             onDismiss: page.logic.bank.closeEditor()
+            onPickPicture: page.logic.bank.pickEditorPicture()
             Component.onCompleted: open()
         }
     }

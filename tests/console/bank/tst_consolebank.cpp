@@ -8,6 +8,7 @@
 
 #include "banktesting.h"
 #include "workbooks.h"
+#include "bank/bankpicture.h"
 #include "bank/questiondbservice.h"
 #include "bank/questionimport.h"
 #include "console/bank/questioneditor.h"
@@ -19,6 +20,7 @@
 
 #include <QDate>
 #include <QFile>
+#include <QImage>
 #include <QSignalSpy>
 #include <sqlite3.h>
 #include <QTemporaryDir>
@@ -543,6 +545,80 @@ private slots:
         QVERIFY(!f.tab->editor());
         QTRY_VERIFY(!e);
         QCOMPARE(storedBank().first(), q);
+    }
+
+    // The editor's picture: picked through the file picker (a file that is no picture is
+    // refused with the reason and changes nothing), stored with the question, replaced,
+    // removed; the card names it for its thumbnail.
+    void editorPicksReplacesAndRemovesThePicture()
+    {
+        const Question stored = storeOne(makeQuestion("1"));
+        QImage image(640, 480, QImage::Format_RGB32);
+        image.fill(QColor(10, 120, 200));
+        const QString photo = m_dir.filePath(QStringLiteral("照片.jpg"));
+        QVERIFY(image.save(photo, "jpeg"));
+        const QString other = m_dir.filePath(QStringLiteral("另一张.png"));
+        QVERIFY(image.scaled(100, 100).save(other, "png"));
+        const QString notPicture = m_dir.filePath(QStringLiteral("假的.png"));
+        QFile fake(notPicture);
+        QVERIFY(fake.open(QIODevice::WriteOnly) && fake.write("not a picture") > 0);
+        fake.close();
+
+        TabFixture<BankLogic> f;
+        QVERIFY(f.waitLoaded());
+        SnackSpy snacks;
+        f.tab->editQuestion(stored.id);
+        QTRY_VERIFY(f.tab->editor());
+        QuestionEditor *e = f.tab->editor();
+        QVERIFY(!e->hasPicture());
+
+        f.picker->answer = {notPicture};
+        f.tab->pickEditorPicture();
+        QTRY_VERIFY(!e->pictureBusy());
+        QCOMPARE(snacks.lastTitle(), QStringLiteral("无法使用该图片"));
+        QVERIFY(!e->hasPicture());
+        QVERIFY(f.picker->requests.last().nameFilters.first().contains(QStringLiteral("*.png")));
+
+        f.picker->answer = {photo};
+        f.tab->pickEditorPicture();
+        QTRY_VERIFY(e->hasPicture() && !e->pictureBusy());
+        QVERIFY(!e->picturePreview().isNull());
+        f.tab->saveQuestion();
+        QTRY_VERIFY(!f.tab->editor());
+        Question saved = storedBank().first();
+        QCOMPARE(saved.picture, BankPictures::hashOf([&] {
+                     QFile file(photo);
+                     file.open(QIODevice::ReadOnly);
+                     return file.readAll();
+                 }()));
+        QCOMPARE(BankPictures::decode(*awaitTask(QuestionDbService().getPicture(saved.picture)).value).size(),
+                 QSize(640, 480));
+        QTRY_COMPARE(role(f.tab->questionList(), 0, QuestionListModel::PictureRole).toString(),
+                     QString::fromLatin1(saved.picture.toHex()));
+
+        // Opened again, it shows the stored picture; replaced by another one.
+        f.tab->editQuestion(stored.id);
+        QTRY_VERIFY(f.tab->editor());
+        e = f.tab->editor();
+        QVERIFY(e->hasPicture());
+        QTRY_VERIFY(!e->picturePreview().isNull());
+        f.picker->answer = {other};
+        f.tab->pickEditorPicture();
+        QTRY_VERIFY(!e->pictureBusy() && e->newPicture());
+        f.tab->saveQuestion();
+        QTRY_VERIFY(!f.tab->editor());
+        const QByteArray replaced = storedBank().first().picture;
+        QVERIFY(replaced != saved.picture);
+        QCOMPARE(*awaitTask(QuestionDbService().pictureHashes()).value, QSet<QByteArray>{replaced});
+
+        // Removed.
+        f.tab->editQuestion(stored.id);
+        QTRY_VERIFY(f.tab->editor());
+        f.tab->editor()->removePicture();
+        f.tab->saveQuestion();
+        QTRY_VERIFY(!f.tab->editor());
+        QVERIFY(storedBank().first().picture.isEmpty());
+        QVERIFY(awaitTask(QuestionDbService().pictureHashes()).value->isEmpty());
     }
 
     // ---- The import --------------------------------------------------------------------

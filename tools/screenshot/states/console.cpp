@@ -197,9 +197,12 @@ void showImportReport(ScreenshotContext &context)
         {R::answerWithoutOption, QStringLiteral("答案中的 D 对应的选项为空")},
         {R::unknownType, QStringLiteral("题型「单选」不是单选题、多选题或判断题")},
         {R::duplicate, QStringLiteral("与第 12 行的题目重复")},
+        {R::pictureUnreadable, QStringLiteral("图片无法读取：不是 PNG、JPEG、GIF 或 WebP 图片（J 列的图片，题目已导入，不带图片）")},
+        {R::extraPicture, QStringLiteral("K 列的图片未导入：每道题只带一张图片，已用 J 列的图片")},
     };
+    constexpr int kinds = int(std::size(samples));
     for (int i = 0; i < noted; ++i)
-        outcome.report.add({14 + i * 3, samples[i % 5].first, samples[i % 5].second});
+        outcome.report.add({14 + i * 3, samples[i % kinds].first, samples[i % kinds].second});
     logic->bank()->showImportReport(outcome);
 }
 
