@@ -29,8 +29,9 @@ SERVER_PKGS=(nginx)
 BROWSER_PKGS=(chromium)
 # clang-tidy-19: the bug-finding checks (scripts/tidy.sh); 16, the oldest with the coroutine
 # parameter check, also flags the reference parameters of lambdas written inside a coroutine.
-TEST_PKGS=(xvfb xdotool imagemagick dbus-daemon clang-tidy-19 "${PACKAGE_PKGS[@]}" "${WIN32_PKGS[@]}" "${BENCH_PKGS[@]}"
-  "${SERVER_PKGS[@]}" "${BROWSER_PKGS[@]}")
+# sqlite3: the canary home's bank (scripts/canary.sh).
+TEST_PKGS=(xvfb xdotool imagemagick dbus-daemon clang-tidy-19 sqlite3 "${PACKAGE_PKGS[@]}" "${WIN32_PKGS[@]}"
+  "${BENCH_PKGS[@]}" "${SERVER_PKGS[@]}" "${BROWSER_PKGS[@]}")
 
 case "${1:-all}" in
   run) WANT=("${BUILD_PKGS[@]}" "${RUN_PKGS[@]}") ;;

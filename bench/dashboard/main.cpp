@@ -6,6 +6,7 @@
 // the workbook and the page are left in DIR (to look at the page).
 // Usage: bench_dashboard [QUESTIONS=10000] [STATIONS=1000] [RUNS=3] [--keep DIR]
 
+#include "privatehome.h"
 #include "../common/childrun.h"
 #include "bank/bankstatement.h"
 #include "bank/questionimport.h"
@@ -25,6 +26,7 @@
 
 int main(int argc, char **argv)
 {
+    const PrivateHome home; // the bank, settings and logs of this run stay in a home of its own
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     QString keep;

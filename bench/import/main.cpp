@@ -4,6 +4,7 @@
 // the ratio of the best wall times.
 // Usage: bench_import [ROWS=100000] [RUNS=3]
 
+#include "privatehome.h"
 #include "../common/childrun.h"
 
 #include <algorithm>
@@ -50,6 +51,7 @@ Best runBest(const std::vector<std::string> &argv, int runs, const std::string &
 
 int main(int argc, char **argv)
 {
+    const PrivateHome home; // the bank, settings and logs of this run stay in a home of its own
     const long rows = argc > 1 ? std::atol(argv[1]) : 100000;
     const int runs = argc > 2 ? std::atoi(argv[2]) : 3;
     const std::filesystem::path dir =

@@ -9,6 +9,7 @@
 // nginx sent (from its access log). nginx is stopped at the end, also on failure.
 // Usage: bench_nginxchecks [CHECKS=1000]
 
+#include "privatehome.h"
 #include "../common/childrun.h"
 
 #include <QCoreApplication>
@@ -119,6 +120,7 @@ struct Pass
 
 int main(int argc, char **argv)
 {
+    const PrivateHome home; // the bank, settings and logs of this run stay in a home of its own
     QCoreApplication app(argc, argv);
     const int checks = argc > 1 ? std::atoi(argv[1]) : 1000;
     QTemporaryDir dir(QDir::temp().filePath(QStringLiteral("quizmoor-bench-nginx-XXXXXX")));

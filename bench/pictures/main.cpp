@@ -4,6 +4,7 @@
 // Prints wall and CPU time, peak memory (target at most 300 MB) and the bank file's size.
 // Usage: bench_pictures [QUESTIONS=2000] [KIB=1024] [RUNS=1]
 
+#include "privatehome.h"
 #include "../common/childrun.h"
 
 #include <cstdio>
@@ -30,6 +31,7 @@ std::uintmax_t bankSize(const std::filesystem::path &database)
 
 int main(int argc, char **argv)
 {
+    const PrivateHome home; // the bank, settings and logs of this run stay in a home of its own
     const long questions = argc > 1 ? std::atol(argv[1]) : 2000;
     const long kib = argc > 2 ? std::atol(argv[2]) : 1024;
     const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 1;

@@ -3,6 +3,7 @@
 // completed on the database thread).
 // Usage: bench_readall [QUESTIONS=100000] [RUNS=7]
 
+#include "privatehome.h"
 #include "../common/cputime.h"
 #include "../common/prose.h"
 #include "bank/questiondbservice.h"
@@ -15,6 +16,7 @@
 
 int main(int argc, char *argv[])
 {
+    const PrivateHome home; // the bank, settings and logs of this run stay in a home of its own
     QCoreApplication app(argc, argv);
     const qsizetype count = argc > 1 ? QByteArray(argv[1]).toLongLong() : 100000;
     const int runs = argc > 2 ? QByteArray(argv[2]).toInt() : 7;

@@ -7,6 +7,7 @@
 // signature checked); prints wall and CPU times and peak memory.
 // Usage: bench_statsmerge [QUESTIONS=10000] [REPORTS=1000] [RUNS=3]
 
+#include "privatehome.h"
 #include "../common/childrun.h"
 #include "bank/questionimport.h"
 #include "bank/stationreport.h"
@@ -23,6 +24,7 @@
 
 int main(int argc, char **argv)
 {
+    const PrivateHome home; // the bank, settings and logs of this run stay in a home of its own
     const long questions = argc > 1 ? std::atol(argv[1]) : 10000;
     const int reports = argc > 2 ? std::atoi(argv[2]) : 1000;
     const int runs = argc > 3 ? std::atoi(argv[3]) : 3;

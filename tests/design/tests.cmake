@@ -6,9 +6,7 @@ quizmoor_add_test(tst_filepicker design/tst_filepicker.cpp)
 quizmoor_add_test(tst_pinyin design/tst_pinyin.cpp)
 # The on-screen keyboard: with the program's input method, as the engine sets it.
 if(NOT WIN32)
-  add_test(NAME qml_design_onscreenkeyboard
-           COMMAND qmltests -input ${CMAKE_CURRENT_SOURCE_DIR}/design/keyboard/tst_onscreenkeyboard.qml)
-  set_tests_properties(qml_design_onscreenkeyboard PROPERTIES
-    ENVIRONMENT "${QUIZMOOR_TEST_ENV};QT_IM_MODULE=qtvirtualkeyboard;QT_VIRTUALKEYBOARD_DESKTOP_DISABLE=1" TIMEOUT 180)
+  quizmoor_home_test(qml_design_onscreenkeyboard "QT_IM_MODULE=qtvirtualkeyboard;QT_VIRTUALKEYBOARD_DESKTOP_DISABLE=1"
+                     $<TARGET_FILE:qmltests> -input ${CMAKE_CURRENT_SOURCE_DIR}/design/keyboard/tst_onscreenkeyboard.qml)
 endif()
 quizmoor_add_test(tst_onscreenkeyboard design/tst_onscreenkeyboard.cpp)

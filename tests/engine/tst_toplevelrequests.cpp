@@ -2,6 +2,7 @@
 // go to the host: close, full screen, show, activate.
 
 #include "toplevelrequests.h"
+#include "testhome.h"
 
 #include <QGuiApplication>
 #include <QQuickWindow>
@@ -59,5 +60,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTopLevelRequests)
+QUIZMOOR_TEST_MAIN(TestTopLevelRequests)
 #include "tst_toplevelrequests.moc"

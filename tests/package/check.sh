@@ -98,7 +98,8 @@ else
 fi
 
 # A fresh home: no settings, no bank.
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" \
+  XDG_STATE_HOME="$work/home/.local/state" XDG_CACHE_HOME="$work/home/.cache"
 mkdir -p "$HOME/Documents"
 unset XDG_DOCUMENTS_DIR
 

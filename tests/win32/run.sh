@@ -1,17 +1,25 @@
 #!/usr/bin/env bash
 # Builds the Windows pieces with mingw-w64 (build-win/, or $WIN_BUILD_DIR) and runs their
 # tests under Wine: on a private Xvfb display and in a private Wine prefix kept in the
-# build folder (created once). Extra arguments go to ctest.
+# build folder (created once), with a home of its own there. Extra arguments go to ctest.
+# QUIZMOOR_WIN_BUILT=1: the pieces are built already (scripts/test.sh builds them first).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 WIN_BUILD_DIR="${WIN_BUILD_DIR:-build-win}"
-scripts/build-win32.sh
+[ "${QUIZMOOR_WIN_BUILT:-0}" = 1 ] || scripts/build-win32.sh
 
 export WINEPREFIX="$PWD/$WIN_BUILD_DIR/wineprefix"
 export WINEDEBUG=-all
 export WINEARCH=win64
 # No Mono or Gecko installer prompts while the prefix is created.
 export WINEDLLOVERRIDES="mscoree=;mshtml="
+# Wine links the prefix's Documents and Desktop to the home's: the home is a folder of its
+# own beside the prefix, so nothing run under Wine reaches a person's files.
+wine_home="$PWD/$WIN_BUILD_DIR/winehome"
+mkdir -p "$wine_home"
+export HOME="$wine_home" XDG_CONFIG_HOME="$wine_home/.config" XDG_DATA_HOME="$wine_home/.local/share" \
+  XDG_STATE_HOME="$wine_home/.local/state" XDG_CACHE_HOME="$wine_home/.cache"
+unset XDG_DOCUMENTS_DIR
 
 # A display of our own: the first free number from 90 up.
 display=90
@@ -31,7 +39,8 @@ for _ in $(seq 100); do
   sleep 0.05
 done
 
-if [ ! -f "$WINEPREFIX/.quizmoor-ready" ]; then
+# (A prefix made before Wine had a home of its own links to the user's folders: made anew.)
+if [ ! -f "$WINEPREFIX/.quizmoor-ready-home" ]; then
   echo "Creating the Wine prefix in $WINEPREFIX"
   rm -rf "$WINEPREFIX"
   wineboot --init >/dev/null 2>&1
@@ -42,7 +51,7 @@ if [ ! -f "$WINEPREFIX/.quizmoor-ready" ]; then
   wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
   wineserver -k >/dev/null 2>&1 || true
   wineserver -w
-  touch "$WINEPREFIX/.quizmoor-ready"
+  touch "$WINEPREFIX/.quizmoor-ready-home"
 fi
 
 cd "$WIN_BUILD_DIR"

@@ -286,5 +286,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestBankSyncCard)
+QUIZMOOR_TEST_MAIN(TestBankSyncCard)
 #include "tst_banksynccard.moc"
