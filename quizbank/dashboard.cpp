@@ -396,18 +396,9 @@ QByteArray page(const Fleet::View &view)
 int run(const QString &book, const QStringList &reports, const QString &out, const QString &keys,
         qint64 intervalMinutes)
 {
-    if (FleetReports::namesAnInput(out, reports + QStringList{book, keys}))
-        return failed;
     FleetReports::Enrolled enrolled;
-    if (!keys.isEmpty()) {
-        enrolled = FleetReports::readEnrolled(keys);
-        if (!enrolled)
-            return failed;
-    } else {
-        FleetReports::warnUnauthenticated();
-    }
     Fleet::Published published;
-    if (const int code = FleetReports::readPublished(book, &published); code != done)
+    if (const int code = FleetReports::readInputs(book, reports, out, keys, &enrolled, &published); code != done)
         return code;
     Fleet::View view(std::move(published), QDateTime::currentDateTimeUtc(), intervalMinutes);
     FleetReports::openAll(reports, enrolled, [&view](FleetReports::Opened &&opened) { view.add(std::move(opened)); });

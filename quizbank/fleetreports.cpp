@@ -112,6 +112,21 @@ std::optional<QHash<QString, QByteArray>> readEnrolled(const QString &path)
     return keys;
 }
 
+int readInputs(const QString &book, const QStringList &reports, const QString &out, const QString &keys,
+               Enrolled *enrolled, Published *published)
+{
+    if (namesAnInput(out, reports + QStringList{book, keys}))
+        return 1;
+    if (!keys.isEmpty()) {
+        *enrolled = readEnrolled(keys);
+        if (!*enrolled)
+            return 1;
+    } else {
+        warnUnauthenticated();
+    }
+    return readPublished(book, published);
+}
+
 int readPublished(const QString &book, Published *published)
 {
     QFile file(book);

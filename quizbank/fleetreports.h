@@ -90,6 +90,13 @@ bool namesAnInput(const QString &out, const QStringList &inputs);
 // What stderr says first when reports are not authenticated.
 void warnUnauthenticated();
 
+// What stats merge and dashboard read before the reports: refuses an output that names an
+// input, reads the enrolled stations' keys (none, with the warning, when `keys` is empty)
+// and the published workbook. Returns quizbank's exit code: 0 read; 1 or 3 (the reason
+// printed).
+int readInputs(const QString &book, const QStringList &reports, const QString &out, const QString &keys,
+               Enrolled *enrolled, Published *published);
+
 // A path as the operator's system writes it.
 QString shown(const QString &path);
 

@@ -370,18 +370,9 @@ private:
 int StatsMerge::run(const QString &book, const QStringList &reports, const QString &out, const QString &keys,
                     qint64 interval)
 {
-    if (FleetReports::namesAnInput(out, reports + QStringList{book, keys}))
-        return failed;
     FleetReports::Enrolled enrolled;
-    if (!keys.isEmpty()) {
-        enrolled = FleetReports::readEnrolled(keys);
-        if (!enrolled)
-            return failed;
-    } else {
-        FleetReports::warnUnauthenticated();
-    }
     FleetReports::Published published;
-    if (const int code = FleetReports::readPublished(book, &published); code != done)
+    if (const int code = FleetReports::readInputs(book, reports, out, keys, &enrolled, &published); code != done)
         return code;
     const qsizetype count = published.questions.size();
     try {
