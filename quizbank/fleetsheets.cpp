@@ -128,10 +128,7 @@ void daily(lxw_workbook *workbook, const Fleet::View &fleet, lxw_format *bold, l
 
     chart_title_set_name(rate, "每日通过率");
     chart_legend_set_position(rate, LXW_CHART_LEGEND_NONE);
-    lxw_chart_line stroke{};
-    stroke.color = 0x12A150;
-    stroke.width = 2.25;
-    chart_series_set_line(series(rate, 5, "通过率"), &stroke);
+    WorkbookWriter::drawLineWithMarkers(series(rate, 5, "通过率"), 0x12A150);
     chart_axis_set_num_format(rate->y_axis, "0%");
     chart_axis_set_min(rate->y_axis, 0);
     chart_axis_set_max(rate->y_axis, 1);

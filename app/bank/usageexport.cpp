@@ -185,18 +185,7 @@ void chartRows(lxw_workbook *book, Sheet &sheet, const char *name, int lastRow, 
 
     const QByteArray passTitle = QByteArray("每") + unit + "通过率";
     lxw_chart *pass = newChart(book, LXW_CHART_LINE, passTitle.constData());
-    lxw_chart_series *line = addSeries(pass, name, 1, lastRow, 5, "通过率");
-    lxw_chart_line stroke{};
-    stroke.color = passColour;
-    stroke.width = 2.25;
-    chart_series_set_line(line, &stroke);
-    // A marker on each point: a stretch of one day or month shows as a dot, not nothing.
-    chart_series_set_marker_type(line, LXW_CHART_MARKER_CIRCLE);
-    chart_series_set_marker_size(line, 5);
-    lxw_chart_fill markerFill{};
-    markerFill.color = passColour;
-    chart_series_set_marker_fill(line, &markerFill);
-    chart_series_set_marker_line(line, &stroke);
+    WorkbookWriter::drawLineWithMarkers(addSeries(pass, name, 1, lastRow, 5, "通过率"), passColour);
     if (dayFormat)
         chart_axis_set_num_format(pass->x_axis, dayFormat);
     chart_axis_set_num_format(pass->y_axis, "0%");

@@ -45,6 +45,20 @@ void writeTo(const QString &file, const std::function<void(lxw_workbook *)> &fil
 
 } // namespace
 
+void WorkbookWriter::drawLineWithMarkers(lxw_chart_series *series, lxw_color_t colour)
+{
+    lxw_chart_line stroke{};
+    stroke.color = colour;
+    stroke.width = 2.25;
+    chart_series_set_line(series, &stroke);
+    chart_series_set_marker_type(series, LXW_CHART_MARKER_CIRCLE);
+    chart_series_set_marker_size(series, 5);
+    lxw_chart_fill markerFill{};
+    markerFill.color = colour;
+    chart_series_set_marker_fill(series, &markerFill);
+    chart_series_set_marker_line(series, &stroke);
+}
+
 void WorkbookWriter::fail(const QString &text)
 {
     throw std::runtime_error(text.toStdString());

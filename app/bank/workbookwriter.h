@@ -20,6 +20,10 @@ void check(lxw_error error);
 // and charts, which carry the values they show).
 enum class Rows { streamed, inMemory };
 
+// Draws a chart's series as a line of `colour` with a dot on every point, so that a
+// stretch of a single day or month shows as a dot rather than nothing.
+void drawLineWithMarkers(lxw_chart_series *series, lxw_color_t colour);
+
 // `fill` adds the sheets to the workbook. Synchronous; throws std::runtime_error (from
 // `fill` too) when the file cannot be written.
 void write(const QString &path, const std::function<void(lxw_workbook *)> &fill, Rows rows = Rows::streamed);

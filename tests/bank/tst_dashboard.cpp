@@ -16,7 +16,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <zip.h>
 
 namespace {
 
@@ -283,11 +282,9 @@ private slots:
         const QList<QStringList> daily = Workbooks::sheetCells(stats, 4);
         QCOMPARE(daily.size(), 1 + StationHealth::dailyDays);
         QCOMPARE(daily.constLast().value(1), QStringLiteral("80")); // today's runs
-        zip_t *archive = zip_open(stats.toUtf8().constData(), ZIP_RDONLY, nullptr);
-        QVERIFY(archive);
-        QVERIFY(zip_name_locate(archive, "xl/charts/chart1.xml", 0) >= 0);
-        QVERIFY(zip_name_locate(archive, "xl/charts/chart2.xml", 0) >= 0);
-        zip_close(archive);
+        QVERIFY(!Workbooks::part(stats, "xl/charts/chart1.xml").isEmpty());
+        // The pass rate's line has a dot on each day: a single day of data still shows.
+        QVERIFY(Workbooks::part(stats, "xl/charts/chart2.xml").contains("<c:symbol val=\"circle\"/>"));
     }
 
     // The page in Debian's Chromium, scripts off by the page's own policy (the browser's

@@ -82,21 +82,27 @@ Parts minimal(const QByteArray &sheetData, const QByteArray &sharedStrings)
     return parts;
 }
 
-QList<QStringList> sheetCells(const QString &path, int n)
+QByteArray part(const QString &path, const char *name)
 {
     int error = 0;
     zip_t *zip = zip_open(path.toUtf8().constData(), ZIP_RDONLY, &error);
     if (!zip)
         return {};
-    QByteArray xml;
-    if (zip_file_t *part = zip_fopen(zip, "xl/worksheets/sheet" + QByteArray::number(n) + ".xml", 0)) {
+    QByteArray bytes;
+    if (zip_file_t *file = zip_fopen(zip, name, 0)) {
         char buffer[8192];
         zip_int64_t read = 0;
-        while ((read = zip_fread(part, buffer, sizeof buffer)) > 0)
-            xml.append(buffer, qsizetype(read));
-        zip_fclose(part);
+        while ((read = zip_fread(file, buffer, sizeof buffer)) > 0)
+            bytes.append(buffer, qsizetype(read));
+        zip_fclose(file);
     }
     zip_close(zip);
+    return bytes;
+}
+
+QList<QStringList> sheetCells(const QString &path, int n)
+{
+    const QByteArray xml = part(path, "xl/worksheets/sheet" + QByteArray::number(n) + ".xml");
     const qsizetype from = xml.indexOf("<sheetData>");
     const qsizetype to = xml.indexOf("</sheetData>");
     if (from < 0 || to < from)

@@ -28,6 +28,9 @@ void writeZip(const QString &path, const Parts &parts);
 // is given.
 Parts minimal(const QByteArray &sheetData, const QByteArray &sharedStrings = QByteArray());
 
+// The bytes of one part of a workbook (or any zip), empty when it has none of that name.
+QByteArray part(const QString &path, const char *name);
+
 // The cells' texts of sheet `n` (1-based, as its part is named) of a workbook, as the
 // reader gives them: the sheet's data is read from a copy that holds that sheet only.
 QList<QStringList> sheetCells(const QString &path, int n);

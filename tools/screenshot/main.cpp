@@ -13,6 +13,8 @@
 #include "core/router.h"
 #include "core/settingsstore.h"
 #include "bank/questiondbservice.h"
+#include "services/upgradeflow.h"
+#include "services/upgradeservice.h"
 #include "privatehome.h"
 #include "screenshotstate.h"
 
@@ -25,6 +27,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -69,6 +72,15 @@ QQuickItem *loadQmlFile(QQuickWindow *window, const QString &file)
     component.completeCreate();
     item->setSize(window->size());
     return item;
+}
+
+// The program always has an upgrade flow (the About tab shows it); here one whose server
+// refuses at once, so the console's silent check fails quietly and nothing else runs.
+void registerOfflineUpgradeFlow()
+{
+    UpgradeConfig config;
+    config.baseUrl = QUrl(QStringLiteral("http://127.0.0.1:9"));
+    UpgradeFlow::setShared(std::make_unique<UpgradeFlow>(std::make_shared<UpgradeService>(config), nullptr));
 }
 
 } // namespace
@@ -146,6 +158,7 @@ int main(int argc, char *argv[])
             Injection::settings()->setValue(pair.left(eq), typedValue(pair.mid(eq + 1)));
         }
         Injection::registerThemeService();
+        registerOfflineUpgradeFlow();
         const QString dbFailure = QCoro::waitFor(QuestionDbService::init(home.documents()));
         if (!dbFailure.isEmpty())
             std::fprintf(stderr, "screenshot: database: %s\n", qPrintable(dbFailure));
@@ -171,8 +184,16 @@ int main(int argc, char *argv[])
                 state->afterRoute(context);
         }
     });
+    const int wait = std::max(0, parser.value(QStringLiteral("wait")).toInt());
+    QTimer::singleShot(300 + std::max(0, wait - 500), &app, [&] {
+        for (auto &[state, argument] : states) {
+            context.argument = argument;
+            if (state->beforeGrab)
+                state->beforeGrab(context);
+        }
+    });
     int code = 0;
-    QTimer::singleShot(300 + parser.value(QStringLiteral("wait")).toInt(), &app, [&] {
+    QTimer::singleShot(300 + wait, &app, [&] {
         const QImage image = window.grabWindow();
         if (image.isNull() || !image.save(parser.value(QStringLiteral("out")))) {
             code = fail(QStringLiteral("cannot write ") + parser.value(QStringLiteral("out")));

@@ -10,11 +10,13 @@ QMap<QString, const ScreenshotState *> &registry()
 }
 } // namespace
 
-ScreenshotState::ScreenshotState(const QString &name, const QString &description, Step beforeUi, Step afterRoute)
+ScreenshotState::ScreenshotState(const QString &name, const QString &description, Step beforeUi, Step afterRoute,
+                                 Step beforeGrab)
     : name(name)
     , description(description)
     , beforeUi(std::move(beforeUi))
     , afterRoute(std::move(afterRoute))
+    , beforeGrab(std::move(beforeGrab))
 {
     registry().insert(name, this);
 }

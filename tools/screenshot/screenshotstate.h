@@ -1,8 +1,10 @@
 #pragma once
 
-// Named screen states for the screenshot tool. A state is a pair of optional steps: one
-// that runs before the UI starts (seed settings or the question bank) and one that runs
-// once the requested route is showing (drive its controller, open a dialog). Each
+// Named screen states for the screenshot tool. A state has up to three optional steps: one
+// that runs before the UI starts (seed settings or the question bank), one that runs once
+// the requested route is showing (drive its controller, open a dialog), and one that runs
+// shortly before the picture is taken (for things that do not stay on screen, such as a
+// notice that hides itself after two seconds). Each
 // feature adds its states in a file under states/, registered with a static
 // ScreenshotState object.
 
@@ -26,7 +28,8 @@ class ScreenshotState
 public:
     using Step = std::function<void(ScreenshotContext &)>;
 
-    ScreenshotState(const QString &name, const QString &description, Step beforeUi, Step afterRoute);
+    ScreenshotState(const QString &name, const QString &description, Step beforeUi, Step afterRoute,
+                    Step beforeGrab = nullptr);
 
     static const ScreenshotState *find(const QString &name);
     static QStringList names();
@@ -35,4 +38,5 @@ public:
     QString description;
     Step beforeUi;
     Step afterRoute;
+    Step beforeGrab;
 };

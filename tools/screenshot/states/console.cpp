@@ -256,5 +256,6 @@ static const ScreenshotState syncDialog(
             card->saveSettings();
         }
     });
+// A notice hides itself after two seconds: it is shown just before the picture is taken.
 static const ScreenshotState snack(QStringLiteral("snack"), QStringLiteral("a console notice (snack:TONE)"), nullptr,
-                                   showSnack);
+                                   nullptr, showSnack);

@@ -7,6 +7,7 @@
 //   --state quiz-picture-open         the first picture opened over the whole screen
 //   --state editor-picture            the editor on the newest question with a picture
 #include "../screenshotstate.h"
+#include "samples.h"
 
 #include "bank/bankpicture.h"
 #include "bank/questiondbservice.h"
@@ -18,9 +19,7 @@
 #include "quiz/quizlogic.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QCoro/QCoroTask>
-#include <QDeadlineTimer>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -119,19 +118,7 @@ QByteArray warning()
 Question with(const QString &type, const QString &content, const QStringList &options, const QString &answer,
               const QString &explanation)
 {
-    Question q;
-    q.seqNumber = QStringLiteral("P");
-    q.type = type;
-    q.content = content;
-    q.optionA = options.value(0);
-    q.optionB = options.value(1);
-    if (options.size() > 2)
-        q.optionC = options.value(2);
-    if (options.size() > 3)
-        q.optionD = options.value(3);
-    q.correctAnswer = answer;
-    q.explanation = explanation;
-    return q;
+    return sampleQuestion(QStringLiteral("P"), type, content, options, answer, explanation);
 }
 
 void seedPictureBank(ScreenshotContext &)
@@ -170,23 +157,11 @@ void seedPictureBank(ScreenshotContext &)
     }
 }
 
-// Lets the event loop run until `done` holds (3 s at most).
-void settle(const std::function<bool()> &done)
-{
-    QDeadlineTimer deadline(3000);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
 QuizLogic *runWithPicture()
 {
-    auto *logic = qobject_cast<QuizLogic *>(Router::instance()->controllerFor(QStringLiteral("/quiz")));
-    settle([logic] { return !logic || logic->questionCount() > 0; });
-    if (!logic || logic->questionCount() == 0) {
-        std::fprintf(stderr, "screenshot: no quiz run with questions (open --route /quiz with --state picture-bank)\n");
-        return nullptr;
-    }
-    settle([logic] { return !logic->picture().isNull(); });
+    QuizLogic *logic = openQuizRun("open --route /quiz with --state picture-bank");
+    if (logic)
+        settle([logic] { return !logic->picture().isNull(); });
     return logic;
 }
 

@@ -1,35 +1,20 @@
 // Quiz screen states: each seeds a small bank of sample questions and drives the run's
 // controller to the screen worth looking at.
 #include "../screenshotstate.h"
+#include "samples.h"
 
 #include "bank/questiondbservice.h"
-#include "core/router.h"
 #include "quiz/quizlogic.h"
 
 #include <QCoro/QCoroTask>
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <cstdio>
 
 namespace {
 
-Question sample(const QString &type, const QString &content, QStringList options, const QString &answer,
+Question sample(const QString &type, const QString &content, const QStringList &options, const QString &answer,
                 const QString &explanation = QString())
 {
-    Question q;
-    q.seqNumber = QStringLiteral("S");
-    q.type = type;
-    q.content = content;
-    q.optionA = options.value(0);
-    q.optionB = options.value(1);
-    if (options.size() > 2)
-        q.optionC = options.value(2);
-    if (options.size() > 3)
-        q.optionD = options.value(3);
-    q.correctAnswer = answer;
-    if (!explanation.isEmpty())
-        q.explanation = explanation;
-    return q;
+    return sampleQuestion(QStringLiteral("S"), type, content, options, answer, explanation);
 }
 
 // The run asks them in this order: single, multiple, true/false, single, single.
@@ -67,20 +52,6 @@ void seedBank(ScreenshotContext &)
     }
 }
 
-// The open run, once its questions have loaded.
-QuizLogic *run()
-{
-    auto *logic = qobject_cast<QuizLogic *>(Router::instance()->controllerFor(QStringLiteral("/quiz")));
-    QDeadlineTimer deadline(3000);
-    while (logic && logic->questionCount() == 0 && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    if (!logic || logic->questionCount() == 0) {
-        std::fprintf(stderr, "screenshot: no quiz run with questions (open --route /quiz)\n");
-        return nullptr;
-    }
-    return logic;
-}
-
 void answer(QuizLogic *logic, const QStringList &letters)
 {
     const QString type = logic->questionType();
@@ -93,7 +64,7 @@ void answer(QuizLogic *logic, const QStringList &letters)
 ScreenshotState::Step drive(std::function<void(QuizLogic *)> steps)
 {
     return [steps = std::move(steps)](ScreenshotContext &) {
-        if (QuizLogic *logic = run())
+        if (QuizLogic *logic = openQuizRun("open --route /quiz"))
             steps(logic);
     };
 }

@@ -4,9 +4,7 @@
 //   downloading-unknown, ready, installing, install-failed.
 #include "../screenshotstate.h"
 
-#include "services/platformseams.h"
 #include "services/upgradeflow.h"
-#include "services/upgradeservice.h"
 #include "core/appinfo.h"
 
 #include <QMap>
@@ -41,16 +39,6 @@ const QMap<QString, Look> &looks()
     return map;
 }
 
-// A flow whose server refuses at once: the visit's silent check fails before the state
-// is shown, and nothing else runs.
-void registerFlow(ScreenshotContext &)
-{
-    UpgradeConfig config;
-    config.baseUrl = QUrl(QStringLiteral("http://127.0.0.1:9"));
-    auto flow = std::make_unique<UpgradeFlow>(std::make_shared<UpgradeService>(config), nullptr);
-    UpgradeFlow::setShared(std::move(flow));
-}
-
 void show(ScreenshotContext &context, bool dialog)
 {
     UpgradeFlow *flow = UpgradeFlow::shared();
@@ -64,7 +52,7 @@ void show(ScreenshotContext &context, bool dialog)
 
 static const ScreenshotState card(QStringLiteral("upgrade"),
                                   QStringLiteral("console About tab with the upgrade card in a state (upgrade:NAME)"),
-                                  registerFlow, [](ScreenshotContext &c) { show(c, false); });
+                                  nullptr, [](ScreenshotContext &c) { show(c, false); });
 static const ScreenshotState dialog(QStringLiteral("upgrade-dialog"),
                                     QStringLiteral("the upgrade dialog over the console (upgrade-dialog:NAME)"),
-                                    registerFlow, [](ScreenshotContext &c) { show(c, true); });
+                                    nullptr, [](ScreenshotContext &c) { show(c, true); });
