@@ -148,11 +148,17 @@ void fillInstructions(lxw_workbook *workbook, const QList<std::pair<QString, QSt
     lxw_format *wrapped = workbook_add_format(workbook);
     format_set_text_wrap(wrapped);
     format_set_align(wrapped, LXW_ALIGN_VERTICAL_TOP);
-    WorkbookWriter::check(worksheet_set_column(sheet, 0, 0, 16, nullptr));
-    WorkbookWriter::check(worksheet_set_column(sheet, 1, 1, 90, nullptr));
+    // Both columns fit a printed page; each row is as tall as its wrapped text (a sheet
+    // program would not measure it: the file says nothing of the text's height).
+    constexpr double textWidth = 72;       // characters of the default font
+    constexpr qsizetype lineChars = 33;    // Chinese characters on one line of it
+    WorkbookWriter::check(worksheet_set_column(sheet, 0, 0, 14, nullptr));
+    WorkbookWriter::check(worksheet_set_column(sheet, 1, 1, textWidth, nullptr));
     WorkbookWriter::check(worksheet_write_string(sheet, 0, 0, "题库导入模板 · 填写说明", title));
     for (qsizetype i = 0; i < instructions.size(); ++i) {
         const auto row = lxw_row_t(i + 2);
+        const qsizetype lines = (instructions[i].second.size() + lineChars - 1) / lineChars;
+        WorkbookWriter::check(worksheet_set_row(sheet, row, 16.5 * double(std::max<qsizetype>(1, lines)) + 4, nullptr));
         WorkbookWriter::check(
             worksheet_write_string(sheet, row, 0, instructions[i].first.toUtf8().constData(), heading));
         WorkbookWriter::check(

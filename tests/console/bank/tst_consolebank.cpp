@@ -525,6 +525,7 @@ private slots:
         e->contentField()->setText(QStringLiteral("  哪些是偶数？ "));
         e->optionAField()->setText(QStringLiteral(" 2"));
         e->optionBField()->setText(QStringLiteral("3 "));
+        e->optionCField()->setText(QStringLiteral("4"));
         e->explanationField()->setText(QStringLiteral("   "));
         e->selectType(QStringLiteral("多选题"));
         e->tapAnswer(QStringLiteral("C"));
@@ -542,7 +543,8 @@ private slots:
         QCOMPARE(q.content, QStringLiteral("哪些是偶数？"));
         QCOMPARE(q.optionA, QStringLiteral("2"));
         QCOMPARE(q.optionB, QStringLiteral("3"));
-        QCOMPARE(q.optionC, QString(""));       // empty, not none
+        QCOMPARE(q.optionC, QStringLiteral("4"));
+        QCOMPARE(q.optionD, QString("")); // empty, not none
         QCOMPARE(q.explanation, QString(""));
         QCOMPARE(q.type, QStringLiteral("多选题"));
         QCOMPARE(q.correctAnswer, QStringLiteral("A;C"));
@@ -594,6 +596,7 @@ private slots:
         f.tab->showAddDialog();
         QuestionEditor *e = f.tab->editor();
         e->contentField()->setText(QStringLiteral("题"));
+        e->optionAField()->setText(QStringLiteral("甲"));
         e->tapAnswer(QStringLiteral("A"));
         f.tab->saveQuestion();
         QVERIFY(e->saving());
