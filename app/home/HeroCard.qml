@@ -1,7 +1,7 @@
 import QtQuick
 import Quizmoor
 
-// The home card: logo, title, hint, the three statistics and the start button, in a
+// The home card: logo, title, hint, the four statistics and the start button, in a
 // white card with a large soft shadow.
 Item {
     id: root
@@ -116,6 +116,14 @@ Item {
                 icon: "workspace_premium"
                 label: "及格标准"
                 value: (root.logic ? root.logic.passRate : 0) + "%"
+            }
+            InfoRow {
+                objectName: "rowTimeLimit"
+                width: parent.width
+                compact: root.compact
+                icon: "timer"
+                label: "答题时间"
+                value: root.logic ? root.logic.timeLimitText : ""
             }
         }
         Item { width: 1; height: root.compact ? 24 : 32 }

@@ -73,6 +73,17 @@ Item {
                         wrapMode: Text.Wrap
                     }
 
+                    // The countdown ended the run.
+                    DsBadge {
+                        objectName: "timeUpBadge"
+                        Layout.alignment: Qt.AlignHCenter
+                        Layout.topMargin: 20
+                        visible: view.logic ? view.logic.timeUp : false
+                        label: "时间到"
+                        icon: "timer_off"
+                        tone: DsBadgeTone.danger
+                    }
+
                     GridLayout {
                         Layout.fillWidth: true
                         Layout.topMargin: 32
