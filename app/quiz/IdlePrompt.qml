@@ -26,6 +26,7 @@ DsDialog {
 
     Column {
         objectName: "idleCountdown"
+        topPadding: 6
         spacing: 10
 
         Row {
