@@ -183,15 +183,9 @@ private slots:
         RulesLogic &l = *f.tab;
         QCOMPARE(l.quizIdleTime(), 0);
         QCOMPARE(l.resultIdleTime(), 15);
-        auto labels = [](const QVariantList &choices) {
-            QStringList out;
-            for (const QVariant &c : choices)
-                out << c.toMap().value("label").toString() + "=" + c.toMap().value("value").toString();
-            return out;
-        };
-        QCOMPARE(labels(RulesLogic::quizIdleTimeChoices()),
+        QCOMPARE(choiceLabels(RulesLogic::quizIdleTimeChoices()),
                  (QStringList{"关闭=0", "1 分钟=60", "90 秒=90", "3 分钟=180", "5 分钟=300"}));
-        QCOMPARE(labels(RulesLogic::resultIdleTimeChoices()),
+        QCOMPARE(choiceLabels(RulesLogic::resultIdleTimeChoices()),
                  (QStringList{"关闭=0", "30 秒=30", "1 分钟=60", "2 分钟=120", "5 分钟=300"}));
         l.updateQuizIdleTime(180);
         l.updateResultIdleTime(0);
