@@ -43,13 +43,19 @@ struct TextSetting
 };
 
 // Seconds where 0 means never: anything else is clamped into min..max.
-struct IdleTimeSetting : IntSetting
+struct IdleTimeSetting
 {
+    const char *key;
+    qint64 defaultValue;
+    qint64 min;
+    qint64 max;
+
+    constexpr qint64 orDefault(std::optional<qint64> stored) const { return stored.value_or(defaultValue); }
     // Absent → default; 0 or less → 0 (never); otherwise into range.
     constexpr qint64 clamped(std::optional<qint64> stored) const
     {
         const qint64 value = orDefault(stored);
-        return value <= 0 ? 0 : clamp(value);
+        return value <= 0 ? 0 : std::clamp(value, min, max);
     }
 };
 
@@ -68,9 +74,9 @@ inline constexpr IntSetting passRate{"PASS_RATE", 60, 1, 100};
 inline constexpr BoolSetting randomOrNot{"RANDOM_OR_NOT", false};
 // Seconds without a touch before a quiz in progress, and a result, ask "还在吗？" and then
 // go home by themselves; 0: never. The console offers the choices.
-inline constexpr IdleTimeSetting quizIdleTime{{"QUIZ_IDLE_TIME", 90, 30, 3600}};
+inline constexpr IdleTimeSetting quizIdleTime{"QUIZ_IDLE_TIME", 90, 30, 3600};
 inline constexpr std::array<qint64, 5> quizIdleTimeChoices{0, 60, 90, 180, 300};
-inline constexpr IdleTimeSetting resultIdleTime{{"RESULT_IDLE_TIME", 60, 15, 3600}};
+inline constexpr IdleTimeSetting resultIdleTime{"RESULT_IDLE_TIME", 60, 15, 3600};
 inline constexpr std::array<qint64, 5> resultIdleTimeChoices{0, 30, 60, 120, 300};
 // A packaged picture ("assets/...") or the full path of a copied one.
 inline constexpr TextSetting currentBackground{"CURRENT_BG", "assets/images/1.jpg"};
