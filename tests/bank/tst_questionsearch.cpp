@@ -133,7 +133,7 @@ private slots:
         QTest::addColumn<int>("correctBelow");
         QTest::addColumn<QStringList>("expected"); // in id order
 
-        const auto list = [](const char *tags) { return QString::fromLatin1(tags).split(' ', Qt::SkipEmptyParts); };
+        const auto list = [](const char *tags) { return QString::fromLatin1(tags).split(QLatin1Char(' '), Qt::SkipEmptyParts); };
         QTest::newRow("one character") << "电" << -1 << 0 << 0 << list("s1 m1 t1 t2");
         QTest::newRow("two characters, content and option") << "安全" << -1 << 0 << 0 << list("s1 q1");
         QTest::newRow("three characters, an option") << "安全帽" << -1 << 0 << 0 << list("s1");
@@ -348,5 +348,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestQuestionSearch)
+QUIZMOOR_TEST_MAIN(TestQuestionSearch)
 #include "tst_questionsearch.moc"
