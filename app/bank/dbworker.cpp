@@ -55,6 +55,8 @@ void DbWorker::continueIndexing()
         {
             QMutexLocker lock(&g_poolMutex);
             g_indexQueued = false;
+            if (!g_pool)
+                return; // shutting down: the next start of the program goes on with it
         }
         if (!g_slot.db)
             return;

@@ -285,8 +285,7 @@ private slots:
         QTest::newRow("no index") << QByteArray("DROP TABLE QuestionSearch; DROP TABLE QuestionSearchBacklog;"
                                                 " DROP TABLE QuestionSearchMode");
         QTest::newRow("a trigger gone") << QByteArray("DROP TRIGGER QuestionSearchUpdate");
-        QTest::newRow("index data damaged") << QByteArray("UPDATE QuestionSearch_data SET block = x'ffffffff00'"
-                                                          " WHERE id > 1");
+        QTest::newRow("index structure lost") << QByteArray("DELETE FROM QuestionSearch_data WHERE id = 10");
     }
 
     void missingOrDamagedIndexIsMadeAgain()
