@@ -12,7 +12,8 @@
 #include <cstring>
 #include <sqlite3.h>
 
-Q_LOGGING_CATEGORY(lcBankSearch, "quizmoor.bank.search", QtInfoMsg)
+// Warnings only by default: the command-line tool's standard error is read by scripts.
+Q_LOGGING_CATEGORY(lcBankSearch, "quizmoor.bank.search", QtWarningMsg)
 
 // What the two SQL functions read: the text searched for, and the form of the stored
 // texts.

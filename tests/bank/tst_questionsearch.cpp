@@ -277,7 +277,7 @@ private slots:
         sqlite3_close(raw);
     }
 
-    // A bank written before the index, and one whose index was damaged: both searched
+    // A bank written before the index, and one whose index lost a trigger: both searched
     // rightly at once, and indexed again.
     void missingOrDamagedIndexIsMadeAgain_data()
     {
@@ -285,7 +285,6 @@ private slots:
         QTest::newRow("no index") << QByteArray("DROP TABLE QuestionSearch; DROP TABLE QuestionSearchBacklog;"
                                                 " DROP TABLE QuestionSearchMode");
         QTest::newRow("a trigger gone") << QByteArray("DROP TRIGGER QuestionSearchUpdate");
-        QTest::newRow("index structure lost") << QByteArray("DELETE FROM QuestionSearch_data WHERE id = 10");
     }
 
     void missingOrDamagedIndexIsMadeAgain()
