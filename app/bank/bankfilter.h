@@ -19,7 +19,7 @@ struct BankFilter
     // no rate and does not pass).
     std::optional<int> correctBelow;
     bool noExplanation = false;
-    // Its stored answer can never be right (answerCanBeRight).
+    // Its stored answer can never be right (answerIsValid).
     bool answerProblem = false;
 
     bool active() const

@@ -100,36 +100,20 @@ void matchesFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
     sqlite3_result_int(context, 0);
 }
 
-// quizmoor_answer_problem(type, correctAnswer, optionC, optionD)
+// quizmoor_answer_problem(type, correctAnswer, optionA, optionB, optionC, optionD): the
+// bank's one rule for an answer a visitor can never get right (answerIsValid).
 void answerProblemFunction(sqlite3_context *context, int, sqlite3_value **argv)
 {
     const auto *search = static_cast<SearchContext *>(sqlite3_user_data(context));
     QString buffer;
-    const QString type = textOf(argv[0], search->utf16, buffer).toString();
-    const QString answer = textOf(argv[1], search->utf16, buffer).toString();
-    const bool hasC = !textOf(argv[2], search->utf16, buffer).isEmpty();
-    const bool hasD = !textOf(argv[3], search->utf16, buffer).isEmpty();
-    sqlite3_result_int(context, answerCanBeRight(kindOf(type), answer, hasC, hasD) ? 0 : 1);
-}
-
-// The MATCH expression for a text of three characters or more: each of its trigrams, a
-// term of its own (the index keeps no positions), in double quotes with a quote inside
-// doubled, so that nothing of the text is read as query syntax. Non-overlapping trigrams
-// and the last one cover every character; the exact text is checked row by row after.
-QString matchExpression(const QString &text)
-{
-    const QList<uint> points = text.toUcs4();
-    QStringList terms;
-    const auto term = [&](qsizetype at) {
-        QString t = QString::fromUcs4(reinterpret_cast<const char32_t *>(points.constData() + at), 3);
-        t.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-        terms << QLatin1Char('"') + t + QLatin1Char('"');
-    };
-    for (qsizetype at = 0; at + 3 <= points.size(); at += 3)
-        term(at);
-    if (points.size() % 3 != 0)
-        term(points.size() - 3);
-    return terms.join(QStringLiteral(" AND "));
+    Question q;
+    q.type = textOf(argv[0], search->utf16, buffer).toString();
+    q.correctAnswer = textOf(argv[1], search->utf16, buffer).toString();
+    q.optionA = textOf(argv[2], search->utf16, buffer).toString();
+    q.optionB = textOf(argv[3], search->utf16, buffer).toString();
+    q.optionC = textOf(argv[4], search->utf16, buffer).toString();
+    q.optionD = textOf(argv[5], search->utf16, buffer).toString();
+    sqlite3_result_int(context, answerIsValid(q) ? 0 : 1);
 }
 
 } // namespace
@@ -144,7 +128,7 @@ void QuestionDb::registerFunctions()
     if (sqlite3_create_function_v2(m_db, "quizmoor_matches", -1, flags, context, matchesFunction, nullptr,
                                    nullptr, destroy) != SQLITE_OK)
         fail(QStringLiteral("无法准备题库搜索"));
-    if (sqlite3_create_function_v2(m_db, "quizmoor_answer_problem", 4, flags, context, answerProblemFunction,
+    if (sqlite3_create_function_v2(m_db, "quizmoor_answer_problem", 6, flags, context, answerProblemFunction,
                                    nullptr, nullptr, nullptr) != SQLITE_OK)
         fail(QStringLiteral("无法准备题库搜索"));
     m_searchContext = context;
@@ -337,7 +321,7 @@ QList<qint64> QuestionDb::searchOnce(const BankFilter &filter, bool useIndex)
     if (filter.noExplanation)
         sql += " AND (q.explanation IS NULL OR q.explanation = '')";
     if (filter.answerProblem)
-        sql += " AND quizmoor_answer_problem(q.type, q.correctAnswer, q.optionC, q.optionD)";
+        sql += " AND quizmoor_answer_problem(q.type, q.correctAnswer, q.optionA, q.optionB, q.optionC, q.optionD)";
     sql += " ORDER BY q.id";
 
     m_searchContext->matcher = QStringMatcher(text, Qt::CaseInsensitive);

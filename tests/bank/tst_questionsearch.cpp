@@ -1,4 +1,3 @@
-#include "bank/answer.h"
 #include "bank/questiondb.h"
 #include "testhome.h"
 
@@ -196,38 +195,6 @@ private slots:
         drain();
         QVERIFY(!m_db->searchBacklog());
         QCOMPARE(found(filter), expected);
-    }
-
-    void answerRule_data()
-    {
-        QTest::addColumn<int>("kind");
-        QTest::addColumn<QString>("answer");
-        QTest::addColumn<bool>("withD");
-        QTest::addColumn<bool>("right");
-        const int s = int(QuestionKind::single), m = int(QuestionKind::multiple), t = int(QuestionKind::trueFalse);
-        QTest::newRow("true/false A") << t << "A" << false << true;
-        QTest::newRow("true/false 错误") << t << "错误" << false << true;
-        QTest::newRow("true/false 对") << t << "对" << false << false;
-        QTest::newRow("true/false C") << t << "C" << false << false;
-        QTest::newRow("single B") << s << " B " << true << true;
-        QTest::newRow("single D without D") << s << "D" << false << false;
-        QTest::newRow("single two letters") << s << "A;B" << true << false;
-        QTest::newRow("single lower case") << s << "a" << true << false;
-        QTest::newRow("multiple A,C") << m << "C，A" << true << true;
-        QTest::newRow("multiple one") << m << "A" << true << false;
-        QTest::newRow("multiple twice") << m << "B;B" << true << false;
-        QTest::newRow("multiple joined") << m << "AB" << true << false;
-        QTest::newRow("multiple D without D") << m << "A;D" << false << false;
-        QTest::newRow("empty") << s << "" << true << false;
-    }
-
-    void answerRule()
-    {
-        QFETCH(int, kind);
-        QFETCH(QString, answer);
-        QFETCH(bool, withD);
-        QFETCH(bool, right);
-        QCOMPARE(answerCanBeRight(QuestionKind(kind), answer, true, withD), right);
     }
 
     // Every write keeps the index right: an edit, a deletion, a bulk append, a
