@@ -116,6 +116,26 @@ void answerProblemFunction(sqlite3_context *context, int, sqlite3_value **argv)
     sqlite3_result_int(context, answerIsValid(q) ? 0 : 1);
 }
 
+// The MATCH expression for a text of three characters or more: each of its trigrams, a
+// term of its own (the index keeps no positions), in double quotes with a quote inside
+// doubled, so that nothing of the text is read as query syntax. Non-overlapping trigrams
+// and the last one cover every character; the exact text is checked row by row after.
+QString matchExpression(const QString &text)
+{
+    const QList<uint> points = text.toUcs4();
+    QStringList terms;
+    const auto term = [&](qsizetype at) {
+        QString t = QString::fromUcs4(reinterpret_cast<const char32_t *>(points.constData() + at), 3);
+        t.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        terms << QLatin1Char('"') + t + QLatin1Char('"');
+    };
+    for (qsizetype at = 0; at + 3 <= points.size(); at += 3)
+        term(at);
+    if (points.size() % 3 != 0)
+        term(points.size() - 3);
+    return terms.join(QStringLiteral(" AND "));
+}
+
 } // namespace
 
 void QuestionDb::registerFunctions()
