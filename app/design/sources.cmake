@@ -13,7 +13,8 @@ target_sources(app PRIVATE
   design/glowdisc.cpp design/glowdisc.h
   design/onscreenkeyboard.cpp design/onscreenkeyboard.h
   design/slowdrift.cpp design/slowdrift.h
-  design/themeservice.cpp design/themeservice.h)
+  design/themeservice.cpp design/themeservice.h
+  design/visitortextsize.cpp design/visitortextsize.h)
 
 # Tokens.
 list(APPEND APP_QML_SINGLETONS
