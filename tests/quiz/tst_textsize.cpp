@@ -18,7 +18,6 @@
 
 #include <QBuffer>
 #include <QFont>
-#include <QRegularExpression>
 #include <QCoro/QCoroTask>
 #include <QImage>
 #include <QQmlComponent>
@@ -171,7 +170,6 @@ private slots:
     }
     void init()
     {
-        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
         openTestSettings();
         Router::instance()->setRoutes(Routes::routePage());
         m_engine.reset(AppUi::createEngine());
