@@ -83,7 +83,8 @@ QtObject {
     // their type, option tiles and buttons are drawn at this multiple of the sizes above
     // (DsText, DsButton and DsBadge take it as `sizeScale`; a size a screen sets itself is
     // multiplied by it). 1 is the screens as designed; the console always draws at 1.
-    readonly property real visitorScale: VisitorTextSize.factor
+    readonly property var visitorScales: [1, 1.25, 1.5]   // 标准, 大, 特大
+    readonly property real visitorScale: visitorScales[VisitorTextSize.level] ?? 1
 
     // Where a line of a fixed height puts its baseline: the extra (or missing) height is
     // shared above and below the glyphs in the ratio of the font's ascent to its descent.

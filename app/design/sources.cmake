@@ -13,8 +13,7 @@ target_sources(app PRIVATE
   design/glowdisc.cpp design/glowdisc.h
   design/onscreenkeyboard.cpp design/onscreenkeyboard.h
   design/slowdrift.cpp design/slowdrift.h
-  design/themeservice.cpp design/themeservice.h
-  design/visitortextsize.cpp design/visitortextsize.h)
+  design/themeservice.cpp design/themeservice.h)
 
 # Tokens.
 list(APPEND APP_QML_SINGLETONS

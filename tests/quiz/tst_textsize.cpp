@@ -8,7 +8,7 @@
 #include "core/router.h"
 #include "core/settingsstore.h"
 #include "core/sputil.h"
-#include "design/visitortextsize.h"
+#include "core/visitortextsize.h"
 #include "home/splashlogic.h"
 #include "quiz/quizlogic.h"
 #include "quizfixtures.h"
@@ -91,6 +91,9 @@ bool reachable(QQuickItem *item, QQuickItem *scroller)
     return box.left() >= -0.5 && box.right() <= scroller->width() + 0.5 && box.top() >= -0.5
            && box.bottom() <= scroller->property("contentHeight").toReal() + 0.5;
 }
+
+// Ds.visitorScale by level.
+constexpr qreal factors[] = {1.0, 1.25, 1.5};
 
 BankPicture picture()
 {
@@ -190,32 +193,29 @@ private slots:
         VisitorTextSize::instance()->reload();
     }
 
-    // The stored choice and its factor: absent is 标准, out of range is clamped, a
+    // The stored choice: absent is 标准, out of range is clamped, a
     // garbled value reads as absent.
-    void storedSizeGivesTheFactor_data()
+    void storedSizeGivesTheLevel_data()
     {
         QTest::addColumn<QVariant>("stored");
         QTest::addColumn<int>("level");
-        QTest::addColumn<qreal>("factor");
-        QTest::newRow("absent") << QVariant() << 0 << 1.0;
-        QTest::newRow("标准") << QVariant(0) << 0 << 1.0;
-        QTest::newRow("大") << QVariant(1) << 1 << 1.25;
-        QTest::newRow("特大") << QVariant(2) << 2 << 1.5;
-        QTest::newRow("too large") << QVariant(9) << 2 << 1.5;
-        QTest::newRow("negative") << QVariant(-1) << 0 << 1.0;
-        QTest::newRow("text from the file") << QVariant(QStringLiteral("1")) << 1 << 1.25;
-        QTest::newRow("garbled") << QVariant(QStringLiteral("big")) << 0 << 1.0;
+        QTest::newRow("absent") << QVariant() << 0;
+        QTest::newRow("标准") << QVariant(0) << 0;
+        QTest::newRow("大") << QVariant(1) << 1;
+        QTest::newRow("特大") << QVariant(2) << 2;
+        QTest::newRow("too large") << QVariant(9) << 2;
+        QTest::newRow("negative") << QVariant(-1) << 0;
+        QTest::newRow("text from the file") << QVariant(QStringLiteral("1")) << 1;
+        QTest::newRow("garbled") << QVariant(QStringLiteral("big")) << 0;
     }
-    void storedSizeGivesTheFactor()
+    void storedSizeGivesTheLevel()
     {
         QFETCH(QVariant, stored);
         QFETCH(int, level);
-        QFETCH(qreal, factor);
         if (stored.isValid())
             SettingsStore::shared()->setValue(QStringLiteral("TEXT_SIZE"), stored);
         VisitorTextSize::instance()->reload();
         QCOMPARE(VisitorTextSize::instance()->level(), level);
-        QCOMPARE(VisitorTextSize::instance()->factor(), factor);
     }
 
     void homeFits_data() { sizes(); }
@@ -234,7 +234,7 @@ private slots:
         const QStringList faults = clippedTexts(card);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
         QQuickItem *button = shown(QStringLiteral("startButton"));
-        QCOMPARE(button->height(), 52 * VisitorTextSize::factorFor(level));
+        QCOMPARE(button->height(), 52 * factors[level]);
         QVERIFY(reachable(button, item(QStringLiteral("homeScroller"))));
         QVERIFY(card->width() <= size.width());
     }
@@ -247,7 +247,7 @@ private slots:
         QFETCH(int, level);
         QFETCH(QSize, size);
         useLevel(level);
-        const qreal factor = VisitorTextSize::factorFor(level);
+        const qreal factor = factors[level];
         Question wordy = question(QuestionType::multiple, QStringLiteral("A;C"),
                                   QStringLiteral("发生火灾时，下列哪些做法是正确的？请选择全部正确的选项后提交答案。"));
         wordy.optionA = QStringLiteral("用湿毛巾捂住口鼻，弯腰低姿沿着疏散指示标志的方向迅速撤离到安全地带");

@@ -10,7 +10,7 @@
 #include "../../core/logger.h"
 #include "../../core/settingkeys.h"
 #include "../../core/sputil.h"
-#include "../../design/visitortextsize.h"
+#include "../../core/visitortextsize.h"
 #include "../pictures/picturecopies.h"
 
 #include <QCoro/QCoroFuture>

@@ -5,7 +5,7 @@
 
 #include "console/appearance/appearancelogic.h"
 #include "core/sputil.h"
-#include "design/visitortextsize.h"
+#include "core/visitortextsize.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -171,7 +171,7 @@ private slots:
         QCOMPARE(snacks.lastTitle(), QStringLiteral("设置成功"));
         QCOMPARE(snacks.lastMessage(), QStringLiteral("字体大小已更新"));
         QCOMPARE(applied.count(), 1);
-        QCOMPARE(VisitorTextSize::instance()->factor(), 1.5);
+        QCOMPARE(VisitorTextSize::instance()->level(), 2);
 
         f.tab->updateTextSize(5);
         QCOMPARE(SpUtil::getTextSize(), 2);
@@ -179,7 +179,7 @@ private slots:
         QCOMPARE(again.tab->textSize(), 2);
 
         f.tab->updateTextSize(0);
-        QCOMPARE(VisitorTextSize::instance()->factor(), 1.0);
+        QCOMPARE(VisitorTextSize::instance()->level(), 0);
     }
 };
 

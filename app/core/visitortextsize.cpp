@@ -1,23 +1,17 @@
 #include "visitortextsize.h"
 
-#include "../core/settingkeys.h"
-#include "../core/settingsstore.h"
-#include "../core/sputil.h"
+#include "settingkeys.h"
+#include "settingsstore.h"
+#include "sputil.h"
 
 #include <QQmlEngine>
 
-static_assert(VisitorTextSize::factors.size() == Settings::textSizeLabels.size());
-static_assert(Settings::textSize.max + 1 == qint64(VisitorTextSize::factors.size()));
+static_assert(Settings::textSize.min == 0 && Settings::textSize.max + 1 == qint64(Settings::textSizeLabels.size()));
 
 VisitorTextSize::VisitorTextSize(QObject *parent)
     : QObject(parent)
 {
     reload();
-}
-
-qreal VisitorTextSize::factorFor(qint64 level)
-{
-    return factors[std::size_t(Settings::textSize.clamp(level))];
 }
 
 VisitorTextSize *VisitorTextSize::instance()
