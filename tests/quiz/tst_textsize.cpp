@@ -122,8 +122,9 @@ class TestTextSize : public QObject
     QQuickItem *shown(const QString &name)
     {
         QQuickItem *found = nullptr;
-        QTest::qWaitFor([&] { return (found = item(name)) && found->width() > 0 && found->height() > 0; }, 5000);
-        return found;
+        const bool laidOut =
+            QTest::qWaitFor([&] { return (found = item(name)) && found->width() > 0 && found->height() > 0; }, 5000);
+        return laidOut ? found : nullptr;
     }
     bool openPage(const QString &file, QObject *logic, QSize size)
     {
