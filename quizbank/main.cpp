@@ -8,7 +8,7 @@
 //   quizbank [--db FILE] export OUT.xlsx    writes the whole bank as a workbook the import reads
 //   quizbank [--db FILE] usage --from DATE  writes the run log's days from DATE to DATE (YYYY-MM-DD) as a
 //            --to DATE --out OUT.xlsx       workbook with charts, prints how many runs they hold
-//   quizbank template OUT.xlsx              writes the header and one example of each type
+//   quizbank template OUT.xlsx              writes the header, the examples and how to fill them
 //   quizbank keygen DIR                     writes a publisher's key pair: DIR/publisher.key (secret,
 //                                           owner-only, never overwritten) and DIR/publisher.pub
 //   quizbank sign BOOK.xlsx --key FILE      writes BOOK.xlsx.sig, the signed statement of this version
@@ -57,13 +57,15 @@ namespace {
 
 enum Exit { done = 0, failed = 1, usage = 2, noQuestions = 3, noDatabase = 4 };
 
-// The import report as JSON lines: one summary object (questions stored and the count of
-// each reason), then one object per noted row in row order.
+// The import report as JSON lines: one summary object (questions stored, the count of
+// each reason and of the short forms taken as the full ones), then one object per noted row in row order.
 void printReport(const ImportOutcome &outcome)
 {
     QJsonObject summary{{QStringLiteral("imported"), outcome.count}};
     for (int r = 0; r < ImportNote::reasonCount; ++r)
         summary.insert(ImportNote::key(ImportNote::Reason(r)), outcome.report.counts[r]);
+    summary.insert(QStringLiteral("shortTypes"), outcome.report.shortTypes);
+    summary.insert(QStringLiteral("trueFalseWords"), outcome.report.trueFalseWords);
     QByteArray out = QJsonDocument(summary).toJson(QJsonDocument::Compact) + '\n';
     for (const ImportNote &note : outcome.report.notes) {
         const QJsonObject line{{QStringLiteral("row"), note.row},
@@ -212,7 +214,7 @@ int main(int argc, char *argv[])
                        "  count             print how many questions the bank holds\n"
                        "  list              print every question as one JSON object a line, in id order\n"
                        "  export OUT.xlsx   write the whole bank as a workbook the import reads, print how many\n"
-                       "  template OUT.xlsx write the header row and one example question of each type\n"
+                       "  template OUT.xlsx write the header row, example questions and a sheet of instructions\n"
                        "  keygen DIR        write a publisher's key pair: DIR/publisher.key (secret) and DIR/publisher.pub\n"
                        "  sign BOOK.xlsx    with --key: write BOOK.xlsx.sig, the signed statement of this version:\n"
                        "                    the bank's name (--name, or the one in the .sig beside it), a serial\n"

@@ -133,12 +133,47 @@ void fill(lxw_workbook *workbook, const QList<Question> &questions, PictureFiles
     }
 }
 
-QCoro::Task<ExportOutcome> writeInBackground(QString path, QList<Question> questions, QuestionExport::Pictures pictures)
+// The instructions: a title, then one row per heading and its text, wrapped.
+void fillInstructions(lxw_workbook *workbook, const QList<std::pair<QString, QString>> &instructions)
 {
-    auto writing = QtConcurrent::run([path = std::move(path), questions = std::move(questions), pictures]() {
+    lxw_worksheet *sheet = workbook_add_worksheet(workbook, "填写说明");
+    if (!sheet)
+        WorkbookWriter::fail(QStringLiteral("无法创建工作表（临时文件夹不可写）"));
+    lxw_format *title = workbook_add_format(workbook);
+    format_set_bold(title);
+    format_set_font_size(title, 14);
+    lxw_format *heading = workbook_add_format(workbook);
+    format_set_bold(heading);
+    format_set_align(heading, LXW_ALIGN_VERTICAL_TOP);
+    lxw_format *wrapped = workbook_add_format(workbook);
+    format_set_text_wrap(wrapped);
+    format_set_align(wrapped, LXW_ALIGN_VERTICAL_TOP);
+    // Both columns fit a printed page; each row is as tall as its wrapped text (a sheet
+    // program would not measure it: the file says nothing of the text's height).
+    constexpr double textWidth = 72;       // characters of the default font
+    constexpr qsizetype lineChars = 33;    // Chinese characters on one line of it
+    WorkbookWriter::check(worksheet_set_column(sheet, 0, 0, 14, nullptr));
+    WorkbookWriter::check(worksheet_set_column(sheet, 1, 1, textWidth, nullptr));
+    WorkbookWriter::check(worksheet_write_string(sheet, 0, 0, "题库导入模板 · 填写说明", title));
+    for (qsizetype i = 0; i < instructions.size(); ++i) {
+        const auto row = lxw_row_t(i + 2);
+        const qsizetype lines = (instructions[i].second.size() + lineChars - 1) / lineChars;
+        WorkbookWriter::check(worksheet_set_row(sheet, row, 16.5 * double(std::max<qsizetype>(1, lines)) + 4, nullptr));
+        WorkbookWriter::check(
+            worksheet_write_string(sheet, row, 0, instructions[i].first.toUtf8().constData(), heading));
+        WorkbookWriter::check(
+            worksheet_write_string(sheet, row, 1, instructions[i].second.toUtf8().constData(), wrapped));
+    }
+}
+
+QCoro::Task<ExportOutcome> writeInBackground(QString path, QList<Question> questions, QuestionExport::Pictures pictures,
+                                             QList<std::pair<QString, QString>> instructions = {})
+{
+    auto writing = QtConcurrent::run([path = std::move(path), questions = std::move(questions), pictures,
+                                      instructions = std::move(instructions)]() {
         ExportOutcome outcome;
         try {
-            QuestionExport::writeWorkbook(path, questions, pictures);
+            QuestionExport::writeWorkbook(path, questions, pictures, instructions);
             outcome.written = true;
             outcome.count = questions.size();
         } catch (const std::exception &e) {
@@ -180,23 +215,44 @@ QList<Question> QuestionExport::templateQuestions()
     return {
         make("1", QuestionType::single, "世界上面积最大的海洋是哪一个？",
              {QStringLiteral("太平洋"), QStringLiteral("大西洋"), QStringLiteral("印度洋"), QStringLiteral("北冰洋")},
-             "A", "单选题：答案填一个字母 A 到 D。太平洋约占地球海洋面积的一半。"),
+             "A", "太平洋面积约 1.6 亿平方千米，约占地球海洋总面积的一半。"),
         make("2", QuestionType::multiple, "下列哪些属于可再生能源？",
              {QStringLiteral("太阳能"), QStringLiteral("风能"), QStringLiteral("煤炭"), QStringLiteral("水能")},
-             "A;B;D", "多选题：答案填两个或更多字母，用分号隔开。煤炭是化石能源，不可再生。"),
+             "A;B;D", "太阳能、风能和水能都能不断得到补充；煤炭是化石能源，用掉就没有了。"),
         make("3", QuestionType::trueFalse, "在标准大气压下，水的沸点是 100 ℃。",
              {QStringLiteral("正确"), QStringLiteral("错误")}, "A",
-             "判断题：选项 A 填“正确”、B 填“错误”，答案填 A（正确）或 B（错误）。"),
+             "在一个标准大气压下，纯水的沸点是 100 ℃；海拔越高气压越低，沸点也越低。"),
         [&make] {
             Question q = make("4", QuestionType::single, "图中交通标志的含义是？",
                               {QStringLiteral("禁止驶入"), QStringLiteral("禁止停车"), QStringLiteral("禁止鸣喇叭"),
                                QStringLiteral("限制速度")},
-                              "A",
-                              "带图片的题目：把图片放在本题所在的行上（浮动在单元格上或嵌入单元格均可），"
-                              "每道题一张。红底白横杠的圆形标志表示禁止驶入。");
+                              "A", "红底白横杠的圆形标志是「禁止驶入」：车辆不得从设这个标志的方向驶入。");
             q.picture = BankPictures::hashOf(templatePicture());
             return q;
         }(),
+    };
+}
+
+QList<std::pair<QString, QString>> QuestionExport::templateInstructions()
+{
+    return {
+        {QStringLiteral("怎样导入"),
+         QStringLiteral("在「题库」工作表中从第 2 行起每行填一道题，保存后在管理后台用「Excel 导入」导入。"
+                        "只读取第一个工作表，本说明页不会被导入；第 1 行是表头，C 列（题目）为空的行会被跳过。"
+                        "示例中的 4 道题可以改写或删除。")},
+        {QStringLiteral("A 列 序号"), QStringLiteral("题目的编号，任意文字，如 01；可留空。")},
+        {QStringLiteral("B 列 题型"), QStringLiteral("单选题、多选题或判断题；也可写简称 单选、多选、判断。")},
+        {QStringLiteral("C 列 题目"), QStringLiteral("题干，必填。")},
+        {QStringLiteral("D–G 列 选项"),
+         QStringLiteral("选项 A 到 D 的内容；C、D 可留空。判断题只填 A 和 B，通常 A 填“正确”、B 填“错误”。")},
+        {QStringLiteral("H 列 答案"),
+         QStringLiteral("单选题：一个字母 A 到 D。多选题：两个或更多字母，用分号隔开，如 A;C（也可用逗号）。"
+                        "判断题：A（正确）或 B（错误），也可写 正确/错误、对/错、是/否、√/×、T/F、TRUE/FALSE；"
+                        "其他写法的判断题不会被导入。答案字母对应的选项不能为空。")},
+        {QStringLiteral("I 列 解析"), QStringLiteral("作答后展示给答题者的解释；可留空。")},
+        {QStringLiteral("J 列 图片"),
+         QStringLiteral("可选：把图片放在本题所在的行上（浮动在单元格上或嵌入单元格均可），每道题一张，"
+                        "支持 PNG、JPEG、GIF 和 WebP。")},
     };
 }
 
@@ -223,7 +279,8 @@ QByteArray QuestionExport::templatePicture()
     return bytes;
 }
 
-void QuestionExport::writeWorkbook(const QString &path, const QList<Question> &questions, const Pictures &pictures)
+void QuestionExport::writeWorkbook(const QString &path, const QList<Question> &questions, const Pictures &pictures,
+                                   const QList<std::pair<QString, QString>> &instructions)
 {
     // A sheet with pictures is kept in memory until it is closed: only then does the
     // writer place each picture within its row's height (row by row, it would take every
@@ -232,7 +289,12 @@ void QuestionExport::writeWorkbook(const QString &path, const QList<Question> &q
     const bool withPictures = pictures && std::any_of(questions.cbegin(), questions.cend(),
                                                       [](const Question &q) { return !q.picture.isEmpty(); });
     PictureFiles files(withPictures ? pictures : Pictures([](const QByteArray &) { return QByteArray(); }));
-    WorkbookWriter::write(path, [&](lxw_workbook *workbook) { fill(workbook, questions, files); },
+    WorkbookWriter::write(path,
+                          [&](lxw_workbook *workbook) {
+                              fill(workbook, questions, files);
+                              if (!instructions.isEmpty())
+                                  fillInstructions(workbook, instructions);
+                          },
                           withPictures ? WorkbookWriter::Rows::inMemory : WorkbookWriter::Rows::streamed);
 }
 
@@ -254,7 +316,8 @@ QCoro::Task<ExportOutcome> QuestionExport::exportBank(QString path)
 
 QCoro::Task<ExportOutcome> QuestionExport::writeTemplate(QString path)
 {
-    auto writing = writeInBackground(std::move(path), templateQuestions(),
-                                     [](const QByteArray &) { return templatePicture(); });
+    auto writing = writeInBackground(
+        std::move(path), templateQuestions(), [](const QByteArray &) { return templatePicture(); },
+        templateInstructions());
     co_return co_await writing;
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <utility>
 
 // How an export (or the template) ended.
 struct ExportOutcome
@@ -33,16 +34,22 @@ public:
     // One filled example of each of the three types and one with a picture, as the
     // template shows them.
     static QList<Question> templateQuestions();
+    // The template's second sheet, "填写说明", which the import never reads: how to fill
+    // each column, as (heading, text) rows.
+    static QList<std::pair<QString, QString>> templateInstructions();
     // The template's picture (a traffic sign, drawn), as a PNG file would hold it.
     static QByteArray templatePicture();
 
     // Synchronous (call it off the UI thread). Throws std::runtime_error with a text
     // fit for an operator when the file cannot be written.
-    static void writeWorkbook(const QString &path, const QList<Question> &questions, const Pictures &pictures = {});
+    // `instructions`, when given, go to a second sheet "填写说明" (the import reads only
+    // the first).
+    static void writeWorkbook(const QString &path, const QList<Question> &questions, const Pictures &pictures = {},
+                              const QList<std::pair<QString, QString>> &instructions = {});
 
     // The whole bank in id order, read on the database thread and written on a pool
     // thread. Completes on the calling thread; never throws.
     static QCoro::Task<ExportOutcome> exportBank(QString path);
-    // The header and the three examples.
+    // The header and the four examples, and the instructions on a sheet of their own.
     static QCoro::Task<ExportOutcome> writeTemplate(QString path);
 };

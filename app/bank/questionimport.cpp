@@ -87,9 +87,9 @@ QString ImportNote::label(Reason reason)
     case Reason::unknownType:
         return QStringLiteral("题型无法识别");
     case Reason::trueFalseAnswer:
-        return QStringLiteral("判断题答案不是 A/B");
+        return QStringLiteral("判断题答案无法识别，已跳过");
     case Reason::answerWithoutOption:
-        return QStringLiteral("答案没有对应的选项");
+        return QStringLiteral("答案有问题");
     case Reason::duplicate:
         return QStringLiteral("重复的题目");
     case Reason::pictureUnreadable:
@@ -100,6 +100,18 @@ QString ImportNote::label(Reason reason)
         break;
     }
     return QStringLiteral("图片不在题目行上");
+}
+
+QString ImportReport::conversionText() const
+{
+    QStringList parts;
+    if (shortTypes > 0)
+        parts << QStringLiteral("简写题型 %1 行").arg(shortTypes);
+    if (trueFalseWords > 0)
+        parts << QStringLiteral("判断题答案词 %1 行").arg(trueFalseWords);
+    if (parts.isEmpty())
+        return QString();
+    return parts.join(QStringLiteral("、")) + QStringLiteral("已按标准写法导入");
 }
 
 void ImportReport::add(ImportNote note)
@@ -114,112 +126,47 @@ QuestionImport::RowChecker::RowChecker(QSet<size_t> bank, bool skipBankCopies)
 {
 }
 
-namespace {
-
-// The option letters of an answer as a set (bit 0 for A), when the answer is written
-// the plain way: the letters A to D alone, or for multiple choice joined by the four
-// separators. Then normalizeAnswer() would give exactly these letters, sorted.
-// Anything else (white space, other characters, 正确/错误) is left to normalizeAnswer().
-std::optional<unsigned> plainLetters(QuestionKind kind, const QString &answer)
-{
-    if (kind != QuestionKind::multiple) {
-        const char16_t last = kind == QuestionKind::trueFalse ? u'B' : u'D';
-        if (answer.size() == 1 && answer[0] >= u'A' && answer[0] <= last)
-            return 1u << (answer[0].unicode() - u'A');
-        return std::nullopt;
-    }
-    unsigned letters = 0;
-    bool afterLetter = false; // "AB" is one part of two letters, not two letters
-    for (const QChar c : answer) {
-        const char16_t u = c.unicode();
-        if (u >= u'A' && u <= u'D' && !afterLetter) {
-            letters |= 1u << (u - u'A');
-            afterLetter = true;
-        } else if (u == u';' || u == u',' || u == u'；' || u == u'，') {
-            afterLetter = false;
-        } else {
-            return std::nullopt;
-        }
-    }
-    return letters;
-}
-
-} // namespace
-
-bool QuestionImport::RowChecker::check(const Question &q, int row, ImportReport &report)
+QuestionImport::RowChecker::Verdict QuestionImport::RowChecker::check(const Question &q, int row,
+                                                                     ImportReport &report)
 {
     const size_t identity = identityHash(q);
     if (m_skipBankCopies && m_bank.contains(identity))
-        return false;
+        return Verdict::bankCopy;
     using Reason = ImportNote::Reason;
     auto note = [&](Reason reason, QString text) { report.add({row, reason, std::move(text)}); };
-    auto optionText = [&q](QChar letter) -> const QString & {
-        static const QString none;
-        switch (letter.unicode()) {
-        case 'A':
-            return q.optionA;
-        case 'B':
-            return q.optionB;
-        case 'C':
-            return q.optionC ? *q.optionC : none;
-        default:
-            return q.optionD ? *q.optionD : none;
-        }
-    };
-    auto notLetters = [&] {
-        note(Reason::answerWithoutOption,
-             QStringLiteral("答案「") + q.correctAnswer + QStringLiteral("」不是选项字母 A 到 D"));
-    };
-    auto emptyOption = [&](QChar letter) {
-        note(Reason::answerWithoutOption,
-             QStringLiteral("答案中的 ") + letter + QStringLiteral(" 对应的选项为空"));
-    };
-    // Each letter of the answer must name an option that has a text.
-    auto checkLetters = [&](const QStringList &letters) {
-        for (const QString &letter : letters) {
-            if (letter.size() != 1 || letter[0] < u'A' || letter[0] > u'D') {
-                notLetters();
-                return;
-            }
-            if (optionText(letter[0]).isEmpty()) {
-                emptyOption(letter[0]);
-                return;
-            }
-        }
-    };
     const QuestionKind kind = kindOf(q.type);
     if (kind == QuestionKind::other) {
         note(Reason::unknownType, q.type.isEmpty() ? QStringLiteral("题型为空，应为单选题、多选题或判断题")
                                                    : QString(QStringLiteral("题型「") + q.type +
                                                              QStringLiteral("」不是单选题、多选题或判断题")));
-    } else if (const std::optional<unsigned> letters = plainLetters(kind, q.correctAnswer)) {
-        // The usual answer: the same checks in the same order, without building texts.
-        if (*letters == 0)
-            notLetters(); // only separators: no letter at all
-        for (int i = 0; i < 4 && *letters != 0; ++i) {
-            const QChar letter(char16_t(u'A' + i));
-            if ((*letters & (1u << i)) && optionText(letter).isEmpty()) {
-                emptyOption(letter);
-                break;
-            }
-        }
     } else {
-        const QString answer = normalizeAnswer(q.type, q.correctAnswer);
-        switch (kind) {
-        case QuestionKind::trueFalse:
-            if (answer != u"A" && answer != u"B")
-                note(Reason::trueFalseAnswer, QStringLiteral("判断题答案「") + q.correctAnswer +
-                                                  QStringLiteral("」不是 A（正确）或 B（错误）"));
-            else
-                checkLetters({answer});
+        // The rule the editor and the bank tab apply too, worded for a sheet's cell.
+        const AnswerCheck answer = checkAnswer(q);
+        switch (answer.problem) {
+        case AnswerProblem::none:
             break;
-        case QuestionKind::single:
-            checkLetters({answer});
+        case AnswerProblem::notTrueFalse:
+            note(Reason::trueFalseAnswer, QStringLiteral("跳过：判断题答案「") + q.correctAnswer +
+                                              QStringLiteral("」不是 A（正确）或 B（错误）"));
+            return Verdict::refused;
+        case AnswerProblem::empty:
+            if (kind == QuestionKind::trueFalse) {
+                note(Reason::trueFalseAnswer, QStringLiteral("跳过：判断题没有答案，应为 A（正确）或 B（错误）"));
+                return Verdict::refused;
+            }
+            note(Reason::answerWithoutOption, QStringLiteral("答案为空"));
             break;
-        case QuestionKind::multiple:
-            checkLetters(answer.isEmpty() ? QStringList{answer} : answer.split(u';'));
+        case AnswerProblem::notLetters:
+            note(Reason::answerWithoutOption,
+                 QStringLiteral("答案「") + q.correctAnswer + QStringLiteral("」不是选项字母 A 到 D"));
             break;
-        case QuestionKind::other:
+        case AnswerProblem::emptyOption:
+            note(Reason::answerWithoutOption,
+                 QStringLiteral("答案中的 ") + answer.letter + QStringLiteral(" 对应的选项为空"));
+            break;
+        case AnswerProblem::tooFewLetters:
+            note(Reason::answerWithoutOption,
+                 QStringLiteral("多选题答案「") + q.correctAnswer + QStringLiteral("」不足两个不同的选项字母"));
             break;
         }
     }
@@ -233,10 +180,29 @@ bool QuestionImport::RowChecker::check(const Question &q, int row, ImportReport 
         else
             earlier = row;
     }
-    return true;
+    return Verdict::store;
 }
 
-std::optional<Question> QuestionImport::questionFromRow(SheetRow &&row)
+namespace {
+
+// The full type a short one stands for ("单选" as the bank tab's badges say it); none
+// for any other text.
+const QString *fullType(const QString &type)
+{
+    if (type.size() != 2)
+        return nullptr;
+    if (type == u"单选")
+        return &QuestionType::single;
+    if (type == u"多选")
+        return &QuestionType::multiple;
+    if (type == u"判断")
+        return &QuestionType::trueFalse;
+    return nullptr;
+}
+
+} // namespace
+
+std::optional<Question> QuestionImport::questionFromRow(SheetRow &&row, ImportReport *conversions)
 {
     if (row.number == 1)
         return std::nullopt; // the header, whatever it holds
@@ -269,11 +235,18 @@ std::optional<Question> QuestionImport::questionFromRow(SheetRow &&row)
     q.optionD = cell(6);
     q.correctAnswer = cell(7);
     q.explanation = cell(8);
-    if (kindOf(q.type) == QuestionKind::trueFalse) {
-        if (q.correctAnswer == u"正确")
-            q.correctAnswer = QStringLiteral("A");
-        else if (q.correctAnswer == u"错误")
-            q.correctAnswer = QStringLiteral("B");
+    if (const QString *full = fullType(q.type)) {
+        q.type = *full;
+        if (conversions)
+            ++conversions->shortTypes;
+    }
+    if (kindOf(q.type) == QuestionKind::trueFalse && q.correctAnswer != u"A" && q.correctAnswer != u"B") {
+        if (QString letter = trueFalseLetter(q.correctAnswer); !letter.isEmpty()) {
+            // 正确/错误 are the documented words: converting them is nothing to mention.
+            if (conversions && q.correctAnswer != u"正确" && q.correctAnswer != u"错误")
+                ++conversions->trueFalseWords;
+            q.correctAnswer = std::move(letter);
+        }
     }
     return q;
 }
@@ -397,8 +370,10 @@ Decoded decode(const QString &path, XlsxReader::Order order, QuestionQueue &queu
         if (!row.question) {
             if (row.filled)
                 decoded.report.add({row.number, ImportNote::Reason::noContent, QStringLiteral("跳过：题目内容为空")});
-        } else if (!checker->check(*row.question, row.number, decoded.report)) {
-            ++decoded.skippedExisting;
+        } else if (const auto verdict = checker->check(*row.question, row.number, decoded.report);
+                   verdict != QuestionImport::RowChecker::Verdict::store) {
+            if (verdict == QuestionImport::RowChecker::Verdict::bankCopy)
+                ++decoded.skippedExisting;
             skipped = true;
         } else {
             ++decoded.count;
@@ -456,13 +431,13 @@ Decoded decode(const QString &path, XlsxReader::Order order, QuestionQueue &queu
                     });
                 }
                 const QList<CellPicture> cells = std::move(row.pictures);
-                pictures->add(number, filled, QuestionImport::questionFromRow(std::move(row)), cells);
+                pictures->add(number, filled, QuestionImport::questionFromRow(std::move(row), &decoded.report), cells);
                 if (progress)
                     progress->picturesRead.store(pictures->picturesRead(), std::memory_order_relaxed);
                 pictures->deliver(passPictured, false);
                 return;
             }
-            pass({number, filled, QuestionImport::questionFromRow(std::move(row)), std::nullopt, {}});
+            pass({number, filled, QuestionImport::questionFromRow(std::move(row), &decoded.report), std::nullopt, {}});
         }, &strings, &located);
         if (pictures) {
             pictures->deliver(passPictured, true);

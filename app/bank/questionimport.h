@@ -20,7 +20,7 @@ struct ImportNote
     enum class Reason {
         noContent,           // skipped: column C is empty (rows with no cell at all are not noted)
         unknownType,         // stored: the type is none of the three
-        trueFalseAnswer,     // stored: a true/false answer other than A/B after normalisation
+        trueFalseAnswer,     // refused: a true/false answer that is neither A/B nor a true/false word
         answerWithoutOption, // stored: an answer letter naming an empty option, or no letter A to D
         duplicate,           // stored: type, content and options as in the bank or an earlier row
         pictureUnreadable,   // stored without its picture: the picture cannot be read or decoded
@@ -34,7 +34,9 @@ struct ImportNote
     // What an operator reads: "跳过：题目内容为空", "题型「单选」不是单选题、多选题或判断题", ...
     QString text;
 
-    bool skipped() const { return reason == Reason::noContent; }
+    // Not stored (the others are stored and only noted).
+    bool skipped() const { return skipped(reason); }
+    static bool skipped(Reason reason) { return reason == Reason::noContent || reason == Reason::trueFalseAnswer; }
     // A stable name for scripts ("noContent", "unknownType", ...).
     static QString key(Reason reason);
     // What the counts call them ("内容为空（已跳过）", "题型无法识别", ...).
@@ -46,10 +48,17 @@ struct ImportReport
 {
     QList<ImportNote> notes;
     qsizetype counts[ImportNote::reasonCount] = {};
+    // Rows written the short way and taken as the full form: a type "单选", "多选" or
+    // "判断"; a true/false answer such as "对", "×" or "T" (see trueFalseLetter()).
+    qsizetype shortTypes = 0;
+    qsizetype trueFalseWords = 0;
 
     void add(ImportNote note);
     qsizetype count(ImportNote::Reason reason) const { return counts[int(reason)]; }
-    bool isEmpty() const { return notes.isEmpty(); }
+    // Nothing noted and nothing converted.
+    bool isEmpty() const { return notes.isEmpty() && shortTypes == 0 && trueFalseWords == 0; }
+    // "简写题型 3 行、判断题答案词 2 行已按标准写法导入"; empty when nothing was converted.
+    QString conversionText() const;
 };
 
 // What an import does with the bank: adds every question of the workbook, adds only those
@@ -95,7 +104,9 @@ struct ImportProgress
 // Turns the first worksheet of an .xlsx workbook into new questions and appends them
 // to the bank in one write: row 1 is the header; columns A to I are seqNumber, type,
 // content, options A to D, answer and explanation; rows without content (column C)
-// are skipped; true/false answers "正确"/"错误" become "A"/"B". A question's picture is
+// are skipped; the short types "单选"/"多选"/"判断" are taken as the full ones, and
+// true/false answers written as words ("正确", "对", "×", "T", ...) become "A"/"B"; a
+// true/false answer that is still neither is refused. A question's picture is
 // the first one (by column) floating over its row or placed in one of its cells; it is
 // decoded and stored afresh (see BankPictures), and one that cannot be read leaves the
 // question without a picture and a note in the report.
@@ -104,8 +115,9 @@ class QuestionImport
 public:
     static constexpr int columns = 9;
 
-    // The question of a sheet row, or none for the header and rows without content.
-    static std::optional<Question> questionFromRow(SheetRow &&row);
+    // The question of a sheet row, or none for the header and rows without content. The
+    // short forms it takes as the full ones are counted into `conversions` when given.
+    static std::optional<Question> questionFromRow(SheetRow &&row, ImportReport *conversions = nullptr);
 
     // Notes what is wrong with the questions of an import, row by row: answers that no
     // visitor can get right, unknown types, and copies of questions already in the bank
@@ -115,8 +127,12 @@ public:
     public:
         // With `skipBankCopies`, a copy of a bank question is left out without a note.
         explicit RowChecker(QSet<size_t> bank = {}, bool skipBankCopies = false);
-        // False when the row is to be left out (a copy of a bank question being skipped).
-        bool check(const Question &question, int row, ImportReport &report);
+        enum class Verdict {
+            store,    // stored, perhaps with notes
+            bankCopy, // left out: a copy of a bank question being skipped
+            refused,  // left out with a note: no visitor could ever be right on it
+        };
+        Verdict check(const Question &question, int row, ImportReport &report);
 
     private:
         QSet<size_t> m_bank;

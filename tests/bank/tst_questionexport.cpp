@@ -1,6 +1,7 @@
 #include "bank/bankpicture.h"
 #include "bank/questionexport.h"
 #include "bank/questionimport.h"
+#include "bank/xlsx/zipreader.h"
 #include "banktesting.h"
 #include "testhome.h"
 #include "workbooks.h"
@@ -210,6 +211,22 @@ private slots:
             expected[i].optionD = expected[i].optionD.value_or(QString());
         }
         QCOMPARE(questions, expected);
+
+        // The instructions stay on their own sheet: nothing a visitor reads repeats them.
+        const QList<std::pair<QString, QString>> instructions = QuestionExport::templateInstructions();
+        QVERIFY(instructions.size() >= 8);
+        for (const Question &q : questions) {
+            for (const QString &text : {q.content, q.optionA, q.optionB, q.optionC.value_or(QString()),
+                                        q.optionD.value_or(QString()), q.explanation.value_or(QString())}) {
+                QVERIFY2(!text.contains(u'填') && !text.contains(QStringLiteral("答案")) &&
+                             !text.contains(QStringLiteral("题型")),
+                         qPrintable(text));
+            }
+            QVERIFY(!q.explanation.value_or(QString()).isEmpty()); // a real example explanation
+        }
+        const QByteArray workbookXml = ZipReader::openFile(path).read(QStringLiteral("xl/workbook.xml"), 1 << 20);
+        QVERIFY(workbookXml.contains("name=\"题库\""));
+        QVERIFY(workbookXml.indexOf("name=\"填写说明\"") > workbookXml.indexOf("name=\"题库\""));
     }
 
     // The export is written under a private temporary name first; the file it becomes is

@@ -33,6 +33,14 @@ Question expected(const QString &seq, const QString &type, const QString &conten
     return q;
 }
 
+QStringList contentsOf(const QList<Question> &questions)
+{
+    QStringList contents;
+    for (const Question &q : questions)
+        contents << q.content;
+    return contents;
+}
+
 qint64 peakRssMb()
 {
     rusage usage{};
@@ -111,9 +119,9 @@ private slots:
                       QStringLiteral("解析")}),
             expected(
                 QStringLiteral("03"), QStringLiteral("判断题"), QStringLiteral("题目四"),
-                {QStringLiteral("对"), QStringLiteral("错"), QString(), QString(), QStringLiteral("对"), QString()}),
+                {QStringLiteral("对"), QStringLiteral("错"), QString(), QString(), QStringLiteral("A"), QString()}),
             expected(
-                QStringLiteral("04"), QStringLiteral("单选"), QStringLiteral("类型照写"),
+                QStringLiteral("04"), QStringLiteral("单选题"), QStringLiteral("类型照写"),
                 {QStringLiteral("a"), QStringLiteral("b"), QString(), QString(), QStringLiteral("正确"), QString()}),
             expected(QStringLiteral("07"), QStringLiteral("多选题"), QStringLiteral("多选"),
                      {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"),
@@ -231,9 +239,9 @@ private slots:
             {1, s, QStringLiteral("无误"), a, b, c, d, QStringLiteral("D")},                                  // 2
             {2, s, QStringLiteral("  "), a, b},                                                             // 3 skipped
             {},                                                                                             // 4 empty
-            {4, QStringLiteral("单选"), QStringLiteral("未知题型"), a, b, none, none, QStringLiteral("A")},   // 5
-            {5, t, QStringLiteral("判断用了对"), QStringLiteral("正确"), QStringLiteral("错误"), none, none,
-             QStringLiteral("对")},                                                                        // 6
+            {4, QStringLiteral("问答"), QStringLiteral("未知题型"), a, b, none, none, QStringLiteral("A")},   // 5
+            {5, t, QStringLiteral("判断用了也许"), QStringLiteral("正确"), QStringLiteral("错误"), none, none,
+             QStringLiteral("也许")},                                                                      // 6 refused
             {6, s, QStringLiteral("答案选项为空"), a, b, none, none, QStringLiteral("C")},                   // 7
             {7, m, QStringLiteral("多选一项为空"), a, b, c, none, QStringLiteral("A；D")},                  // 8
             {8, s, QStringLiteral("不是字母"), a, b, c, d, QStringLiteral("甲")},                           // 9
@@ -247,7 +255,7 @@ private slots:
         };
         const ImportOutcome outcome = import(write(QStringLiteral("report.xlsx"), {{{}, rows}}));
         QCOMPARE(outcome.status, ImportOutcome::Status::imported);
-        QCOMPARE(outcome.count, 10); // warnings still store the row
+        QCOMPARE(outcome.count, 9); // warnings still store the row; a true/false answer neither A nor B does not
 
         using R = ImportNote::Reason;
         const QList<std::pair<int, R>> expected = {
@@ -266,6 +274,9 @@ private slots:
         QCOMPARE(outcome.report.notes[4].text, QStringLiteral("答案中的 D 对应的选项为空"));
         QCOMPARE(outcome.report.notes[7].text, QStringLiteral("与第 2 行的题目重复"));
         QCOMPARE(outcome.report.notes[6].text, QStringLiteral("与题库中已有的题目重复"));
+        QCOMPARE(outcome.report.notes[2].text, QStringLiteral("跳过：判断题答案「也许」不是 A（正确）或 B（错误）"));
+        QVERIFY(outcome.report.notes[2].skipped());
+        QVERIFY(!contentsOf(bank()).contains(QStringLiteral("判断用了也许")));
 
         // A clean workbook has an empty report.
         const ImportOutcome clean = import(write(QStringLiteral("clean.xlsx"),
@@ -292,7 +303,7 @@ private slots:
         QTest::newRow("single, spaced") << s << QStringLiteral(" A ") << QString();
         QTest::newRow("single, lower case") << s << QStringLiteral("a") << notLetters.arg(QChar(u'a'));
         QTest::newRow("single, E") << s << QStringLiteral("E") << notLetters.arg(QChar(u'E'));
-        QTest::newRow("single, empty") << s << QString() << notLetters.arg(QString());
+        QTest::newRow("single, empty") << s << QString() << QStringLiteral("答案为空");
         QTest::newRow("multiple") << m << QStringLiteral("B;A") << QString();
         QTest::newRow("multiple, all separators") << m << QStringLiteral("A；B,A，B") << QString();
         QTest::newRow("multiple, sorted first") << m << QStringLiteral("D,C") << noOption.arg(QChar(u'C'));
@@ -302,10 +313,16 @@ private slots:
         QTest::newRow("multiple, joined after a gap") << m << QStringLiteral("C;AB")
                                                       << notLetters.arg(QStringLiteral("C;AB"));
         QTest::newRow("multiple, spaced") << m << QStringLiteral("A ; C") << noOption.arg(QChar(u'C'));
+        QTest::newRow("multiple, one letter") << m << QStringLiteral("B")
+                                              << QStringLiteral("多选题答案「B」不足两个不同的选项字母");
+        QTest::newRow("multiple, one letter twice") << m << QStringLiteral("A;A")
+                                                    << QStringLiteral("多选题答案「A;A」不足两个不同的选项字母");
         QTest::newRow("true/false") << t << QStringLiteral("B") << QString();
         QTest::newRow("true/false, word") << t << QStringLiteral("正确") << QString();
         QTest::newRow("true/false, C") << t << QStringLiteral("C")
-                                       << QStringLiteral("判断题答案「C」不是 A（正确）或 B（错误）");
+                                       << QStringLiteral("跳过：判断题答案「C」不是 A（正确）或 B（错误）");
+        QTest::newRow("true/false, empty") << t << QString()
+                                           << QStringLiteral("跳过：判断题没有答案，应为 A（正确）或 B（错误）");
     }
 
     void answerNotes()
@@ -322,6 +339,56 @@ private slots:
         ImportReport report;
         QuestionImport::RowChecker().check(q, 2, report);
         QCOMPARE(report.isEmpty() ? QString() : report.notes.constFirst().text, note);
+    }
+
+    // The short forms a workbook may use: the bank tab's type badges and the common
+    // true/false words, taken as the full type and the letter, and counted for the report.
+    void shortFormsTakenAsFull_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("storedType");
+        QTest::addColumn<QString>("storedAnswer");
+        QTest::addColumn<int>("shortTypes");
+        QTest::addColumn<int>("trueFalseWords");
+        const QString s = QStringLiteral("单选题"), m = QStringLiteral("多选题"), t = QStringLiteral("判断题");
+        auto row = [](const char *name, const QString &type, const char *answer, const QString &storedType,
+                      const char *stored, int shortTypes, int words) {
+            QTest::newRow(name) << type << QString::fromUtf8(answer) << storedType << QString::fromUtf8(stored)
+                                << shortTypes << words;
+        };
+        row("单选", QStringLiteral("单选"), "B", s, "B", 1, 0);
+        row("多选", QStringLiteral("多选"), "A;C", m, "A;C", 1, 0);
+        row("判断 with 对", QStringLiteral("判断"), "对", t, "A", 1, 1);
+        row("错", t, "错", t, "B", 0, 1);
+        row("√", t, "√", t, "A", 0, 1);
+        row("×", t, "×", t, "B", 0, 1);
+        row("是", t, "是", t, "A", 0, 1);
+        row("否", t, "否", t, "B", 0, 1);
+        row("T", t, "T", t, "A", 0, 1);
+        row("false, lower case", t, "false", t, "B", 0, 1);
+        row("full-width Ｆ", t, "Ｆ", t, "B", 0, 1);
+        row("正确 is the documented word", t, "正确", t, "A", 0, 0);
+        row("错误 is the documented word", t, "错误", t, "B", 0, 0);
+        row("a single-choice 对 stays", s, "对", s, "对", 0, 0);
+        row("单选题 as written", s, "A", s, "A", 0, 0);
+    }
+    void shortFormsTakenAsFull()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, answer);
+        const QString path = write(QStringLiteral("short.xlsx"),
+                                   {{{}, {header,
+                                          {1, type, QStringLiteral("题"), QStringLiteral("甲"), QStringLiteral("乙"),
+                                           QStringLiteral("丙"), QString(), answer}}}});
+        const ImportOutcome outcome = import(path);
+        QCOMPARE(outcome.status, ImportOutcome::Status::imported);
+        const QList<Question> stored = bank();
+        QCOMPARE(stored.size(), 1);
+        QTEST(stored[0].type, "storedType");
+        QTEST(stored[0].correctAnswer, "storedAnswer");
+        QTEST(int(outcome.report.shortTypes), "shortTypes");
+        QTEST(int(outcome.report.trueFalseWords), "trueFalseWords");
     }
 
     void unreadableFilesStoreNothing_data()

@@ -138,9 +138,11 @@ private slots:
         const QVariant none;
         const QString path = book(QStringLiteral("report.xlsx"),
                                   {{QStringLiteral("序号")},
-                                   {1, QStringLiteral("判断题"), QStringLiteral("对错"), QStringLiteral("正确"),
-                                    QStringLiteral("错误"), none, none, QStringLiteral("对")},
-                                   {2, none, none, QStringLiteral("没有题目")}});
+                                   {1, QStringLiteral("判断题"), QStringLiteral("也许"), QStringLiteral("正确"),
+                                    QStringLiteral("错误"), none, none, QStringLiteral("也许")},
+                                   {2, none, none, QStringLiteral("没有题目")},
+                                   {3, QStringLiteral("判断"), QStringLiteral("对错"), QStringLiteral("正确"),
+                                    QStringLiteral("错误"), none, none, QStringLiteral("对")}});
         const QString database = m_dir.filePath(QStringLiteral("report.sqlite"));
         const Run run = quizbank({QStringLiteral("--db"), database, QStringLiteral("import"), QStringLiteral("--report"), path});
         QCOMPARE(run.exitCode, 0);
@@ -151,11 +153,13 @@ private slots:
         QCOMPARE(summary[u"trueFalseAnswer"].toInt(), 1);
         QCOMPARE(summary[u"noContent"].toInt(), 1);
         QCOMPARE(summary[u"duplicate"].toInt(), 0);
+        QCOMPARE(summary[u"shortTypes"].toInt(), 1);
+        QCOMPARE(summary[u"trueFalseWords"].toInt(), 1);
         const QJsonObject first = QJsonDocument::fromJson(lines[1].toUtf8()).object();
         QCOMPARE(first[u"row"].toInt(), 2);
         QCOMPARE(first[u"reason"].toString(), QStringLiteral("trueFalseAnswer"));
-        QCOMPARE(first[u"skipped"].toBool(), false);
-        QVERIFY(first[u"message"].toString().contains(QStringLiteral("对")));
+        QCOMPARE(first[u"skipped"].toBool(), true); // refused: no visitor could be right on it
+        QVERIFY(first[u"message"].toString().contains(QStringLiteral("也许")));
         const QJsonObject second = QJsonDocument::fromJson(lines[2].toUtf8()).object();
         QCOMPARE(second[u"row"].toInt(), 3);
         QCOMPARE(second[u"skipped"].toBool(), true);

@@ -3,13 +3,14 @@ import Quizmoor
 
 // The editor's answer area: a tinted panel (brand, warning or accent; neutral for any
 // other tone) with an icon, a title and a hint over its content (this item's child).
-//   icon, tone, title, hint
+//   icon, tone, title, hint; invalid: edged in the danger colour
 Rectangle {
     id: panel
     property string icon
     property string tone: "brand"
     property string title
     property string hint
+    property bool invalid: false
     default property alias content: holder.data
 
     readonly property var toneColors: Ds.tone(tone === "brand" || tone === "warning" || tone === "accent" ? tone : "neutral")
@@ -18,8 +19,8 @@ Rectangle {
     implicitHeight: holder.y + holder.height + 16
     radius: 14
     color: toneColors.soft
-    border.width: 1
-    border.color: toneColors.border
+    border.width: invalid ? 2 : 1
+    border.color: invalid ? Ds.tone("danger").fg : toneColors.border
 
     Row {
         id: heading

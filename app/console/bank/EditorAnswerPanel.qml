@@ -3,7 +3,8 @@ import Quizmoor
 
 // The editor's answer panel for the chosen type: letter chips for multiple choice
 // (several, amber), the true/false buttons (violet), or letter chips for one answer
-// (blue) for single choice and any other type.
+// (blue) for single choice and any other type. When a save was refused for the answer,
+// the panel is edged in red with the reason under it.
 //   editor: QuestionEditor
 Item {
     id: answers
@@ -14,8 +15,9 @@ Item {
     readonly property bool trueFalse: panelKind === QuestionEditor.TrueFalse
     readonly property string single: editor ? editor.singleAnswer : ""
     readonly property var chosen: editor ? editor.multiAnswers : []
+    readonly property string error: editor ? editor.answerError : ""
 
-    implicitHeight: panel.implicitHeight
+    implicitHeight: panel.implicitHeight + (error.length > 0 ? 8 + reason.height : 0)
 
     AnswerPanel {
         id: panel
@@ -24,6 +26,7 @@ Item {
         tone: answers.multiple ? "warning" : answers.trueFalse ? "accent" : "brand"
         title: answers.multiple ? "正确答案 · 多选" : answers.trueFalse ? "正确答案 · 判断" : "正确答案 · 单选"
         hint: answers.multiple ? "可勾选多个选项" : answers.trueFalse ? "选择「正确」或「错误」" : "仅可选择一个选项"
+        invalid: answers.error.length > 0
 
         Item {
             implicitHeight: answers.trueFalse ? judgments.height : chips.height
@@ -68,5 +71,16 @@ Item {
                 }
             }
         }
+    }
+
+    DsHintBar {
+        id: reason
+        objectName: "answerError"
+        y: panel.height + 8
+        width: parent.width
+        visible: answers.error.length > 0
+        text: answers.error
+        icon: "error_outline"
+        tone: "danger"
     }
 }

@@ -228,9 +228,18 @@ T.Popup {
                 }
                 Item { width: 1; height: 24 }
                 EditorAnswerPanel {
+                    id: answerPanel
                     objectName: "answerPanel"
                     width: parent.width
                     editor: dialog.editor
+                    // A refused save scrolls the marked answer into view.
+                    onErrorChanged: if (answerPanel.error.length > 0) Qt.callLater(() => {
+                        const bottom = fields.y + answerPanel.y + answerPanel.height + 12
+                        if (bottom > form.contentY + form.height)
+                            form.contentY = Math.min(bottom - form.height, form.contentHeight - form.height)
+                        else if (fields.y + answerPanel.y < form.contentY)
+                            form.contentY = fields.y + answerPanel.y - 12
+                    })
                 }
                 Item { width: 1; height: 20 }
                 Field {

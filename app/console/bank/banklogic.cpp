@@ -165,15 +165,18 @@ QVariantMap BankLogic::reportView(const ImportOutcome &outcome)
     const ImportReport &report = outcome.report;
     QVariantList counts;
     qsizetype warnings = 0;
+    qsizetype skipped = 0;
     for (int r = 0; r < ImportNote::reasonCount; ++r) {
         const auto reason = ImportNote::Reason(r);
         if (report.count(reason) == 0)
             continue;
-        if (reason != ImportNote::Reason::noContent)
+        if (ImportNote::skipped(reason))
+            skipped += report.count(reason);
+        else
             warnings += report.count(reason);
         counts << QVariantMap{{QStringLiteral("label"), ImportNote::label(reason)},
                               {QStringLiteral("count"), report.count(reason)},
-                              {QStringLiteral("skipped"), reason == ImportNote::Reason::noContent}};
+                              {QStringLiteral("skipped"), ImportNote::skipped(reason)}};
     }
     QVariantList rows;
     for (qsizetype i = 0; i < report.notes.size() && i < reportRowLimit; ++i) {
@@ -182,12 +185,13 @@ QVariantMap BankLogic::reportView(const ImportOutcome &outcome)
                             {QStringLiteral("text"), note.text},
                             {QStringLiteral("skipped"), note.skipped()}};
     }
-    const qsizetype skipped = report.count(ImportNote::Reason::noContent);
     QString subtitle = QStringLiteral("已导入 %1 道题目").arg(outcome.count);
     if (skipped > 0)
         subtitle += QStringLiteral("，跳过 %1 行").arg(skipped);
     if (warnings > 0)
         subtitle += QStringLiteral("，%1 处需要检查").arg(warnings);
+    if (const QString converted = report.conversionText(); !converted.isEmpty())
+        subtitle += QStringLiteral("；") + converted;
     return {{QStringLiteral("title"), QStringLiteral("导入报告")},
             {QStringLiteral("subtitle"), subtitle},
             {QStringLiteral("counts"), counts},
@@ -481,6 +485,8 @@ QCoro::Task<> BankLogic::saveQuestionTask()
         co_return;
     const QuestionEditor::Check check = editor->check();
     if (!check.question) {
+        if (check.answer)
+            editor->setAnswerError(check.message);
         m_seams.notify(check.title, check.message, check.warning ? NoticeTone::warning : NoticeTone::danger);
         co_return;
     }

@@ -1,5 +1,7 @@
 #include "questioneditor.h"
 
+#include "../../bank/answer.h"
+
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -34,6 +36,8 @@ QuestionEditor::QuestionEditor(std::optional<Question> editing, QObject *parent)
                               q.explanation.value_or(QString())};
     for (int i = 0; i < 7; ++i)
         m_fields[i] = new TextController(texts[i], this);
+    for (int i = 2; i < 6; ++i) // an option filled in may be what the answer lacked
+        connect(m_fields[i], &TextController::textChanged, this, [this] { setAnswerError(QString()); });
     if (!m_editing)
         return;
     m_picture = q.picture;
@@ -44,13 +48,9 @@ QuestionEditor::QuestionEditor(std::optional<Question> editing, QObject *parent)
         m_multiAnswers = splitLetters(q.correctAnswer);
         break;
     case QuestionKind::trueFalse: {
-        const QString answer = q.correctAnswer.trimmed();
-        if (answer == u"正确")
-            m_singleAnswer = QStringLiteral("A");
-        else if (answer == u"错误")
-            m_singleAnswer = QStringLiteral("B");
-        else
-            m_singleAnswer = answer;
+        // "对", "×", "T" and their kin show as chosen: one save stores the letter.
+        const QString letter = trueFalseLetter(q.correctAnswer);
+        m_singleAnswer = letter.isEmpty() ? q.correctAnswer.trimmed() : letter;
         break;
     }
     case QuestionKind::single:
@@ -72,6 +72,14 @@ QuestionEditor::Panel QuestionEditor::panel() const
         break;
     }
     return Panel::Single;
+}
+
+void QuestionEditor::setAnswerError(const QString &reason)
+{
+    if (m_answerError == reason)
+        return;
+    m_answerError = reason;
+    emit answerErrorChanged();
 }
 
 void QuestionEditor::setSaving(bool saving)
@@ -133,6 +141,7 @@ void QuestionEditor::selectType(const QString &type)
     if (typeChanged)
         emit selectedTypeChanged();
     emit answerChanged();
+    setAnswerError(QString());
 }
 
 void QuestionEditor::tapAnswer(const QString &letter)
@@ -144,19 +153,20 @@ void QuestionEditor::tapAnswer(const QString &letter)
         m_singleAnswer = letter;
     }
     emit answerChanged();
+    setAnswerError(QString());
 }
 
 QuestionEditor::Check QuestionEditor::check() const
 {
     const QString cannotSave = QStringLiteral("无法保存");
+    const QString twoAnswers = QStringLiteral("多选题至少需要 2 个正确答案；如果只有一个答案，请把题型改为单选题");
     if (contentField()->text().trimmed().isEmpty())
         return {std::nullopt, cannotSave, QStringLiteral("题目内容不能为空"), false};
 
     QString answer;
     if (panel() == Panel::Multiple) {
         if (m_multiAnswers.size() < 2)
-            return {std::nullopt, cannotSave,
-                    QStringLiteral("多选题至少需要 2 个正确答案；如果只有一个答案，请把题型改为单选题"), true};
+            return {std::nullopt, cannotSave, twoAnswers, true, true};
         QStringList sorted = m_multiAnswers;
         std::sort(sorted.begin(), sorted.end());
         answer = sorted.join(QLatin1Char(';'));
@@ -164,7 +174,7 @@ QuestionEditor::Check QuestionEditor::check() const
         answer = m_singleAnswer;
     }
     if (answer.isEmpty())
-        return {std::nullopt, cannotSave, QStringLiteral("请设置正确答案"), true};
+        return {std::nullopt, cannotSave, QStringLiteral("请设置正确答案"), true, true};
 
     Question q = m_editing.value_or(Question());
     q.seqNumber = seqNumberField()->text().trimmed();
@@ -177,5 +187,24 @@ QuestionEditor::Check QuestionEditor::check() const
     q.type = m_selectedType;
     q.correctAnswer = answer;
     q.picture = m_picture;
-    return {q, {}, {}, false};
+    // A stored answer the chips cannot show ("E", "A;A", an unknown true/false word), or a
+    // letter whose option was left empty: no visitor could be right on it.
+    const AnswerCheck valid = checkAnswer(q);
+    switch (valid.problem) {
+    case AnswerProblem::none:
+        return {q, {}, {}, false};
+    case AnswerProblem::empty:
+        return {std::nullopt, cannotSave, QStringLiteral("请设置正确答案"), true, true};
+    case AnswerProblem::notTrueFalse:
+        return {std::nullopt, cannotSave, QStringLiteral("请选择「正确」或「错误」"), true, true};
+    case AnswerProblem::notLetters:
+        return {std::nullopt, cannotSave, QStringLiteral("请在 A 到 D 中重新选择正确答案"), true, true};
+    case AnswerProblem::emptyOption:
+        return {std::nullopt, cannotSave,
+                QStringLiteral("正确答案 %1 的选项内容为空：请填写选项 %1，或改选其他答案").arg(valid.letter), true,
+                true};
+    case AnswerProblem::tooFewLetters:
+        break;
+    }
+    return {std::nullopt, cannotSave, twoAnswers, true, true};
 }

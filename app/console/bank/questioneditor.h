@@ -33,6 +33,9 @@ class APP_EXPORT QuestionEditor : public QObject
     Q_PROPERTY(Panel panel READ panel NOTIFY selectedTypeChanged)
     Q_PROPERTY(QString singleAnswer READ singleAnswer NOTIFY answerChanged)
     Q_PROPERTY(QStringList multiAnswers READ multiAnswers NOTIFY answerChanged)
+    // Why the answer cannot be saved, shown under the answer panel once a save was refused
+    // for it; cleared by any change of the answer, the type or an option.
+    Q_PROPERTY(QString answerError READ answerError NOTIFY answerErrorChanged)
     Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
     Q_PROPERTY(bool hasPicture READ hasPicture NOTIFY pictureChanged)
     // What the dialog shows of the picture (null while it is read, or without one).
@@ -52,6 +55,7 @@ public:
         QString title;
         QString message;
         bool warning = false; // tone: warning, else danger
+        bool answer = false;  // the answer is what is wrong: the panel shows why
     };
 
     // Add mode without a question, edit mode with one.
@@ -69,6 +73,8 @@ public:
     Panel panel() const;
     QString singleAnswer() const { return m_singleAnswer; }
     QStringList multiAnswers() const { return m_multiAnswers; }
+    QString answerError() const { return m_answerError; }
+    void setAnswerError(const QString &reason);
     bool saving() const { return m_saving; }
     void setSaving(bool saving);
     const std::optional<Question> &editing() const { return m_editing; }
@@ -99,12 +105,15 @@ public:
     Q_INVOKABLE void tapAnswer(const QString &letter);
 
     // The checks of a save, in order: the question text, two answers for multiple
-    // choice, an answer at all; then the question to store with trimmed texts.
+    // choice, an answer at all, an answer a visitor can get right (checkAnswer(): a
+    // letter with an option text, true/false A or B); then the question to store with
+    // trimmed texts.
     Check check() const;
 
 signals:
     void selectedTypeChanged();
     void answerChanged();
+    void answerErrorChanged();
     void savingChanged();
     void pictureChanged();
     void pictureBusyChanged();
@@ -115,6 +124,7 @@ private:
     QString m_selectedType;
     QString m_singleAnswer;
     QStringList m_multiAnswers;
+    QString m_answerError;
     bool m_saving = false;
     QByteArray m_picture; // the hash of the picture it shows; empty: none
     std::optional<BankPicture> m_newPicture;

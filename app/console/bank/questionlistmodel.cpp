@@ -1,5 +1,6 @@
 #include "questionlistmodel.h"
 
+#include "../../bank/answer.h"
 #include "../../bank/hardest.h"
 #include "../../core/async.h"
 
@@ -125,8 +126,16 @@ QVariant QuestionListModel::data(const QModelIndex &index, int role) const
 
 QString QuestionListModel::answerText(const QString &answer, const QString &type)
 {
-    if (kindOf(type) == QuestionKind::trueFalse)
-        return answer.contains(QLatin1Char('A')) ? QStringLiteral("答案：正确") : QStringLiteral("答案：错误");
+    if (kindOf(type) == QuestionKind::trueFalse) {
+        // An answer that is neither shows as written: "答案：错误" would hide a question no
+        // visitor can get right.
+        const QString letter = normalizeAnswer(type, answer);
+        if (letter == u"A")
+            return QStringLiteral("答案：正确");
+        if (letter == u"B")
+            return QStringLiteral("答案：错误");
+        return QStringLiteral("答案：") + letter;
+    }
     QString shown = answer;
     shown.replace(QLatin1Char(';'), QStringLiteral(" · "));
     return QStringLiteral("答案：") + shown;

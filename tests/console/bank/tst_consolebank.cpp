@@ -153,7 +153,8 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::newRow("true") << "A" << "判断题" << "答案：正确";
         QTest::newRow("false") << "B" << "判断题" << "答案：错误";
-        QTest::newRow("true word") << "正确" << "判断题" << "答案：错误"; // no letter A
+        QTest::newRow("true word") << "正确" << "判断题" << "答案：正确";
+        QTest::newRow("not a true/false answer") << "对" << "判断题" << "答案：对"; // as written, not 错误
         QTest::newRow("multi") << "A;C" << "多选题" << "答案：A · C";
         QTest::newRow("single") << "D" << "单选题" << "答案：D";
     }
@@ -354,6 +355,9 @@ private slots:
         QTest::addColumn<int>("panel");
         QTest::newRow("true word") << "判断题" << " 正确 " << "A" << QStringList() << int(QuestionEditor::TrueFalse);
         QTest::newRow("false letter") << "判断题" << "B" << "B" << QStringList() << int(QuestionEditor::TrueFalse);
+        QTest::newRow("true 对") << "判断题" << "对" << "A" << QStringList() << int(QuestionEditor::TrueFalse);
+        QTest::newRow("false ×") << "判断题" << " × " << "B" << QStringList() << int(QuestionEditor::TrueFalse);
+        QTest::newRow("unknown word") << "判断题" << "也许" << "也许" << QStringList() << int(QuestionEditor::TrueFalse);
         QTest::newRow("multi mixed") << "多选题" << "C，A; D" << "" << QStringList{"C", "A", "D"}
                                      << int(QuestionEditor::Multiple);
         QTest::newRow("single") << "单选题" << " B " << "B" << QStringList() << int(QuestionEditor::Single);
@@ -411,6 +415,14 @@ private slots:
         QTest::newRow("multi one") << "题" << "多选题" << QStringList{"A"} << twoAnswers << true;
         QTest::newRow("single none") << "题" << "单选题" << QStringList() << "请设置正确答案" << true;
         QTest::newRow("true/false none") << "题" << "判断题" << QStringList() << "请设置正确答案" << true;
+        // The options are left empty: a letter chosen names no option a visitor could pick.
+        QTest::newRow("single, empty option")
+            << "题" << "单选题" << QStringList{"C"} << "正确答案 C 的选项内容为空：请填写选项 C，或改选其他答案" << true;
+        QTest::newRow("multi, empty option")
+            << "题" << "多选题" << QStringList{"B", "A"} << "正确答案 A 的选项内容为空：请填写选项 A，或改选其他答案"
+            << true;
+        QTest::newRow("true/false, empty option")
+            << "题" << "判断题" << QStringList{"B"} << "正确答案 B 的选项内容为空：请填写选项 B，或改选其他答案" << true;
     }
     void checksInOrder()
     {
@@ -435,8 +447,70 @@ private slots:
         QCOMPARE(snacks.lastBackground(), warning ? QColor(0xE08700) : QColor(0xDC3545));
         QCOMPARE(f.tab->editor(), editor); // still open, as entered
         QCOMPARE(editor->contentField()->text(), content);
+        // An answer that cannot be saved is marked with the reason under it.
+        const bool aboutTheAnswer = snacks.lastMessage() != QStringLiteral("题目内容不能为空");
+        QCOMPARE(editor->answerError(), aboutTheAnswer ? snacks.lastMessage() : QString());
         QTest::qWait(30);
         QVERIFY(storedBank().isEmpty());
+    }
+
+    // A true/false answer stored as a word opens chosen and is saved as its letter; one
+    // that is no true/false word is refused until 正确 or 错误 is chosen.
+    void editorSavesTrueFalseWordsAsLetters_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("saved");
+        for (const char *w : {"对", "是", "√", "T", "TRUE", "ｔ"})
+            QTest::newRow(w) << QString::fromUtf8(w) << "A";
+        for (const char *w : {"错", "否", "×", "F", "false", "X"})
+            QTest::newRow(w) << QString::fromUtf8(w) << "B";
+    }
+    void editorSavesTrueFalseWordsAsLetters()
+    {
+        QFETCH(QString, stored);
+        Question q = makeQuestion("1", QStringLiteral("判断题"));
+        q.correctAnswer = stored;
+        q = storeOne(q);
+        TabFixture<BankLogic> f;
+        QVERIFY(f.waitLoaded());
+        SnackSpy snacks;
+        f.tab->editQuestion(q.id);
+        QTRY_VERIFY(f.tab->editor());
+        f.tab->saveQuestion();
+        QTRY_VERIFY(!f.tab->editor());
+        QCOMPARE(snacks.lastTitle(), QStringLiteral("保存成功"));
+        QTEST(storedBank().first().correctAnswer, "saved");
+    }
+
+    void editorRefusesAnAnswerNoVisitorCanGetRight()
+    {
+        Question q = makeQuestion("1", QStringLiteral("判断题"));
+        q.correctAnswer = QStringLiteral("也许");
+        q = storeOne(q);
+        TabFixture<BankLogic> f;
+        QVERIFY(f.waitLoaded());
+        SnackSpy snacks;
+        f.tab->editQuestion(q.id);
+        QTRY_VERIFY(f.tab->editor());
+        QuestionEditor *editor = f.tab->editor();
+        QSignalSpy marks(editor, &QuestionEditor::answerErrorChanged);
+        f.tab->saveQuestion();
+        QCOMPARE(snacks.lastTitle(), QStringLiteral("无法保存"));
+        QCOMPARE(editor->answerError(), QStringLiteral("请选择「正确」或「错误」"));
+        QCOMPARE(f.tab->editor(), editor);
+        editor->tapAnswer(QStringLiteral("B"));
+        QVERIFY(editor->answerError().isEmpty());
+        QCOMPARE(marks.count(), 2);
+
+        // A letter whose option was emptied: marked; filling the option clears the mark.
+        editor->optionBField()->setText(QString());
+        f.tab->saveQuestion();
+        QCOMPARE(editor->answerError(), QStringLiteral("正确答案 B 的选项内容为空：请填写选项 B，或改选其他答案"));
+        editor->optionBField()->setText(QStringLiteral("错误"));
+        QVERIFY(editor->answerError().isEmpty());
+        f.tab->saveQuestion();
+        QTRY_VERIFY(!f.tab->editor());
+        QCOMPARE(storedBank().first().correctAnswer, QStringLiteral("B"));
     }
 
     void addStoresTrimmedTextsAndSortedAnswers()
@@ -451,6 +525,7 @@ private slots:
         e->contentField()->setText(QStringLiteral("  哪些是偶数？ "));
         e->optionAField()->setText(QStringLiteral(" 2"));
         e->optionBField()->setText(QStringLiteral("3 "));
+        e->optionCField()->setText(QStringLiteral("4"));
         e->explanationField()->setText(QStringLiteral("   "));
         e->selectType(QStringLiteral("多选题"));
         e->tapAnswer(QStringLiteral("C"));
@@ -468,7 +543,8 @@ private slots:
         QCOMPARE(q.content, QStringLiteral("哪些是偶数？"));
         QCOMPARE(q.optionA, QStringLiteral("2"));
         QCOMPARE(q.optionB, QStringLiteral("3"));
-        QCOMPARE(q.optionC, QString(""));       // empty, not none
+        QCOMPARE(q.optionC, QStringLiteral("4"));
+        QCOMPARE(q.optionD, QString("")); // empty, not none
         QCOMPARE(q.explanation, QString(""));
         QCOMPARE(q.type, QStringLiteral("多选题"));
         QCOMPARE(q.correctAnswer, QStringLiteral("A;C"));
@@ -520,6 +596,7 @@ private slots:
         f.tab->showAddDialog();
         QuestionEditor *e = f.tab->editor();
         e->contentField()->setText(QStringLiteral("题"));
+        e->optionAField()->setText(QStringLiteral("甲"));
         e->tapAnswer(QStringLiteral("A"));
         f.tab->saveQuestion();
         QVERIFY(e->saving());
@@ -763,7 +840,7 @@ private slots:
         const QVariantList header{"序号", "题型", "题目"};
         QList<QVariantList> rows{header};
         for (int i = 1; i <= 60; ++i)
-            rows << QVariantList{i, "单选", QStringLiteral("题 %1").arg(i), "甲", "乙", "", "", "A"};
+            rows << QVariantList{i, "问答", QStringLiteral("题 %1").arg(i), "甲", "乙", "", "", "A"};
         rows << QVariantList{61, "单选题", QVariant(), "只有选项"};
         TabFixture<BankLogic> f;
         QVERIFY(f.waitLoaded());
@@ -783,15 +860,35 @@ private slots:
         const QVariantList shown = report.value("rows").toList();
         QCOMPARE(shown.size(), BankLogic::reportRowLimit);
         QCOMPARE(shown[0].toMap().value("row").toString(), QStringLiteral("第 2 行"));
-        QCOMPARE(shown[0].toMap().value("text").toString(), QStringLiteral("题型「单选」不是单选题、多选题或判断题"));
+        QCOMPARE(shown[0].toMap().value("text").toString(), QStringLiteral("题型「问答」不是单选题、多选题或判断题"));
         QCOMPARE(report.value("more").toInt(), 11);
         f.tab->closeImportReport();
         QVERIFY(f.tab->importReport().isEmpty());
 
+        // Short types and true/false words are taken and said so; a true/false answer that
+        // is neither A nor B is refused with its row.
+        f.picker->answer = {workbook(QStringLiteral("short.xlsx"),
+                                     {header,
+                                      {1, "单选", "短题型", "甲", "乙", "", "", "B"},
+                                      {2, "判断", "对错词", "正确", "错误", "", "", "对"},
+                                      {3, "判断题", "错词", "正确", "错误", "", "", "×"},
+                                      {4, "判断题", "也许", "正确", "错误", "", "", "也许"}})};
+        importAs(*f.tab);
+        QTRY_COMPARE(snacks.count(), 2);
+        QTRY_VERIFY(!f.tab->importReport().isEmpty());
+        const QVariantMap converted = f.tab->importReport();
+        QCOMPARE(converted.value("subtitle").toString(),
+                 QStringLiteral("已导入 3 道题目，跳过 1 行；简写题型 2 行、判断题答案词 2 行已按标准写法导入"));
+        const QVariantMap refused = converted.value("rows").toList().value(0).toMap();
+        QCOMPARE(refused.value("row").toString(), QStringLiteral("第 5 行"));
+        QCOMPARE(refused.value("text").toString(), QStringLiteral("跳过：判断题答案「也许」不是 A（正确）或 B（错误）"));
+        QVERIFY(refused.value("skipped").toBool());
+        f.tab->closeImportReport();
+
         // A clean import opens no report.
         f.picker->answer = {workbook(QStringLiteral("clean.xlsx"), {header, {1, "单选题", "新题", "甲", "乙", "", "", "B"}})};
         importAs(*f.tab);
-        QTRY_COMPARE(snacks.count(), 2);
+        QTRY_COMPARE(snacks.count(), 3);
         QTest::qWait(20);
         QVERIFY(f.tab->importReport().isEmpty());
     }

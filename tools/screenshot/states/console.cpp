@@ -6,6 +6,8 @@
 //   --state editor-add       the editor adding a question
 //   --state editor-edit:K    the editor on the newest question of kind K (single, multiple,
 //                            truefalse, other)
+//   --state editor-refused[:option] a save of the open editor refused for its answer (none
+//                            chosen; with option, D chosen while option D is empty)
 //   --state delete-confirm   asking whether to delete the newest question
 //   --state clear-confirm    asking whether to empty the bank
 //   --state snack:TONE       a console notice (success, warning, danger, neutral)
@@ -135,6 +137,23 @@ void openEditor(ScreenshotContext &context, bool edit)
     }
 }
 
+void refuseSave(ScreenshotContext &context)
+{
+    SettingLogic *logic = consoleLogic();
+    QuestionEditor *editor = logic ? logic->bank()->editor() : nullptr;
+    if (!editor)
+        return;
+    if (editor->contentField()->text().trimmed().isEmpty())
+        editor->contentField()->setText(QStringLiteral("下列哪一项是长江的发源地？"));
+    if (context.argument == QLatin1String("option")) {
+        editor->optionDField()->setText(QString());
+        if (editor->panel() != QuestionEditor::Single)
+            editor->selectType(QuestionType::single);
+        editor->tapAnswer(QStringLiteral("D"));
+    }
+    logic->bank()->saveQuestion();
+}
+
 void confirmDelete(ScreenshotContext &)
 {
     if (SettingLogic *logic = consoleLogic())
@@ -193,9 +212,9 @@ void showImportReport(ScreenshotContext &context)
     using R = ImportNote::Reason;
     const std::pair<R, QString> samples[] = {
         {R::noContent, QStringLiteral("跳过：题目内容为空")},
-        {R::trueFalseAnswer, QStringLiteral("判断题答案「对」不是 A（正确）或 B（错误）")},
+        {R::trueFalseAnswer, QStringLiteral("跳过：判断题答案「也许」不是 A（正确）或 B（错误）")},
         {R::answerWithoutOption, QStringLiteral("答案中的 D 对应的选项为空")},
-        {R::unknownType, QStringLiteral("题型「单选」不是单选题、多选题或判断题")},
+        {R::unknownType, QStringLiteral("题型「问答」不是单选题、多选题或判断题")},
         {R::duplicate, QStringLiteral("与第 12 行的题目重复")},
         {R::pictureUnreadable, QStringLiteral("图片无法读取：不是 PNG、JPEG、GIF 或 WebP 图片（J 列的图片，题目已导入，不带图片）")},
         {R::extraPicture, QStringLiteral("K 列的图片未导入：每道题只带一张图片，已用 J 列的图片")},
@@ -203,6 +222,8 @@ void showImportReport(ScreenshotContext &context)
     constexpr int kinds = int(std::size(samples));
     for (int i = 0; i < noted; ++i)
         outcome.report.add({14 + i * 3, samples[i % kinds].first, samples[i % kinds].second});
+    outcome.report.shortTypes = 41;
+    outcome.report.trueFalseWords = 17;
     logic->bank()->showImportReport(outcome);
 }
 
@@ -233,6 +254,10 @@ static const ScreenshotState editorAdd(QStringLiteral("editor-add"), QStringLite
 static const ScreenshotState editorEdit(QStringLiteral("editor-edit"),
                                         QStringLiteral("the editor on a question (editor-edit:single|multiple|truefalse|other)"),
                                         nullptr, [](ScreenshotContext &c) { openEditor(c, true); });
+static const ScreenshotState editorRefused(QStringLiteral("editor-refused"),
+                                           QStringLiteral("a save of the open editor refused for its answer "
+                                                          "(editor-refused[:option])"),
+                                           nullptr, refuseSave);
 static const ScreenshotState deleteConfirm(QStringLiteral("delete-confirm"),
                                            QStringLiteral("asking whether to delete the newest question"), nullptr,
                                            confirmDelete);
