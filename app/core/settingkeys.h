@@ -82,6 +82,10 @@ inline constexpr std::array<qint64, 5> resultIdleTimeChoices{0, 30, 60, 120, 300
 inline constexpr TextSetting currentBackground{"CURRENT_BG", "assets/images/1.jpg"};
 // May be stored empty; an empty title is shown empty.
 inline constexpr TextSetting showTitle{"SHOW_TITLE", "Corvane互动答题系统"};
+// Text size of the visitor screens (home, quiz, result), by its place in the choices:
+// 0 标准 (as designed), 1 大, 2 特大. The console keeps its own size.
+inline constexpr IntSetting textSize{"TEXT_SIZE", 0, 0, 2};
+inline constexpr std::array<const char *, 3> textSizeLabels{"标准", "大", "特大"};
 inline constexpr BoolSetting screenSaverOpen{"is_screen_open", false};
 // Seconds of inactivity before the screen saver; the console offers the choices.
 inline constexpr IntSetting screenBackTime{"screen_backTime", 60, 10, 3600};

@@ -29,6 +29,8 @@ public:
     static QFuture<bool> saveCurrentBG(const QString &value);
     static std::optional<QString> getShowTitle();
     static QFuture<bool> saveShowTitle(const QString &value);
+    static std::optional<qint64> getTextSize();
+    static QFuture<bool> saveTextSize(qint64 value);
     static std::optional<bool> getIsScreenOpen();
     static QFuture<bool> saveIsScreenOpen(bool value);
     static std::optional<qint64> getScreenBackTime();

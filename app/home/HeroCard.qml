@@ -69,7 +69,7 @@ Item {
             height: Math.ceil(implicitHeight)
             text: root.logic ? root.logic.showTitle : ""
             textStyle: "headline"
-            font.pixelSize: root.compact ? 23 : 30
+            font.pixelSize: Math.round((root.compact ? 23 : 30) * Ds.visitorScale)
             font.weight: Font.Bold
             font.letterSpacing: root.compact ? 1.0 : 1.6
             lineHeight: Math.round(font.pixelSize * 1.3)
@@ -84,7 +84,8 @@ Item {
             height: Math.ceil(implicitHeight)
             text: "请确认信息无误后开始答题"
             textStyle: "caption"
-            font.pixelSize: 13
+            font.pixelSize: Math.round(13 * Ds.visitorScale)
+            wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
         }
         Item { width: 1; height: root.compact ? 20 : 28 }
@@ -135,6 +136,7 @@ Item {
             variant: "primary"
             size: "lg"
             expand: true
+            sizeScale: Ds.visitorScale
             shimmer: root.animating
             onPressed: if (root.logic) root.logic.startQuiz()
         }
