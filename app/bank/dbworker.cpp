@@ -1,6 +1,7 @@
 #include "dbworker.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QMutex>
 #include <QThreadPool>
 
@@ -8,6 +9,7 @@ namespace {
 QMutex g_poolMutex;
 QThreadPool *g_pool = nullptr;
 DbWorker::Slot g_slot;
+bool g_indexQueued = false; // under g_poolMutex
 
 void closeAtExit()
 {
@@ -39,6 +41,34 @@ QThreadPool *DbWorker::pool()
 void DbWorker::start(std::function<void()> task)
 {
     pool()->start(std::move(task));
+}
+
+void DbWorker::continueIndexing()
+{
+    if (!g_slot.db || !g_slot.db->searchBacklog())
+        return;
+    QMutexLocker lock(&g_poolMutex);
+    if (!g_pool || g_indexQueued)
+        return; // shutting down, or queued already
+    g_indexQueued = true;
+    g_pool->start([] {
+        {
+            QMutexLocker lock(&g_poolMutex);
+            g_indexQueued = false;
+            if (!g_pool)
+                return; // shutting down: the next start of the program goes on with it
+        }
+        if (!g_slot.db)
+            return;
+        try {
+            g_slot.db->indexSome(indexBatch);
+        } catch (const std::exception &e) {
+            // Another process holding the file, a full disk: tried again after the next job.
+            qWarning("search index: %s", e.what());
+            return;
+        }
+        continueIndexing();
+    });
 }
 
 DbWorker::Slot &DbWorker::slot()

@@ -70,6 +70,7 @@ public:
             }
             promise->addResult(std::move(outcome));
             promise->finish();
+            continueIndexing();
         });
         return future;
     }
@@ -77,7 +78,13 @@ public:
     // Finishes the started jobs and closes the connection (process end and tests).
     static void shutdown();
 
+    // Questions written in bulk wait for the search index (QuestionDb::indexSome): it
+    // takes them this many at a time, a job of its own each, between the other jobs.
+    static constexpr int indexBatch = 500;
+
 private:
+    // On the database thread: queues the next batch for the search index, if any waits.
+    static void continueIndexing();
     static void start(std::function<void()> task);
     static QThreadPool *pool();
     static Slot &slot();

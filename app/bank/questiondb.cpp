@@ -56,7 +56,13 @@ constexpr int columnsPerRow = 11;
 
 constexpr const char *statementSql[StatementCount] = {
     "INSERT INTO Question (" QUESTION_COLUMNS ", id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)",
-    "INSERT OR REPLACE INTO Question (" QUESTION_COLUMNS ", id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)",
+    // An update of the row that is there, not REPLACE's delete and insert: the search
+    // index's triggers see it (REPLACE's delete fires no trigger).
+    "INSERT INTO Question (" QUESTION_COLUMNS ", id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)"
+    " ON CONFLICT (id) DO UPDATE SET content = excluded.content, correctAnswer = excluded.correctAnswer,"
+    " explanation = excluded.explanation, optionA = excluded.optionA, optionB = excluded.optionB,"
+    " optionC = excluded.optionC, optionD = excluded.optionD, seqNumber = excluded.seqNumber, type = excluded.type,"
+    " picture = excluded.picture",
     "SELECT id, " QUESTION_COLUMNS " FROM Question ORDER BY id",
     "SELECT id, " QUESTION_COLUMNS " FROM Question WHERE id = ?1",
     "SELECT id FROM Question ORDER BY id",
@@ -459,12 +465,18 @@ QList<Question> QuestionDb::save(QList<Question> questions, const QList<BankPict
         if (!before.isEmpty() && before != q.picture)
             replaced.append(std::move(before));
     }
+    // Many at once: they wait for the search index, taken in batches after the commit.
+    const bool many = questions.size() >= 100;
+    if (many)
+        deferIndexing(true);
     storePictures(pictures, questions);
     storeAll(questions);
     requirePictures(questions, pictures);
     for (const QByteArray &hash : std::as_const(replaced))
         dropIfUnused(hash);
     dropRelease();
+    if (many)
+        deferIndexing(false);
     tx.commit();
     noteSaved(questions);
     return questions;
@@ -589,6 +601,7 @@ qsizetype QuestionDb::save(QuestionQueue &queue)
             m_nextId.reset();
             writeBack.emplace(m_db);
             dropRelease();
+            deferIndexing(true);
         }
         storePictures(pictures, batch);
         storeAll(batch);
@@ -596,8 +609,10 @@ qsizetype QuestionDb::save(QuestionQueue &queue)
         stored += batch.size();
         writeBack->startLog();
     }
-    if (tx)
+    if (tx) {
+        deferIndexing(false);
         writeBack->commit([&] { tx->commit(); });
+    }
     return stored;
 }
 
@@ -619,7 +634,9 @@ qsizetype QuestionDb::replaceAll(QuestionQueue &queue, const QByteArray &release
             m_nextId.reset();
             takeNewId(); // learns the largest id of the old bank: new ones follow it
             m_nextId = *m_nextId - 1;
+            clearSearchIndex();
             exec("DELETE FROM Question");
+            deferIndexing(true);
             exec("DELETE FROM QuestionStats");
             dropRelease();
             // The old bank's pictures stay until the end: the new one may show them again.
@@ -655,6 +672,7 @@ qsizetype QuestionDb::replaceAll(QuestionQueue &queue, const QByteArray &release
         if (sqlite3_step(stmt) != SQLITE_DONE)
             fail(QStringLiteral("无法保存题库版本"));
     }
+    deferIndexing(false);
     checkCancelled(); // the last moment it can still be undone
     tx->commit();
     return stored;
@@ -737,7 +755,9 @@ void QuestionDb::remove(qint64 id)
 void QuestionDb::removeAll()
 {
     SqliteTransaction tx(m_db, "BEGIN IMMEDIATE", [this](const QString &what) { fail(what); });
+    clearSearchIndex();
     exec("DELETE FROM Question");
+    deferIndexing(false);
     exec("DELETE FROM QuestionStats");
     exec("DELETE FROM Picture");
     dropRelease();

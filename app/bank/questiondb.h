@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bankfilter.h"
 #include "bankpicture.h"
 #include "question.h"
 #include "questionqueue.h"
@@ -94,6 +95,18 @@ public:
     QHash<QByteArray, QSize> pictureSizes(const QList<QByteArray> &hashes);
     QList<Question> select(qint64 limit, bool random);
 
+    // The ids, ascending, of the questions that pass `filter`. A text of three characters
+    // or more is looked up in the bank's search index (questions written in bulk and not
+    // indexed yet are read one by one); a shorter one is looked for in every question.
+    QList<qint64> search(const BankFilter &filter);
+    // Questions written in bulk wait for the search index, which takes them a few hundred
+    // at a time in transactions of their own (see DbWorker). True while some wait.
+    bool searchBacklog() const { return m_searchBacklog || m_searchDamaged; }
+    // Indexes up to `limit` of them; returns searchBacklog().
+    bool indexSome(int limit);
+    // Empties the search index and queues every question for it (a damaged index).
+    void rebuildSearchIndex();
+
     // The run log kept in the same file.
     UsageLog &usage() { return *m_usage; }
 
@@ -101,10 +114,22 @@ public:
     static constexpr int applicationId = 0x517A4D6F; // "QzMo"
 
     class Statement;
+    struct SearchContext;
 
 private:
     QuestionDb(sqlite3 *db, const QString &path);
     void prepareSchema();
+    // The search index, its waiting list and the triggers that keep both in step with
+    // the questions: checked on every open, made (or made again) when missing.
+    void prepareSearch();
+    void registerFunctions();
+    QList<qint64> searchOnce(const BankFilter &filter, bool useIndex);
+    // Inside a write transaction of many questions: new ones wait for the index
+    // (QuestionSearchMode 1) instead of being indexed row by row.
+    void deferIndexing(bool defer);
+    // Inside a write transaction about to delete every question: the index is emptied at
+    // once rather than row by row.
+    void clearSearchIndex();
     void exec(const char *sql);
     [[noreturn]] void fail(const QString &what) const;
     Statement &statement(int which);
@@ -144,6 +169,10 @@ private:
     sqlite3 *m_db = nullptr;
     QString m_path;
     bool m_utf16 = false; // texts stored in UTF-16le, QString's own form
+    bool m_searchIndex = false;   // this SQLite has FTS5 with the trigram tokenizer
+    bool m_searchBacklog = false; // questions wait for the index
+    bool m_searchDamaged = false; // a search found the index damaged: made again next
+    SearchContext *m_searchContext = nullptr; // owned by the connection's functions
     // The next new id in the current write transaction, once looked up.
     std::optional<qint64> m_nextId;
     bool m_idsExhausted = false;

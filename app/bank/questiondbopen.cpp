@@ -122,7 +122,9 @@ void QuestionDb::prepareSchema()
         if (step())
             appId = sqlite3_column_int(stmt, 0);
         query("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"
-              " AND name NOT IN ('Question', 'QuestionStats', 'BankRelease', 'Picture', 'UsageRun', 'UsageTotals')");
+              " AND name NOT IN ('Question', 'QuestionStats', 'BankRelease', 'Picture', 'UsageRun', 'UsageTotals',"
+              " 'QuestionSearch', 'QuestionSearch_data', 'QuestionSearch_idx', 'QuestionSearch_config',"
+              " 'QuestionSearchBacklog', 'QuestionSearchMode')");
         if (step())
             foreignTables = sqlite3_column_int(stmt, 0);
         query("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'QuestionStats'");
@@ -199,6 +201,8 @@ void QuestionDb::prepareSchema()
         m_utf16 = qstrcmp(reinterpret_cast<const char *>(sqlite3_column_text(encoding, 0)), "UTF-16le") == 0 &&
                   QSysInfo::ByteOrder == QSysInfo::LittleEndian;
     sqlite3_finalize(encoding);
+    registerFunctions();
+    prepareSearch();
     // The run log's own troubles leave the bank usable (UsageLog::problem).
     m_usage = std::make_unique<UsageLog>(m_db, m_path);
 }

@@ -69,17 +69,32 @@ QCoro::Task<QList<Question>> QuestionDbService::getAllQuestions() const
     co_return outcome.take();
 }
 
-QCoro::Task<BankView> QuestionDbService::getBankView(QList<qint64> ids) const
+QCoro::Task<BankView> QuestionDbService::getBankView(QList<qint64> ids, BankFilter filter) const
 {
-    auto future = DbWorker::run([ids = std::move(ids)](DbWorker::Slot &slot) {
+    auto future = DbWorker::run([ids = std::move(ids), filter = std::move(filter)](DbWorker::Slot &slot) {
         QuestionDb &db = slot.require();
         BankView view;
         db.readSnapshot([&] {
             db.readIndex(view.ids, view.kinds);
             view.questions = db.readByIds(ids);
             view.counts = db.readCounts();
+            if (filter.active())
+                view.matches = db.search(filter);
         });
         return view;
+    });
+    auto outcome = co_await future;
+    future = {};
+    co_return outcome.take();
+}
+
+QCoro::Task<QList<qint64>> QuestionDbService::searchQuestions(BankFilter filter) const
+{
+    auto future = DbWorker::run([filter = std::move(filter)](DbWorker::Slot &slot) {
+        QuestionDb &db = slot.require();
+        QList<qint64> ids;
+        db.readSnapshot([&] { ids = db.search(filter); });
+        return ids;
     });
     auto outcome = co_await future;
     future = {};

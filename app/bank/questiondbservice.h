@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bankfilter.h"
 #include "dberror.h"
 #include "question.h"
 #include "questionqueue.h"
@@ -13,6 +14,7 @@
 #include <QString>
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <utility>
 
 // The bank as a list of it needs it: every question's id and kind in ascending id order,
@@ -23,6 +25,8 @@ struct BankView
     QList<QuestionKind> kinds;
     QList<Question> questions;
     QHash<qint64, AnswerCounts> counts; // of the questions that have any
+    // The ids (ascending) that pass the filter read with it; none without a filter.
+    std::optional<QList<qint64>> matches;
 };
 
 // Service objects over the one question database the process opens at start-up. They
@@ -46,8 +50,11 @@ public:
     // Every question in ascending id order.
     QCoro::Task<QList<Question>> getAllQuestions() const;
     // The whole bank's ids and kinds and, read in the same transaction, the questions of
-    // `ids` that exist: a large bank listed without holding all of its texts.
-    QCoro::Task<BankView> getBankView(QList<qint64> ids) const;
+    // `ids` that exist: a large bank listed without holding all of its texts. With an
+    // active filter, the ids that pass it too.
+    QCoro::Task<BankView> getBankView(QList<qint64> ids, BankFilter filter = {}) const;
+    // The ids, ascending, of the questions that pass `filter` (QuestionDb::search).
+    QCoro::Task<QList<qint64>> searchQuestions(BankFilter filter) const;
     // The questions of the given ids that exist, in the order given.
     QCoro::Task<QList<Question>> getQuestionsByIds(QList<qint64> ids) const;
     // Stores all questions in one transaction, or none, with the pictures they bring

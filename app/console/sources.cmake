@@ -4,6 +4,7 @@
 # what a tab gets of the shell) sit here. Only the shell includes the tabs.
 target_sources(app PRIVATE
   console/tabseams.h
+  console/timechoices.h
   console/textcontroller.h)
 foreach(part shell bank rules appearance saver pictures security about stats)
   include(console/${part}/sources.cmake)

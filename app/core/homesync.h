@@ -4,7 +4,7 @@
 #include <optional>
 
 // What other routes push into the home screen's controller while it is registered: the
-// quiz parameters and bank size it shows, its background, its title and the screen
+// quiz parameters (time limit included) and bank size it shows, its background, its title and the screen
 // saver's pictures. The console finds it through the controller registry
 // (ControllerRegistry::findLive<HomeSync>()) without knowing the home folder.
 class HomeSync
@@ -17,5 +17,7 @@ public:
     // Re-read the stored background / title.
     virtual void updateBG() = 0;
     virtual void updateShowTitle() = 0;
+    // Re-read the stored quiz duration.
+    virtual void updateQuizDuration() = 0;
     virtual void syncScreenSaverImages(const QStringList &paths) = 0;
 };

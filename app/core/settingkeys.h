@@ -42,6 +42,23 @@ struct TextSetting
     QString orDefault(const std::optional<QString> &stored) const { return stored.value_or(defaultValue()); }
 };
 
+// Seconds where 0 means never: anything else is clamped into min..max.
+struct IdleTimeSetting
+{
+    const char *key;
+    qint64 defaultValue;
+    qint64 min;
+    qint64 max;
+
+    constexpr qint64 orDefault(std::optional<qint64> stored) const { return stored.value_or(defaultValue); }
+    // Absent → default; 0 or less → 0 (never); otherwise into range.
+    constexpr qint64 clamped(std::optional<qint64> stored) const
+    {
+        const qint64 value = orDefault(stored);
+        return value <= 0 ? 0 : std::clamp(value, min, max);
+    }
+};
+
 struct KeyOnly
 {
     const char *key;
@@ -55,10 +72,20 @@ inline constexpr IntSetting numQuestions{"NUM_QUESTIONS", 10, 1, 999};
 // Pass mark in percent; like numQuestions, only the console clamps it.
 inline constexpr IntSetting passRate{"PASS_RATE", 60, 1, 100};
 inline constexpr BoolSetting randomOrNot{"RANDOM_OR_NOT", false};
+// Seconds without a touch before a quiz in progress, and a result, ask "还在吗？" and then
+// go home by themselves; 0: never. The console offers the choices.
+inline constexpr IdleTimeSetting quizIdleTime{"QUIZ_IDLE_TIME", 90, 30, 3600};
+inline constexpr std::array<qint64, 5> quizIdleTimeChoices{0, 60, 90, 180, 300};
+inline constexpr IdleTimeSetting resultIdleTime{"RESULT_IDLE_TIME", 60, 15, 3600};
+inline constexpr std::array<qint64, 5> resultIdleTimeChoices{0, 30, 60, 120, 300};
 // A packaged picture ("assets/...") or the full path of a copied one.
 inline constexpr TextSetting currentBackground{"CURRENT_BG", "assets/images/1.jpg"};
 // May be stored empty; an empty title is shown empty.
 inline constexpr TextSetting showTitle{"SHOW_TITLE", "Corvane互动答题系统"};
+// Text size of the visitor screens (home, quiz, result), by its place in the choices:
+// 0 标准 (as designed), 1 大, 2 特大. The console keeps its own size.
+inline constexpr IntSetting textSize{"TEXT_SIZE", 0, 0, 2};
+inline constexpr std::array<const char *, 3> textSizeLabels{"标准", "大", "特大"};
 inline constexpr BoolSetting screenSaverOpen{"is_screen_open", false};
 // Seconds of inactivity before the screen saver; the console offers the choices.
 inline constexpr IntSetting screenBackTime{"screen_backTime", 60, 10, 3600};

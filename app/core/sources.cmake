@@ -13,6 +13,7 @@ target_sources(app PRIVATE
   core/logger.cpp core/logger.h
   core/filepicker.cpp core/filepicker.h
   core/firstframe.cpp core/firstframe.h
+  core/visitortextsize.cpp core/visitortextsize.h
   core/notices.cpp core/notices.h
   core/removabledrives.cpp core/removabledrives.h
   core/router.cpp core/router.h

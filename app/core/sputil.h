@@ -21,10 +21,16 @@ public:
     static QFuture<bool> savePassRate(qint64 value);
     static std::optional<bool> getRandomOrNot();
     static QFuture<bool> saveRandomOrNot(bool value);
+    static std::optional<qint64> getQuizIdleTime();
+    static QFuture<bool> saveQuizIdleTime(qint64 value);
+    static std::optional<qint64> getResultIdleTime();
+    static QFuture<bool> saveResultIdleTime(qint64 value);
     static std::optional<QString> getCurrentBG();
     static QFuture<bool> saveCurrentBG(const QString &value);
     static std::optional<QString> getShowTitle();
     static QFuture<bool> saveShowTitle(const QString &value);
+    static std::optional<qint64> getTextSize();
+    static QFuture<bool> saveTextSize(qint64 value);
     static std::optional<bool> getIsScreenOpen();
     static QFuture<bool> saveIsScreenOpen(bool value);
     static std::optional<qint64> getScreenBackTime();

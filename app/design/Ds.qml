@@ -1,10 +1,12 @@
 pragma Singleton
 import QtQuick
+import Quizmoor
 
 // Design tokens (read-only): palette, tones, type scale, radii and motion curves.
 //   Colours: Ds.brand, Ds.ink, Ds.border, ... (charts: Ds.chartPrimary, ...)      Tones: Ds.tone("success").fg / .soft / .border
 //   Type scale: Ds.type.title.size / .weight / .letterSpacing / .lineHeight / .color / .family
 //     (DsText { textStyle: "title" } applies a style)
+//   Visitor screens' text size: Ds.visitorScale (1 标准, 1.25 大, 1.5 特大), see below
 //   Radii: Ds.radiusXs 6, radiusSm 8, radiusMd 10, radiusPill 14, radiusLg 18, radiusXl 24
 //   Curves for Easing.BezierSpline: Ds.easeOut, Ds.easeInOut; Ds.easeOutCubic(t) as a function.
 QtObject {
@@ -76,6 +78,13 @@ QtObject {
         // Clocks and timers: inherits its colour (DsText keeps ink unless told).
         "monoFigure": { "size": 16,   "weight": 600, "letterSpacing": 0.5,  "lineHeight": 1.2,  "color": ink, "family": monoFamily }
     })
+
+    // The text size of the visitor screens (home, quiz, result), chosen in the console:
+    // their type, option tiles and buttons are drawn at this multiple of the sizes above
+    // (DsText, DsButton and DsBadge take it as `sizeScale`; a size a screen sets itself is
+    // multiplied by it). 1 is the screens as designed; the console always draws at 1.
+    readonly property var visitorScales: [1, 1.25, 1.5]   // 标准, 大, 特大
+    readonly property real visitorScale: visitorScales[VisitorTextSize.level] ?? 1
 
     // Where a line of a fixed height puts its baseline: the extra (or missing) height is
     // shared above and below the glyphs in the ratio of the font's ascent to its descent.

@@ -9,6 +9,7 @@ import QtQuick.Layouts
 //   icon, trailingIcon: Material Icons names before / after the label ("" for none)
 //   expand: fill the available width (sets Layout.fillWidth; outside a layout set width)
 //   shimmer: run the light stripe over the enabled button
+//   sizeScale: height, label, icons and insets times this (visitor screens: Ds.visitorScale)
 //   enabled: false shows the disabled look (no shadow, overlay, scale or shimmer) and
 //            runs nothing (the "no action" case)
 //   signal pressed()            a completed tap (DsTap rules)
@@ -23,6 +24,7 @@ Item {
     property string trailingIcon
     property bool expand: false
     property bool shimmer: false
+    property real sizeScale: 1
     property string previewState: ""
     signal pressed()
 
@@ -31,11 +33,15 @@ Item {
     // The press look; the mouse leaving the button clears it at once.
     property bool pressedLook: false
 
-    readonly property var metrics: ({
+    readonly property var baseMetrics: ({
         "sm": { "height": 36, "text": 13, "icon": 16, "inset": 14 },
         "md": { "height": 44, "text": 14, "icon": 18, "inset": 20 },
         "lg": { "height": 52, "text": 15.5, "icon": 19, "inset": 20 }
     })[size] || ({ "height": 44, "text": 14, "icon": 18, "inset": 20 })
+    readonly property var metrics: ({
+        "height": baseMetrics.height * sizeScale, "text": baseMetrics.text * sizeScale,
+        "icon": baseMetrics.icon * sizeScale, "inset": baseMetrics.inset * sizeScale
+    })
 
     readonly property var colors: {
         if (!enabled)

@@ -8,13 +8,16 @@ import Quizmoor
 // follows the size. Qt's font.pixelSize holds whole pixels only (a literal such as 15.5
 // does not load): the scale's half sizes (caption 12.5) round to the nearest pixel, and
 // a variant between two sizes should bind Math.round(x).
+//   sizeScale: the style's size times this (the visitor screens bind Ds.visitorScale);
+//              a size set through font.pixelSize replaces it
 Text {
     id: root
     property string textStyle: "body"
+    property real sizeScale: 1
     readonly property var styleSpec: Ds.type[textStyle] || Ds.type.body
 
     font.family: styleSpec.family
-    font.pixelSize: Math.round(styleSpec.size)
+    font.pixelSize: Math.round(styleSpec.size * sizeScale)
     font.weight: styleSpec.weight
     font.letterSpacing: styleSpec.letterSpacing
     color: styleSpec.color

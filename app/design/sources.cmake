@@ -1,6 +1,7 @@
 # design: layout, tokens, theme, the Ds* components and the decorative primitives shared
 # by several screens (stepped drift, glow disc, backdrop pictures). May include core/.
 target_sources(app PRIVATE
+  design/activitylistener.cpp design/activitylistener.h
   design/appthemedata.cpp design/appthemedata.h
   design/backdropimages.cpp design/backdropimages.h
   design/dschartplots.cpp design/dschartplots.h

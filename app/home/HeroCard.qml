@@ -1,7 +1,7 @@
 import QtQuick
 import Quizmoor
 
-// The home card: logo, title, hint, the three statistics and the start button, in a
+// The home card: logo, title, hint, the four statistics and the start button, in a
 // white card with a large soft shadow.
 Item {
     id: root
@@ -69,7 +69,7 @@ Item {
             height: Math.ceil(implicitHeight)
             text: root.logic ? root.logic.showTitle : ""
             textStyle: "headline"
-            font.pixelSize: root.compact ? 23 : 30
+            font.pixelSize: Math.round((root.compact ? 23 : 30) * Ds.visitorScale)
             font.weight: Font.Bold
             font.letterSpacing: root.compact ? 1.0 : 1.6
             lineHeight: Math.round(font.pixelSize * 1.3)
@@ -84,7 +84,8 @@ Item {
             height: Math.ceil(implicitHeight)
             text: "请确认信息无误后开始答题"
             textStyle: "caption"
-            font.pixelSize: 13
+            font.pixelSize: Math.round(13 * Ds.visitorScale)
+            wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
         }
         Item { width: 1; height: root.compact ? 20 : 28 }
@@ -117,6 +118,14 @@ Item {
                 label: "及格标准"
                 value: (root.logic ? root.logic.passRate : 0) + "%"
             }
+            InfoRow {
+                objectName: "rowTimeLimit"
+                width: parent.width
+                compact: root.compact
+                icon: "timer"
+                label: "答题时间"
+                value: root.logic ? root.logic.timeLimitText : ""
+            }
         }
         Item { width: 1; height: root.compact ? 24 : 32 }
         DsButton {
@@ -127,6 +136,7 @@ Item {
             variant: "primary"
             size: "lg"
             expand: true
+            sizeScale: Ds.visitorScale
             shimmer: root.animating
             onPressed: if (root.logic) root.logic.startQuiz()
         }

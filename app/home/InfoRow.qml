@@ -11,7 +11,7 @@ Rectangle {
     property bool compact: false
     readonly property bool hovered: hover.hovered
 
-    implicitHeight: compact ? 44 : 50
+    implicitHeight: (compact ? 44 : 50) * Ds.visitorScale
     radius: 10
     color: hovered ? Ds.brandSoft : Ds.fieldFill
     border.width: 1
@@ -32,7 +32,7 @@ Rectangle {
         DsIcon {
             anchors.verticalCenter: parent.verticalCenter
             name: root.icon
-            size: root.compact ? 18 : 20
+            size: (root.compact ? 18 : 20) * Ds.visitorScale
             color: root.hovered ? Ds.brand : Ds.inkMuted
             Behavior on color { ColorAnimation { duration: 160 } }
         }
@@ -40,6 +40,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             text: root.label
             textStyle: "body"
+            sizeScale: Ds.visitorScale
         }
     }
     DsText {
@@ -48,6 +49,6 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         text: root.value
         textStyle: "bodyStrong"
-        font.pixelSize: root.compact ? 14 : 15
+        font.pixelSize: Math.round((root.compact ? 14 : 15) * Ds.visitorScale)
     }
 }

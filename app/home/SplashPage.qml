@@ -48,6 +48,7 @@ Item {
     // Content.
     Flickable {
         id: scroller
+        objectName: "homeScroller"
         anchors.fill: parent
         contentWidth: width
         contentHeight: Math.max(height, page.vMargin + hero.height + page.bottomReserve)
@@ -95,7 +96,8 @@ Item {
 
     readonly property real hMargin: compact ? 16 : 48
     readonly property real vMargin: compact ? 24 : 40
-    readonly property real cardMaxWidth: !compact && portrait ? 560 : 460
+    // Wider for larger text (the window still bounds it).
+    readonly property real cardMaxWidth: (!compact && portrait ? 560 : 460) * Ds.visitorScale
     readonly property real footerBottom: compact ? 16 : 24
     // Space kept free under the card for the footer (at least the usual margin).
     readonly property real bottomReserve: Math.max(vMargin, footerBottom + footer.implicitHeight + 16)

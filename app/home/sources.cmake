@@ -1,7 +1,6 @@
 # home: the home controller and the home screen. May include core/, bank/, design/,
 # saver/ and lock/.
 target_sources(app PRIVATE
-  home/activitylistener.cpp home/activitylistener.h
   home/splashbinding.cpp home/splashbinding.h
   home/splashlogic.cpp home/splashlogic.h)
 list(APPEND APP_QML_FILES

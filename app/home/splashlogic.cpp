@@ -48,6 +48,7 @@ void SplashLogic::onInit()
     setShowTitle(Settings::showTitle.orDefault(SpUtil::getShowTitle()));
     setNumQuestions(Settings::numQuestions.orDefault(SpUtil::getNumQuestions()));
     setPassRate(Settings::passRate.orDefault(SpUtil::getPassRate()));
+    updateQuizDuration();
 
     QStringList images = SpUtil::getStringList().value_or(QStringList());
     images.removeIf([](const QString &path) { return !QFileInfo(path).isFile(); });
@@ -81,6 +82,17 @@ void SplashLogic::updateBG()
 void SplashLogic::updateShowTitle()
 {
     setShowTitle(Settings::showTitle.orDefault(SpUtil::getShowTitle()));
+}
+
+void SplashLogic::updateQuizDuration()
+{
+    // Clamped as the quiz clamps it: the card states the limit a run will have.
+    setQuizMinutes(Settings::quizDuration.clamped(SpUtil::getQuizDuration()));
+}
+
+QString SplashLogic::timeLimitText() const
+{
+    return QStringLiteral("限时 %1 分钟").arg(m_quizMinutes);
 }
 
 void SplashLogic::syncScreenSaverImages(const QStringList &paths)
@@ -202,6 +214,14 @@ void SplashLogic::setPassRate(qint64 value)
         return;
     m_passRate = value;
     emit passRateChanged();
+}
+
+void SplashLogic::setQuizMinutes(qint64 value)
+{
+    if (m_quizMinutes == value)
+        return;
+    m_quizMinutes = value;
+    emit quizMinutesChanged();
 }
 
 void SplashLogic::setScreenSaverActive(bool value)

@@ -30,6 +30,9 @@ class APP_EXPORT SplashLogic : public Controller, public HomeSync
     Q_PROPERTY(qint64 questionTotal READ questionTotal NOTIFY questionTotalChanged)
     Q_PROPERTY(qint64 numQuestions READ numQuestions NOTIFY numQuestionsChanged)
     Q_PROPERTY(qint64 passRate READ passRate NOTIFY passRateChanged)
+    // The time limit of a run as the quiz takes it, in minutes, and as the card says it.
+    Q_PROPERTY(qint64 quizMinutes READ quizMinutes NOTIFY quizMinutesChanged)
+    Q_PROPERTY(QString timeLimitText READ timeLimitText NOTIFY quizMinutesChanged)
     Q_PROPERTY(bool screenSaverActive READ screenSaverActive NOTIFY screenSaverActiveChanged)
     Q_PROPERTY(QStringList screenSaverImages READ screenSaverImages NOTIFY screenSaverImagesChanged)
     Q_PROPERTY(int switchSeconds READ switchSeconds NOTIFY switchSecondsChanged)
@@ -52,6 +55,8 @@ public:
     qint64 questionTotal() const { return m_questionTotal; }
     qint64 numQuestions() const { return m_numQuestions; }
     qint64 passRate() const { return m_passRate; }
+    qint64 quizMinutes() const { return m_quizMinutes; }
+    QString timeLimitText() const;
     bool screenSaverActive() const { return m_screenSaverActive; }
     QStringList screenSaverImages() const { return m_screenSaverImages; }
     int switchSeconds() const { return m_switchSeconds; }
@@ -62,6 +67,7 @@ public:
                     std::optional<qint64> rate) override;
     Q_INVOKABLE void updateBG() override;
     Q_INVOKABLE void updateShowTitle() override;
+    Q_INVOKABLE void updateQuizDuration() override;
     // Replaces the saver's pictures as given (no existence test).
     Q_INVOKABLE void syncScreenSaverImages(const QStringList &paths) override;
 
@@ -96,6 +102,7 @@ signals:
     void questionTotalChanged();
     void numQuestionsChanged();
     void passRateChanged();
+    void quizMinutesChanged();
     void screenSaverActiveChanged();
     void screenSaverImagesChanged();
     void switchSecondsChanged();
@@ -106,6 +113,7 @@ private:
     void setQuestionTotal(qint64 value);
     void setNumQuestions(qint64 value);
     void setPassRate(qint64 value);
+    void setQuizMinutes(qint64 value);
     void setScreenSaverActive(bool value);
     void setScreenSaverImages(const QStringList &value);
     void setSwitchSeconds(int value);
@@ -115,6 +123,7 @@ private:
     qint64 m_questionTotal = 0;
     qint64 m_numQuestions = Settings::numQuestions.defaultValue;
     qint64 m_passRate = Settings::passRate.defaultValue;
+    qint64 m_quizMinutes = Settings::quizDuration.defaultValue;
     bool m_screenSaverActive = false;
     QStringList m_screenSaverImages;
     int m_switchSeconds = int(Settings::screenSwitchTime.defaultValue);

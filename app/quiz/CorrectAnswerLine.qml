@@ -10,12 +10,14 @@ Row {
         anchors.baseline: value.baseline
         text: "正确答案 "
         textStyle: "caption"
+        sizeScale: Ds.visitorScale
     }
     DsText {
         id: value
         objectName: "correctAnswer"
         text: line.answer
         textStyle: "bodyStrong"
+        sizeScale: Ds.visitorScale
         font.weight: Font.Bold
         color: Ds.tone("success").fg
     }

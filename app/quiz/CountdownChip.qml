@@ -22,7 +22,7 @@ Item {
             id: box
             anchors.fill: parent
             implicitWidth: row.implicitWidth + 24
-            implicitHeight: 34
+            implicitHeight: 34 * Ds.visitorScale
             radius: 10
             color: chip.low ? Ds.tone("danger").soft : Ds.fill
             border.width: 1
@@ -35,13 +35,14 @@ Item {
                 DsIcon {
                     anchors.verticalCenter: parent.verticalCenter
                     name: chip.low ? "timer" : "schedule"
-                    size: 16
+                    size: 16 * Ds.visitorScale
                     color: chip.low ? Ds.danger : Ds.inkMuted
                 }
                 DsText {
                     anchors.verticalCenter: parent.verticalCenter
                     text: chip.text
                     textStyle: "monoFigure"
+                    sizeScale: Ds.visitorScale
                     font.letterSpacing: 1
                     color: chip.low ? Ds.danger : Ds.ink
                 }

@@ -41,7 +41,7 @@ DsAppear {
                 spacing: 8
                 DsIcon {
                     name: panel.correct ? "check" : "close"
-                    size: 18
+                    size: 18 * Ds.visitorScale
                     color: panel.toneColor
                 }
                 DsText {
@@ -49,6 +49,7 @@ DsAppear {
                     Layout.fillWidth: true
                     text: panel.correct ? "回答正确" : "回答错误"
                     textStyle: "subtitle"
+                    sizeScale: Ds.visitorScale
                     color: panel.toneColor
                 }
                 // Wide: the correct answer at the end of the header row.
@@ -75,6 +76,7 @@ DsAppear {
                 Layout.topMargin: 12
                 text: "解析"
                 textStyle: "label"
+                sizeScale: Ds.visitorScale
             }
             DsText {
                 objectName: "explanationText"
@@ -82,6 +84,7 @@ DsAppear {
                 Layout.topMargin: 6
                 text: panel.explanation.length > 0 ? panel.explanation : "本题暂无解析内容"
                 textStyle: "body"
+                sizeScale: Ds.visitorScale
                 color: Ds.ink
                 wrapMode: Text.Wrap
             }

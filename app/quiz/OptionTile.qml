@@ -11,6 +11,9 @@ Item {
     property string optionState: "idle"
     signal tapped()
 
+    // Larger text makes the whole tile larger: chip, letter, text, mark and insets.
+    readonly property real sizeScale: Ds.visitorScale
+    readonly property real inset: 16 * sizeScale
     readonly property bool locked: optionState === "correct" || optionState === "wrong" || optionState === "dimmed"
     readonly property bool hovered: !locked && tap.hovered
     readonly property bool pressed: !locked && tap.pressed
@@ -42,7 +45,7 @@ Item {
                  "chip": Ds.fill, "letter": Ds.inkSecondary, "text": Ds.ink }
     }
 
-    implicitHeight: Math.max(32, optionText.implicitHeight) + 32
+    implicitHeight: Math.max(chip.height, optionText.implicitHeight) + 2 * inset
     Accessible.role: Accessible.Button
     Accessible.name: letter + " " + text
 
@@ -81,10 +84,10 @@ Item {
 
         Rectangle {
             id: chip
-            x: 16
+            x: tile.inset
             anchors.verticalCenter: parent.verticalCenter
-            width: 32
-            height: 32
+            width: 32 * tile.sizeScale
+            height: width
             radius: 8
             color: tile.look.chip
             Behavior on color { ColorAnimation { duration: 100 } }
@@ -92,9 +95,9 @@ Item {
                 anchors.centerIn: parent
                 text: tile.letter
                 textStyle: "bodyStrong"
-                font.pixelSize: 14
+                font.pixelSize: Math.round(14 * tile.sizeScale)
                 font.weight: Font.Bold
-                lineHeight: 16
+                lineHeight: 16 * tile.sizeScale
                 color: tile.look.letter
                 Behavior on color { ColorAnimation { duration: 100 } }
             }
@@ -102,15 +105,15 @@ Item {
         DsText {
             id: optionText
             anchors.left: chip.right
-            anchors.leftMargin: 16
+            anchors.leftMargin: tile.inset
             anchors.right: mark.visible ? mark.left : parent.right
-            anchors.rightMargin: mark.visible ? 12 : 16
+            anchors.rightMargin: mark.visible ? 12 : tile.inset
             anchors.verticalCenter: parent.verticalCenter
             text: tile.text
             textStyle: "body"
-            font.pixelSize: Math.round(15.5)
+            font.pixelSize: Math.round(15.5 * tile.sizeScale)
             font.weight: tile.strong ? 600 : 400
-            lineHeight: 24
+            lineHeight: 24 * tile.sizeScale
             color: tile.look.text
             Behavior on color { ColorAnimation { duration: 100 } }
             wrapMode: Text.Wrap
@@ -118,11 +121,11 @@ Item {
         DsIcon {
             id: mark
             anchors.right: parent.right
-            anchors.rightMargin: 16
+            anchors.rightMargin: tile.inset
             anchors.verticalCenter: parent.verticalCenter
             visible: tile.optionState === "correct" || tile.optionState === "wrong"
             name: tile.optionState === "correct" ? "check" : "close"
-            size: 20
+            size: 20 * tile.sizeScale
             color: tile.optionState === "correct" ? Ds.tone("success").fg : Ds.tone("danger").fg
         }
     }

@@ -30,7 +30,7 @@ DsCard {
     readonly property real pictureInnerWidth: Math.max(0, column.width - 16)
     // (The bottom area counted as tall as its button, so that answering keeps the size.)
     readonly property real restHeight: 2 * insets + header.height + 16 + questionText.height + 20 + 20 + 1 + 8
-                                       + options.height + 8 + Math.max(bottomArea.implicitHeight, 52)
+                                       + options.height + 8 + Math.max(bottomArea.implicitHeight, 52 * Ds.visitorScale)
     readonly property real pictureNaturalHeight: pictureSize.width > 0 && pictureSize.height > 0
         ? Math.min(pictureInnerWidth * pictureSize.height / pictureSize.width, 2 * pictureSize.height) + 16
         : pictureInnerWidth * 0.75 + 16
@@ -62,6 +62,7 @@ DsCard {
                 objectName: "typeBadge"
                 Layout.alignment: Qt.AlignTop
                 label: card.type
+                sizeScale: Ds.visitorScale
                 tone: card.kind === QuizLogic.Single ? DsBadgeTone.brand
                     : card.kind === QuizLogic.Multiple ? DsBadgeTone.warning
                     : card.kind === QuizLogic.TrueFalse ? DsBadgeTone.accent : DsBadgeTone.neutral
@@ -74,6 +75,7 @@ DsCard {
                 label: card.logic && card.logic.isCorrect ? "回答正确" : "回答错误"
                 tone: card.logic && card.logic.isCorrect ? DsBadgeTone.success : DsBadgeTone.danger
                 icon: card.logic && card.logic.isCorrect ? "check" : "close"
+                sizeScale: Ds.visitorScale
             }
             DsText {
                 objectName: "headerHint"
@@ -81,6 +83,7 @@ DsCard {
                 Layout.fillWidth: true
                 text: card.logic && card.logic.multipleChoice ? "选择全部正确选项后提交" : "点击选项即完成作答"
                 textStyle: "caption"
+                sizeScale: Ds.visitorScale
                 horizontalAlignment: Text.AlignRight
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
@@ -95,7 +98,7 @@ DsCard {
             Layout.topMargin: 16
             text: card.logic ? card.logic.questionContent : ""
             textStyle: "titleLarge"
-            font.pixelSize: card.compact ? 18 : 21
+            font.pixelSize: Math.round((card.compact ? 18 : 21) * Ds.visitorScale)
             lineHeight: font.pixelSize * 1.55
             wrapMode: Text.Wrap
         }

@@ -13,9 +13,10 @@ Item {
     readonly property bool multiple: logic ? logic.multipleChoice : false
     readonly property string hint: answered ? "" : multiple ? "多选题 · 可多选后提交" : "点击选项即完成作答"
     readonly property bool hasButton: answered || multiple
-    readonly property bool wide: width >= 520
+    readonly property real sizeScale: Ds.visitorScale
+    readonly property bool wide: width >= 520 * sizeScale
 
-    implicitHeight: wide ? Math.max(hintText.visible ? hintText.implicitHeight : 0, hasButton ? 52 : 0)
+    implicitHeight: wide ? Math.max(hintText.visible ? hintText.implicitHeight : 0, hasButton ? 52 * sizeScale : 0)
                          : layout.implicitHeight
 
     GridLayout {
@@ -33,6 +34,7 @@ Item {
             Layout.alignment: Qt.AlignVCenter
             text: area.hint
             textStyle: "caption"
+            sizeScale: area.sizeScale
             wrapMode: Text.Wrap
         }
         Item {
@@ -43,10 +45,11 @@ Item {
             objectName: "primaryAction"
             visible: area.hasButton
             Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
-            Layout.preferredWidth: area.wide ? (area.answered ? 220 : 180) : -1
+            Layout.preferredWidth: area.wide ? (area.answered ? 220 : 180) * area.sizeScale : -1
             Layout.fillWidth: !area.wide
             variant: DsButtonVariant.primary
             size: DsButtonSize.lg
+            sizeScale: area.sizeScale
             label: !area.answered ? "提交答案" : area.last ? "查看成绩" : "下一题"
             trailingIcon: !area.answered ? "" : area.last ? "flag" : "arrow_forward"
             enabled: area.answered || (area.logic && area.logic.selectedOptions.length > 0)

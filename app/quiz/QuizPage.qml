@@ -1,8 +1,9 @@
 import QtQuick
 import Quizmoor
 
-// The route "/quiz": the background, then the loading view, the run or its result, and
-// the quit dialog when the run asks for it. Everything shown comes from the controller.
+// The route "/quiz": the background, then the loading view, the run or its result, the
+// quit dialog and the idle prompt when the run asks for them. Everything shown comes from
+// the controller; every touch, key and mouse movement on the route is reported to it.
 Item {
     id: page
     property QuizLogic logic
@@ -61,5 +62,17 @@ Item {
 
     QuitDialog {
         logic: page.logic
+    }
+
+    IdlePrompt {
+        objectName: "idlePrompt"
+        logic: page.logic
+    }
+
+    // Over dialogs and the enlarged picture too: the idle wait starts again at any of it.
+    ActivityListener {
+        objectName: "activityListener"
+        anchors.fill: parent
+        onActivity: if (page.logic) page.logic.registerActivity()
     }
 }

@@ -44,7 +44,7 @@ Item {
                 icon: "close"
                 tooltip: "退出答题"
                 tone: DsBadgeTone.neutral
-                size: 34
+                size: 34 * Ds.visitorScale
                 onTap: bar.logic.quitQuiz()
             }
             DsText {
@@ -52,7 +52,7 @@ Item {
                 Layout.fillWidth: bar.compact
                 text: bar.numberText
                 textStyle: "subtitle"
-                font.pixelSize: bar.compact ? 15 : Math.round(15.5)
+                font.pixelSize: Math.round((bar.compact ? 15 : 15.5) * Ds.visitorScale)
                 maximumLineCount: 1
                 elide: Text.ElideRight
             }
@@ -60,6 +60,7 @@ Item {
                 visible: !bar.compact
                 text: " / 共 " + bar.count + " 题"
                 textStyle: "caption"
+                sizeScale: Ds.visitorScale
             }
             DsProgressBar {
                 visible: !bar.compact
@@ -89,6 +90,7 @@ Item {
             DsText {
                 text: "共 " + bar.count + " 题"
                 textStyle: "caption"
+                sizeScale: Ds.visitorScale
             }
         }
     }

@@ -15,7 +15,7 @@ Item {
         objectName: "topBar"
         logic: view.logic
         compact: view.compact
-        width: Math.min(1120, view.width - 2 * view.side)
+        width: Math.min(1120 * Ds.visitorScale, view.width - 2 * view.side)
         x: (view.width - width) / 2
         y: view.compact ? 12 : 20
     }
@@ -45,7 +45,7 @@ Item {
         DsAppear {
             id: appear
             y: 8
-            width: Math.min(880, scroller.width - 2 * view.side)
+            width: Math.min(880 * Ds.visitorScale, scroller.width - 2 * view.side)
             x: (scroller.width - width) / 2
             offsetY: 14
             duration: 560

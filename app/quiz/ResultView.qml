@@ -17,6 +17,7 @@ Item {
 
     Flickable {
         id: scroller
+        objectName: "resultScroller"
         anchors.fill: parent
         contentWidth: width
         contentHeight: Math.max(height, appear.height + 2 * view.outer)
@@ -26,7 +27,7 @@ Item {
 
         DsAppear {
             id: appear
-            width: Math.min(560, scroller.width - 2 * view.outer)
+            width: Math.min(560 * Ds.visitorScale, scroller.width - 2 * view.outer)
             x: (scroller.width - width) / 2
             y: Math.max(view.outer, (scroller.height - height) / 2)
             offsetY: 14
@@ -59,7 +60,7 @@ Item {
                         Layout.topMargin: 20
                         text: view.passed ? "恭喜，测验通过" : "本次未达及格线"
                         textStyle: "headline"
-                        font.pixelSize: view.compact ? 22 : 28
+                        font.pixelSize: Math.round((view.compact ? 22 : 28) * Ds.visitorScale)
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.Wrap
                     }
@@ -68,9 +69,20 @@ Item {
                         Layout.topMargin: 8
                         text: view.passed ? "你已完成全部题目，成绩已记录" : "距离及格线还差一点，可以再挑战一次"
                         textStyle: "body"
-                        font.pixelSize: Math.round(13.5)
+                        font.pixelSize: Math.round(13.5 * Ds.visitorScale)
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.Wrap
+                    }
+
+                    // The countdown ended the run.
+                    DsBadge {
+                        objectName: "timeUpBadge"
+                        Layout.alignment: Qt.AlignHCenter
+                        Layout.topMargin: 20
+                        visible: view.logic ? view.logic.timeUp : false
+                        label: "时间到"
+                        icon: "timer_off"
+                        tone: DsBadgeTone.danger
                     }
 
                     GridLayout {
@@ -136,13 +148,14 @@ Item {
                             DsIcon {
                                 anchors.verticalCenter: parent.verticalCenter
                                 name: view.passed ? "check_circle" : "info"
-                                size: 18
+                                size: 18 * Ds.visitorScale
                                 color: view.tone.fg
                             }
                             DsText {
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: view.passed ? "已达到通过标准" : "未达到通过标准"
                                 textStyle: "bodyStrong"
+                                sizeScale: Ds.visitorScale
                                 color: view.tone.fg
                             }
                         }
@@ -164,6 +177,7 @@ Item {
                             icon: "home"
                             variant: DsButtonVariant.secondary
                             size: DsButtonSize.lg
+                            sizeScale: Ds.visitorScale
                             onPressed: view.logic.leaveQuiz()
                         }
                         DsButton {
@@ -175,6 +189,7 @@ Item {
                             icon: "check"
                             variant: DsButtonVariant.primary
                             size: DsButtonSize.lg
+                            sizeScale: Ds.visitorScale
                             onPressed: view.logic.leaveQuiz()
                         }
                     }

@@ -9,8 +9,8 @@ Item {
     property color color: Ds.brand
     property bool compact: false
 
-    readonly property real diameter: compact ? 132 : 168
-    readonly property real stroke: compact ? 10 : 12
+    readonly property real diameter: (compact ? 132 : 168) * Ds.visitorScale
+    readonly property real stroke: (compact ? 10 : 12) * Ds.visitorScale
     // 0..1: how far the arc has run towards the rate.
     property real progress
     readonly property int shownPercent: result ? result.shownPercent(progress) : 0
@@ -41,14 +41,14 @@ Item {
                 id: number
                 text: ring.shownPercent
                 textStyle: "figure"
-                font.pixelSize: ring.compact ? 34 : 44
+                font.pixelSize: Math.round((ring.compact ? 34 : 44) * Ds.visitorScale)
                 font.weight: Font.Bold
             }
             DsText {
                 anchors.baseline: number.baseline
                 text: "%"
                 textStyle: "body"
-                font.pixelSize: ring.compact ? 15 : 18
+                font.pixelSize: Math.round((ring.compact ? 15 : 18) * Ds.visitorScale)
                 font.weight: 600
                 color: Ds.inkMuted
             }
@@ -57,6 +57,7 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "得分率"
             textStyle: "caption"
+            sizeScale: Ds.visitorScale
         }
     }
 }

@@ -18,7 +18,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         text: line.label
         textStyle: "body"
-        font.pixelSize: Math.round(13.5)
+        font.pixelSize: Math.round(13.5 * Ds.visitorScale)
         elide: Text.ElideRight
     }
     DsText {
@@ -27,7 +27,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         text: line.value
         textStyle: "bodyStrong"
-        font.pixelSize: 16
+        font.pixelSize: Math.round(16 * Ds.visitorScale)
         font.weight: 600
         color: line.valueColor
     }

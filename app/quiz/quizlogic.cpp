@@ -42,6 +42,8 @@ QuizLogic::QuizLogic(std::chrono::milliseconds tickInterval, QObject *parent)
         }
     });
     connect(&m_pictures, &QuizPictures::largeReady, this, &QuizLogic::viewerPictureChanged);
+    connect(&m_idle, &IdleReturn::promptChanged, this, &QuizLogic::idlePromptChanged);
+    connect(&m_idle, &IdleReturn::timedOut, this, [this] { abandonRun(RunEnd::idle); });
 }
 
 QuizLogic::~QuizLogic() = default;
@@ -58,12 +60,16 @@ void QuizLogic::onInit()
     m_remainingSeconds = int(minutes * 60);
     m_initialSeconds = m_remainingSeconds;
     emit remainingSecondsChanged();
+    m_resultIdleSeconds = Settings::resultIdleTime.clamped(SpUtil::getResultIdleTime());
+    // From the start: a run that never shows a question goes home too.
+    m_idle.setWait(Settings::quizIdleTime.clamped(SpUtil::getQuizIdleTime()));
     launchDetached(startQuiz());
 }
 
 void QuizLogic::onClose()
 {
     cancelTimer();
+    m_idle.stop();
     recordRun(RunEnd::quit); // a run left without an end of its own (nothing once ended)
     recordAnswerCounts();    // an abandoned run counts what was answered
 }
@@ -308,6 +314,9 @@ void QuizLogic::finish(RunEnd end)
     if (m_isFinished)
         return;
     m_isFinished = true;
+    m_end = end;
+    // The result's own wait from now on; a prompt already open goes on to the end.
+    m_idle.setWait(m_resultIdleSeconds);
     recordRun(end);
     setPictureOpen(false);
     m_pictures.keep({});
@@ -318,6 +327,7 @@ void QuizLogic::finish(RunEnd end)
 void QuizLogic::abandonRun(RunEnd reason)
 {
     cancelTimer();
+    m_idle.stop();
     setQuitDialogOpen(false);
     if (!m_isFinished)
         recordRun(reason);
@@ -345,6 +355,11 @@ void QuizLogic::leaveQuiz()
     Router *router = Router::instance();
     if (router->current() == quizRoute)
         router->back();
+}
+
+void QuizLogic::registerActivity()
+{
+    m_idle.activity();
 }
 
 QuizResult QuizLogic::buildResult() const

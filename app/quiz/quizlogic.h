@@ -4,6 +4,7 @@
 #include "../bank/questiondbservice.h"
 #include "../core/controller.h"
 #include "../core/settingkeys.h"
+#include "idlereturn.h"
 #include "quizanswers.h"
 #include "quizpictures.h"
 #include "quizresult.h"
@@ -42,6 +43,11 @@ class APP_EXPORT QuizLogic : public Controller
     Q_PROPERTY(bool isCorrect READ isCorrect NOTIFY isCorrectChanged)
     Q_PROPERTY(QString bgPath READ bgPath NOTIFY bgPathChanged)
     Q_PROPERTY(bool quitDialogOpen READ quitDialogOpen NOTIFY quitDialogOpenChanged)
+    // The run ended because the countdown ran out (the result says "时间到").
+    Q_PROPERTY(bool timeUp READ timeUp NOTIFY isFinishedChanged)
+    // "还在吗？": the screen was left alone; home when the prompt's seconds run out.
+    Q_PROPERTY(bool idlePromptOpen READ idlePromptOpen NOTIFY idlePromptChanged)
+    Q_PROPERTY(int idlePromptSeconds READ idlePromptSeconds NOTIFY idlePromptChanged)
 
     // The current question, for the view.
     Q_PROPERTY(int questionCount READ questionCount NOTIFY questionsChanged)
@@ -105,6 +111,11 @@ public:
     Q_INVOKABLE void confirmQuit();
     // Closes "/quiz" from the result screen.
     Q_INVOKABLE void leaveQuiz();
+    // A touch, key or mouse movement anywhere on the route, dialogs included: closes the
+    // idle prompt and starts the idle wait again. A screen left alone (the quiz's idle
+    // time, then the result's, both read once per run; 0: never) asks "还在吗？" and,
+    // unanswered, goes home: an unfinished run ends as left idle.
+    Q_INVOKABLE void registerActivity();
 
     // The box the screen gives the question's picture at most (logical pixels) and the
     // screen's pixel ratio; the viewer's box; opening and closing the viewer.
@@ -131,6 +142,10 @@ public:
     QString bgPath() const { return m_bgPath; }
     bool quitDialogOpen() const { return m_quitDialogOpen; }
     bool timerActive() const { return m_timer.isActive(); }
+    bool timeUp() const { return m_isFinished && m_end == RunEnd::timeUp; }
+    bool idlePromptOpen() const { return m_idle.promptOpen(); }
+    int idlePromptSeconds() const { return m_idle.promptRemaining(); }
+    IdleReturn &idleReturn() { return m_idle; }
 
     int questionCount() const { return int(m_questions.size()); }
     bool isLastQuestion() const;
@@ -166,6 +181,7 @@ signals:
     void pictureChanged();
     void pictureOpenChanged();
     void viewerPictureChanged();
+    void idlePromptChanged();
 
 private:
     const Question *current() const;
@@ -196,6 +212,9 @@ private:
     bool m_isAnswered = false;
     bool m_isCorrect = false;
     bool m_quitDialogOpen = false;
+    RunEnd m_end = RunEnd::allAnswered; // once finished
+    IdleReturn m_idle;
+    qint64 m_resultIdleSeconds = 0;
     QList<AnsweredQuestion> m_answered;
     bool m_countsRecorded = false;
     QDateTime m_startedAt; // when the questions were shown

@@ -1,6 +1,7 @@
 # quiz: one quiz run (QuizLogic), the quiz screen and the result. May include core/,
 # bank/ and design/.
 target_sources(app PRIVATE
+  quiz/idlereturn.cpp quiz/idlereturn.h
   quiz/quizanswers.cpp quiz/quizanswers.h
   quiz/quizbinding.cpp quiz/quizbinding.h
   quiz/quizlogic.cpp quiz/quizlogic.h
@@ -10,6 +11,7 @@ list(APPEND APP_QML_FILES
   quiz/CorrectAnswerLine.qml
   quiz/CountdownChip.qml
   quiz/ExplanationPanel.qml
+  quiz/IdlePrompt.qml
   quiz/OptionList.qml
   quiz/OptionTile.qml
   quiz/PictureViewer.qml

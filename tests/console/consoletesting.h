@@ -69,6 +69,7 @@ public:
     int configPushes = 0;
     int bgUpdates = 0;
     int titleUpdates = 0;
+    int durationUpdates = 0;
     QList<QStringList> saverPushes;
 
     void syncConfig(std::optional<qint64> numQ, std::optional<qint64> questionTotal,
@@ -84,6 +85,7 @@ public:
     }
     void updateBG() override { ++bgUpdates; }
     void updateShowTitle() override { ++titleUpdates; }
+    void updateQuizDuration() override { ++durationUpdates; }
     void syncScreenSaverImages(const QStringList &paths) override { saverPushes.append(paths); }
 
     // Registers a factory and creates the controller, as the home route does.

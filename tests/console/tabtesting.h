@@ -33,6 +33,17 @@ inline bool pinMatches(const QString &text)
     return PinRecord::check(text).result();
 }
 
+// A segmented choice's items as "label=value".
+inline QStringList choiceLabels(const QVariantList &choices)
+{
+    QStringList out;
+    for (const QVariant &c : choices) {
+        const QVariantMap item = c.toMap();
+        out << item.value(QStringLiteral("label")).toString() + u'=' + item.value(QStringLiteral("value")).toString();
+    }
+    return out;
+}
+
 inline QByteArray readFile(const QString &path)
 {
     QFile file(path);

@@ -282,6 +282,35 @@ private slots:
         QCOMPARE(logic.screenSaverImages(), QStringList{QStringLiteral("/nowhere/x.jpg")});
     }
 
+    // The card states the limit a run will have: clamped as the quiz clamps it, read at
+    // start and again when the console changes it.
+    void timeLimit_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("absent") << QVariant() << QStringLiteral("限时 10 分钟");
+        QTest::newRow("one minute") << QVariant(1) << QStringLiteral("限时 1 分钟");
+        QTest::newRow("0 clamps to 1") << QVariant(0) << QStringLiteral("限时 1 分钟");
+        QTest::newRow("500 clamps to 180") << QVariant(500) << QStringLiteral("限时 180 分钟");
+    }
+    void timeLimit()
+    {
+        QFETCH(QVariant, stored);
+        if (stored.isValid())
+            SpUtil::saveQuizDuration(stored.toInt());
+        SplashLogic logic;
+        logic.setQuestionCounter(fixedCount(0));
+        logic.onInit();
+        QTEST(logic.timeLimitText(), "text");
+
+        QSignalSpy changed(&logic, &SplashLogic::quizMinutesChanged);
+        SpUtil::saveQuizDuration(25);
+        logic.updateQuizDuration();
+        QCOMPARE(logic.quizMinutes(), 25);
+        QCOMPARE(logic.timeLimitText(), QStringLiteral("限时 25 分钟"));
+        QCOMPARE(changed.size(), 1);
+    }
+
     void startQuizWithAnEmptyBank()
     {
         Router::instance()->push(QStringLiteral("/"));

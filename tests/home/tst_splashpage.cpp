@@ -105,6 +105,10 @@ private slots:
         QCOMPARE(find("rowPerRun")->property("value").toString(), QStringLiteral("20 题"));
         QCOMPARE(find("rowTotal")->property("value").toString(), QStringLiteral("123 题"));
         QCOMPARE(find("rowPassRate")->property("value").toString(), QStringLiteral("75%"));
+        QCOMPARE(find("rowTimeLimit")->property("value").toString(), QStringLiteral("限时 10 分钟"));
+        SpUtil::saveQuizDuration(45);
+        m_logic->updateQuizDuration();
+        QCOMPARE(find("rowTimeLimit")->property("value").toString(), QStringLiteral("限时 45 分钟"));
         SpUtil::saveShowTitle(QStringLiteral("新标题"));
         m_logic->updateShowTitle();
         QCOMPARE(find("homeTitle")->property("text").toString(), QStringLiteral("新标题"));

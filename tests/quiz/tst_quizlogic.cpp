@@ -591,6 +591,147 @@ private slots:
         QCOMPARE(router->current(), QStringLiteral("/"));
     }
 
+    // The idle wait of the quiz, then of the result: each read once per run, 0 is never,
+    // anything else kept within its range.
+    void idleWaitFollowsTheSettings_data()
+    {
+        QTest::addColumn<QVariant>("quizStored");
+        QTest::addColumn<QVariant>("resultStored");
+        QTest::addColumn<int>("quizWait");
+        QTest::addColumn<int>("resultWait");
+        QTest::newRow("defaults") << QVariant() << QVariant() << 90 << 60;
+        QTest::newRow("chosen") << QVariant(180) << QVariant(30) << 180 << 30;
+        QTest::newRow("both off") << QVariant(0) << QVariant(0) << 0 << 0;
+        QTest::newRow("quiz off, result on") << QVariant(0) << QVariant(120) << 0 << 120;
+        QTest::newRow("too short, too long") << QVariant(5) << QVariant(99999) << 30 << 3600;
+        QTest::newRow("negative is off") << QVariant(-1) << QVariant(-60) << 0 << 0;
+    }
+    void idleWaitFollowsTheSettings()
+    {
+        QFETCH(QVariant, quizStored);
+        QFETCH(QVariant, resultStored);
+        QFETCH(int, quizWait);
+        QFETCH(int, resultWait);
+        seed({single(QStringLiteral("q1")), single(QStringLiteral("q2"))});
+        if (quizStored.isValid())
+            SpUtil::saveQuizIdleTime(quizStored.toInt());
+        if (resultStored.isValid())
+            SpUtil::saveResultIdleTime(resultStored.toInt());
+        auto logic = startLoadedRun();
+        IdleReturn &idle = logic->idleReturn();
+        QCOMPARE(idle.waitSeconds(), quizWait);
+        QCOMPARE(idle.waiting(), quizWait > 0);
+        SpUtil::saveResultIdleTime(45); // read at the start of the run, not at its end
+        logic->finishQuiz();
+        QCOMPARE(idle.waitSeconds(), resultWait);
+        QCOMPARE(idle.waiting(), resultWait > 0);
+        QVERIFY(!logic->idlePromptOpen());
+    }
+
+    // Left alone mid-quiz or on the result: "还在吗？" counts down ten seconds with the
+    // quiz's own countdown still running, then the station is home and the run gone.
+    void idlePromptGoesHome_data()
+    {
+        QTest::addColumn<bool>("onResult");
+        QTest::newRow("mid-quiz") << false;
+        QTest::newRow("result") << true;
+    }
+    void idlePromptGoesHome()
+    {
+        QFETCH(bool, onResult);
+        seed({single(QStringLiteral("q1")), single(QStringLiteral("q2"))});
+        Router *router = Router::instance();
+        QVERIFY(router->push(QStringLiteral("/")));
+        QVERIFY(router->push(QStringLiteral("/quiz")));
+        QPointer<QuizLogic> logic = qobject_cast<QuizLogic *>(router->controllerFor(QStringLiteral("/quiz")));
+        waitLoaded(logic);
+        logic->toggleOption(QStringLiteral("A"), QuestionType::single);
+        if (onResult) {
+            logic->nextQuestion();
+            logic->toggleOption(QStringLiteral("A"), QuestionType::single);
+            logic->nextQuestion();
+            QVERIFY(logic->isFinished());
+        }
+        logic->quitQuiz(); // a dialog open does not stop the idle time
+        IdleReturn &idle = logic->idleReturn();
+        QSignalSpy prompt(logic.data(), &QuizLogic::idlePromptChanged);
+        idle.onWaitOver();
+        QVERIFY(logic->idlePromptOpen());
+        QCOMPARE(logic->idlePromptSeconds(), 10);
+        QVERIFY(!idle.waiting());
+        for (int i = 0; i < 9; ++i)
+            idle.promptTick();
+        QCOMPARE(logic->idlePromptSeconds(), 1);
+        QCOMPARE(logic->timerActive(), !onResult); // the quiz's countdown goes on under it
+        QCOMPARE(router->current(), QStringLiteral("/quiz"));
+        QCOMPARE(prompt.size(), 10);
+        idle.promptTick();
+        QCOMPARE(router->current(), QStringLiteral("/"));
+        QVERIFY(!logic->timerActive());
+        QVERIFY(!logic->quitDialogOpen());
+        QVERIFY(!logic->idlePromptOpen());
+        QVERIFY(!idle.waiting());
+        processDeletes();
+        QVERIFY(!logic);
+    }
+
+    // Activity closes the prompt and gives the full wait again; the run goes on as it was.
+    // Time running out under the prompt shows the result, and the prompt goes on.
+    void activityClosesThePrompt()
+    {
+        seed({single(QStringLiteral("q1")), single(QStringLiteral("q2"))});
+        SpUtil::saveQuizDuration(1);
+        auto logic = startLoadedRun();
+        IdleReturn &idle = logic->idleReturn();
+        idle.onWaitOver();
+        idle.promptTick();
+        idle.promptTick();
+        logic->registerActivity();
+        QVERIFY(!logic->idlePromptOpen());
+        QVERIFY(idle.waiting());
+        QCOMPARE(idle.waitSeconds(), 90);
+        idle.promptTick(); // a late tick of a closed prompt does nothing
+        QVERIFY(!logic->idlePromptOpen());
+        QVERIFY(logic->timerActive());
+        QVERIFY(!logic->isFinished());
+
+        idle.onWaitOver();
+        QCOMPARE(logic->idlePromptSeconds(), 10); // the full ten seconds again
+        for (int i = 0; i < 61; ++i)
+            logic->tick();
+        QVERIFY(logic->isFinished());
+        QVERIFY(logic->timeUp());
+        QVERIFY(logic->idlePromptOpen());
+        QCOMPARE(logic->idlePromptSeconds(), 10);
+        logic->registerActivity();
+        QCOMPARE(idle.waitSeconds(), 60); // the result's wait from now on
+    }
+
+    // Only the countdown's end says "时间到".
+    void timeUpOnlyWhenTimeRanOut()
+    {
+        seed({single(QStringLiteral("q1")), single(QStringLiteral("q2"))});
+        SpUtil::saveQuizDuration(1);
+        auto logic = startLoadedRun();
+        QVERIFY(!logic->timeUp());
+        logic->toggleOption(QStringLiteral("A"), QuestionType::single);
+        logic->nextQuestion();
+        logic->toggleOption(QStringLiteral("A"), QuestionType::single);
+        logic->nextQuestion();
+        QVERIFY(logic->isFinished());
+        QVERIFY(!logic->timeUp());
+        for (int i = 0; i < 70; ++i)
+            logic->tick(); // no tick after the end
+        QVERIFY(!logic->timeUp());
+
+        logic = startLoadedRun();
+        for (int i = 0; i < 60; ++i)
+            logic->tick();
+        QVERIFY(!logic->timeUp()); // 00:00 shown, not yet over
+        logic->tick();
+        QVERIFY(logic->timeUp());
+    }
+
     // Leaving the route while the bank is still being read must not touch the gone run:
     // with the bank empty by then, a run that were still there would show its notice.
     void leaveWhileLoading()

@@ -422,6 +422,7 @@ private slots:
         QCOMPARE(prop(QStringLiteral("statPassRate"), "value").toString(), QStringLiteral("60%"));
         QCOMPARE(textOf(QStringLiteral("headline")), QStringLiteral("本次未达及格线"));
         QCOMPARE(prop(QStringLiteral("resultBadge"), "passed").toBool(), false);
+        QCOMPARE(prop(QStringLiteral("timeUpBadge"), "label").toString(), QStringLiteral("时间到"));
         QQuickItem *ring = item(QStringLiteral("scoreRing"));
         QTRY_COMPARE(ring->property("shownPercent").toInt(), 30);
 
@@ -442,6 +443,7 @@ private slots:
         QTRY_VERIFY(item(QStringLiteral("resultView")));
         QCOMPARE(textOf(QStringLiteral("headline")), QStringLiteral("恭喜，测验通过"));
         QCOMPARE(prop(QStringLiteral("resultBadge"), "passed").toBool(), true);
+        QVERIFY(!item(QStringLiteral("timeUpBadge"))); // all answered in time
         QTRY_COMPARE(prop(QStringLiteral("scoreRing"), "shownPercent").toInt(), 66);
         tap(QStringLiteral("endButton"));
         QCOMPARE(Router::instance()->current(), QStringLiteral("/"));
@@ -481,6 +483,48 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!m_logic);
         QTest::qWait(50);
+    }
+
+    // "还在吗？" over the quit dialog: a mouse movement or a key closes it (the dialog
+    // stays), its button too; left to run out, the station is home.
+    void idlePrompt()
+    {
+        seed({question(QuestionType::single, QStringLiteral("A")), question(QuestionType::single, QStringLiteral("A"))});
+        QVERIFY(openQuiz());
+        IdleReturn &idle = m_logic->idleReturn();
+        tap(QStringLiteral("quitButton"));
+        QTRY_VERIFY(item(QStringLiteral("confirmQuitButton")));
+
+        idle.onWaitOver();
+        QCOMPARE(textOf(QStringLiteral("idleSeconds")), QStringLiteral("10"));
+        QCOMPARE(prop(QStringLiteral("idleContinueButton"), "label").toString(), QStringLiteral("继续答题"));
+        idle.promptTick();
+        QCOMPARE(textOf(QStringLiteral("idleSeconds")), QStringLiteral("9"));
+        QTest::mouseMove(m_window.get(), QPoint(40, 300));
+        QTRY_VERIFY(!m_logic->idlePromptOpen());
+        QTRY_VERIFY(!item(QStringLiteral("idleContinueButton")));
+        QVERIFY(m_logic->quitDialogOpen());
+
+        idle.onWaitOver();
+        QTRY_VERIFY(item(QStringLiteral("idleContinueButton")));
+        QTest::keyClick(m_window.get(), Qt::Key_Space);
+        QTRY_VERIFY(!m_logic->idlePromptOpen());
+        QVERIFY(idle.waiting());
+
+        m_logic->continueQuiz();
+        idle.onWaitOver();
+        tap(QStringLiteral("idleContinueButton"));
+        QTRY_VERIFY(!m_logic->idlePromptOpen());
+        QCOMPARE(Router::instance()->current(), QStringLiteral("/quiz"));
+
+        idle.onWaitOver();
+        QTRY_VERIFY(item(QStringLiteral("idleContinueButton")));
+        for (int i = 0; i < IdleReturn::promptSeconds; ++i)
+            idle.promptTick();
+        QCOMPARE(Router::instance()->current(), QStringLiteral("/"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!m_logic);
+        QTest::qWait(50); // the page outliving its run stays quiet
     }
 };
 

@@ -94,7 +94,8 @@ private slots:
     }
 
     // A run played by `steps`: a letter touches that option, "next" moves on, "tick:N"
-    // lets N seconds of countdown pass, "quit" confirms leaving, "close" removes the route.
+    // lets N seconds of countdown pass, "quit" confirms leaving, "idle" leaves the screen
+    // alone until the idle prompt runs out, "close" removes the route.
     void endsOfRealRuns_data()
     {
         QTest::addColumn<QStringList>("steps");
@@ -112,6 +113,11 @@ private slots:
         QTest::newRow("quit with a passing share answered")
             << QStringList{"A", "next", "A", "tick:5", "quit", "close"} << int(RunEnd::quit) << 5 << 2 << 2 << 66
             << false;
+        QTest::newRow("left idle mid-run") << QStringList{"A", "next", "tick:7", "idle", "close"} << int(RunEnd::idle)
+                                           << 7 << 1 << 1 << 33 << false;
+        QTest::newRow("left idle on the result")
+            << QStringList{"A", "next", "A", "next", "A", "next", "tick:2", "idle", "close"}
+            << int(RunEnd::allAnswered) << 0 << 3 << 3 << 100 << true;
         QTest::newRow("route closed mid-run") << QStringList{"tick:3", "close"} << int(RunEnd::quit) << 3 << 0 << 0
                                               << 0 << false;
     }
@@ -134,6 +140,11 @@ private slots:
                     logic->tick();
             else if (step == u"quit")
                 logic->confirmQuit();
+            else if (step == u"idle") {
+                logic->idleReturn().onWaitOver();
+                for (int i = 0; i < IdleReturn::promptSeconds; ++i)
+                    logic->idleReturn().promptTick();
+            }
             else if (step == u"close")
                 logic->onClose();
             else

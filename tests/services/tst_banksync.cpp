@@ -42,6 +42,7 @@ public:
     }
     void updateBG() override {}
     void updateShowTitle() override {}
+    void updateQuizDuration() override {}
     void syncScreenSaverImages(const QStringList &) override {}
 };
 

@@ -2,7 +2,8 @@ import QtQuick
 import Quizmoor
 
 // The appearance tab, over the tab area's full width with the page margin: the current
-// background card, the title card, the "推荐背景库" header and the built-in grid.
+// background card, the title card, the text size card, the "推荐背景库" header and the
+// built-in grid.
 CenterColumn {
     id: tab
     required property AppearanceLogic appearance
@@ -20,6 +21,14 @@ CenterColumn {
             width: parent.width
             controller: tab.appearance ? tab.appearance.titleController : null
             onUpdate: tab.appearance.updateTitle()
+        }
+        Item { width: 1; height: 20 }
+        TextSizeCard {
+            objectName: "textSizeCard"
+            width: parent.width
+            choices: tab.appearance ? tab.appearance.textSizeChoices : []
+            value: tab.appearance ? tab.appearance.textSize : 0
+            onChosen: level => tab.appearance.updateTextSize(level)
         }
         Item { width: 1; height: 28 }
         DsSectionHeader {

@@ -1,5 +1,6 @@
-// The appearance tab: the background (a built-in picture or an uploaded copy) and the
-// home screen's title. Each change is saved at once and pushed to the home screen.
+// The appearance tab: the background (a built-in picture or an uploaded copy), the
+// home screen's title and the visitor screens' text size. Each change is saved at once
+// and pushed to the home screen (the text size to every visitor screen).
 
 #include "appearancelogic.h"
 
@@ -9,6 +10,7 @@
 #include "../../core/logger.h"
 #include "../../core/settingkeys.h"
 #include "../../core/sputil.h"
+#include "../../core/visitortextsize.h"
 #include "../pictures/picturecopies.h"
 
 #include <QCoro/QCoroFuture>
@@ -34,6 +36,7 @@ void AppearanceLogic::load()
     if (const auto bg = SpUtil::getCurrentBG())
         setCurrentBG(*bg);
     m_titleController->setText(Settings::showTitle.orDefault(SpUtil::getShowTitle()));
+    setTextSize(int(Settings::textSize.clamped(SpUtil::getTextSize())));
 }
 
 void AppearanceLogic::release()
@@ -48,6 +51,35 @@ void AppearanceLogic::setCurrentBG(const QString &value)
         return;
     m_currentBG = value;
     emit currentBGChanged();
+}
+
+void AppearanceLogic::setTextSize(int value)
+{
+    if (m_textSize == value)
+        return;
+    m_textSize = value;
+    emit textSizeChanged();
+}
+
+QVariantList AppearanceLogic::textSizeChoices()
+{
+    QVariantList choices;
+    for (std::size_t level = 0; level < Settings::textSizeLabels.size(); ++level) {
+        choices.append(QVariantMap{{QStringLiteral("label"), QString::fromUtf8(Settings::textSizeLabels[level])},
+                                   {QStringLiteral("value"), int(level)}});
+    }
+    return choices;
+}
+
+void AppearanceLogic::updateTextSize(int level)
+{
+    const int clamped = int(Settings::textSize.clamp(level));
+    setTextSize(clamped);
+    SpUtil::saveTextSize(clamped);
+    m_seams.notify(QStringLiteral("设置成功"), QStringLiteral("字体大小已更新"), NoticeTone::success);
+    // Every visitor screen reads it from the design tokens: the home screen under the
+    // console redraws now, a quiz started later starts with it.
+    VisitorTextSize::instance()->reload();
 }
 
 void AppearanceLogic::updateBackground(const QString &assetName)

@@ -7,4 +7,5 @@ list(APPEND APP_QML_FILES
   console/appearance/BackgroundPreviewCard.qml
   console/appearance/BgCard.qml
   console/appearance/BgGrid.qml
+  console/appearance/TextSizeCard.qml
   console/appearance/TitleCard.qml)

@@ -16,6 +16,8 @@ Item {
     readonly property bool managed: bank !== null && bank.sync.managed
     readonly property bool tall: height >= (managed ? 700 : 420)
     readonly property bool empty: !bank || bank.questionTotal === 0
+    // Filtered to nothing: a note in place of the cards.
+    readonly property bool noMatches: !empty && bank.filtering && !bank.searching && bank.shownCount === 0
     readonly property real columnWidth: Math.max(0, width - 2 * pagePadding)
     // Room above the list so that a hovered top card can lift inside it.
     readonly property real liftRoom: 6
@@ -37,6 +39,7 @@ Item {
                 objectName: "toolbar"
                 width: parent.width
                 total: tab.bank ? tab.bank.questionTotal : 0
+                countText: tab.bank ? tab.bank.countText : ""
                 importing: tab.bank ? tab.bank.importing : false
                 importPicking: tab.bank ? tab.bank.importPicking : false
                 rowsRead: tab.bank ? tab.bank.importRowsRead : 0
@@ -52,6 +55,12 @@ Item {
                 onDownloadTemplate: tab.bank.downloadTemplate()
                 onClearAll: tab.bank.deleteALLQuestion()
                 onSyncSettings: tab.bank.sync.openSettings()
+            }
+            BankFilterBar {
+                objectName: "filterBar"
+                visible: !tab.empty
+                width: parent.width
+                bank: tab.bank
             }
             BankSyncStrip {
                 objectName: "syncStrip"
@@ -106,7 +115,7 @@ Item {
         reuseItems: true
         model: tab.empty || !tab.bank ? null : tab.bank.questionList
         header: tab.tall ? null : headerBlock
-        footer: !tab.tall && tab.empty ? shortEmpty : null
+        footer: !tab.tall && tab.empty ? shortEmpty : !tab.tall && tab.noMatches ? shortNoMatches : null
         T.ScrollBar.vertical: DsScrollBar {}
 
         // The list stays at its top (the header, when it has one, included) while the bank
@@ -117,6 +126,42 @@ Item {
         function toTop() {
             if (keepTop)
                 contentY = topY
+        }
+        // Where the list stood when a filter was first set: clearing the filters comes
+        // back to that question (its top edge where it was).
+        property real savedId: -1
+        property real savedOffset: 0
+        property bool wasFiltering: false
+        Connections {
+            target: tab.bank
+            function onFilterChanged() {
+                const was = list.wasFiltering
+                list.wasFiltering = tab.bank.filtering
+                if (tab.bank.filtering && !was) {
+                    const row = list.indexAt(0, list.contentY + list.topMargin + 1)
+                    const item = row >= 0 ? list.itemAtIndex(row) : null
+                    list.savedId = row >= 0 && !list.keepTop ? tab.bank.questionList.idAt(row) : -1
+                    list.savedOffset = item ? item.y - list.contentY : 0
+                }
+                // A new result starts at its top.
+                if (tab.bank.filtering) {
+                    list.keepTop = true
+                    Qt.callLater(list.toTop)
+                }
+            }
+            function onQuestionListChanged() {
+                if (tab.bank.filtering || list.savedId < 0)
+                    return
+                const row = tab.bank.questionList.rowOf(list.savedId)
+                list.savedId = -1
+                if (row < 0)
+                    return
+                list.positionViewAtIndex(row, ListView.Beginning)
+                const item = list.itemAtIndex(row)
+                if (item)
+                    list.contentY = item.y - list.savedOffset
+                list.keepTop = false
+            }
         }
         onMovementStarted: keepTop = false
         onMovementEnded: keepTop = contentY <= topY + 1
@@ -138,6 +183,41 @@ Item {
             onEdit: tab.bank.editQuestion(questionId)
             onRemove: tab.bank.deleteQuestion(questionId)
         }
+    }
+
+    Component {
+        id: noMatchesBlock
+        DsEmptyState {
+            objectName: "noMatches"
+            title: "没有符合条件的题目"
+            message: "换个关键词或减少筛选条件试试"
+            DsButton {
+                label: "清除筛选"
+                icon: "clear_all"
+                variant: DsButtonVariant.secondary
+                size: DsButtonSize.md
+                onPressed: tab.bank.clearFilters()
+            }
+        }
+    }
+
+    Component {
+        id: shortNoMatches
+        Loader {
+            width: tab.columnWidth
+            height: 360
+            sourceComponent: noMatchesBlock
+        }
+    }
+
+    Loader {
+        objectName: "noMatchesArea"
+        active: tab.tall && tab.noMatches
+        x: tab.pagePadding
+        y: list.y + tab.liftRoom
+        width: tab.columnWidth
+        height: Math.max(0, tab.height - y - tab.pagePadding)
+        sourceComponent: noMatchesBlock
     }
 
     Component {

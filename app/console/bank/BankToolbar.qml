@@ -10,12 +10,14 @@ import Quizmoor
 // the template is written both are off. While the bank follows a published source
 // (`managed`) adding, importing and clearing are off; otherwise "题库同步" ends the second
 // row and opens the source's settings.
-//   total, importing, importPicking, rowsRead, picturesRead, exporting, hardestFirst, managed; signals add(),
+//   total, countText, importing, importPicking, rowsRead, picturesRead, exporting, hardestFirst, managed; signals add(),
 //   importExcel(), exportBank(), downloadTemplate(), clearAll(), orderChosen(bool hardest),
 //   resetCounts(), syncSettings()
 DsCard {
     id: toolbar
     property int total
+    // The badge's text ("共 12 题，筛选出 3 题" while filtered); empty: total + " 题".
+    property string countText
     property bool importing
     property bool importPicking
     property real rowsRead
@@ -58,7 +60,7 @@ DsCard {
             DsBadge {
                 objectName: "countBadge"
                 anchors.verticalCenter: parent.verticalCenter
-                label: toolbar.total + " 题"
+                label: toolbar.countText.length > 0 ? toolbar.countText : toolbar.total + " 题"
                 tone: "brand"
                 dense: false
             }

@@ -126,6 +126,10 @@ BankLogic::BankLogic(TabSeams seams, QObject *parent, BankSync *sync)
             co_return co_await reading;
         },
         this);
+    m_searchDelay = new QTimer(this);
+    m_searchDelay->setSingleShot(true);
+    m_searchDelay->setInterval(searchDelayMs);
+    connect(m_searchDelay, &QTimer::timeout, this, [this] { launchDetached(searchTask()); });
     m_importPoll = new QTimer(this);
     m_importPoll->setInterval(100);
     connect(m_importPoll, &QTimer::timeout, this, &BankLogic::pollImportProgress);
@@ -249,16 +253,147 @@ QCoro::Task<> BankLogic::loadQuestionsTask()
         }
     } done{self};
 
-    // The whole bank's ids and kinds, and fresh copies of the texts the list holds.
-    auto reading = QuestionDbService().getBankView(m_questionList->cachedIds());
+    // The whole bank's ids and kinds, fresh copies of the texts the list holds and, while
+    // filtered, the questions that pass.
+    const quint64 generation = m_filterGeneration;
+    auto reading = QuestionDbService().getBankView(m_questionList->cachedIds(), m_filter);
     BankView view = co_await reading;
     if (!self)
         co_return;
     const qint64 total = view.ids.size();
-    m_questionList->apply(view.ids, view.kinds, std::move(view.questions), std::move(view.counts));
+    // The filter changed meanwhile: its own search brings its questions.
+    const bool current = generation == m_filterGeneration;
+    std::optional<QList<qint64>> matches;
+    if (current)
+        matches = std::move(view.matches);
+    else if (m_questionList->filtered())
+        matches = QList<qint64>(); // nothing until the newer search is in
+    m_questionList->apply(view.ids, view.kinds, std::move(view.questions), std::move(view.counts),
+                          std::move(matches));
     emit questionListChanged();
     if (HomeSync *home = m_seams.home())
         home->syncConfig(std::nullopt, total, std::nullopt);
+}
+
+// ---- Search and filters ----------------------------------------------------------------
+
+void BankLogic::filterEdited(bool typed)
+{
+    ++m_filterGeneration;
+    emit filterChanged();
+    if (typed) {
+        setSearching(true);
+        m_searchDelay->start();
+    } else {
+        m_searchDelay->stop();
+        launchDetached(searchTask());
+    }
+}
+
+void BankLogic::setSearching(bool value)
+{
+    if (m_searching == value)
+        return;
+    m_searching = value;
+    emit searchingChanged();
+}
+
+void BankLogic::setSearchText(const QString &text)
+{
+    if (text == m_filter.text)
+        return;
+    const bool sameSearch = text.trimmed() == m_filter.text.trimmed();
+    m_filter.text = text;
+    if (sameSearch) {
+        emit filterChanged();
+        return;
+    }
+    // Emptied: the list comes back at once, without the pause.
+    filterEdited(!text.trimmed().isEmpty());
+}
+
+void BankLogic::setFilterKind(int kind)
+{
+    const std::optional<QuestionKind> value =
+        kind >= 0 && kind <= int(QuestionKind::other) ? std::optional(QuestionKind(kind)) : std::nullopt;
+    if (value == m_filter.kind)
+        return;
+    m_filter.kind = value;
+    filterEdited(false);
+}
+
+void BankLogic::setFilterNeverShown(bool value)
+{
+    if (value == m_filter.neverShown)
+        return;
+    m_filter.neverShown = value;
+    filterEdited(false);
+}
+
+void BankLogic::setFilterCorrectBelow(int percent)
+{
+    const std::optional<int> value = percent > 0 ? std::optional(std::min(percent, 100)) : std::nullopt;
+    if (value == m_filter.correctBelow)
+        return;
+    m_filter.correctBelow = value;
+    filterEdited(false);
+}
+
+void BankLogic::setFilterNoExplanation(bool value)
+{
+    if (value == m_filter.noExplanation)
+        return;
+    m_filter.noExplanation = value;
+    filterEdited(false);
+}
+
+void BankLogic::setFilterAnswerProblem(bool value)
+{
+    if (value == m_filter.answerProblem)
+        return;
+    m_filter.answerProblem = value;
+    filterEdited(false);
+}
+
+void BankLogic::clearFilters()
+{
+    if (m_filter == BankFilter())
+        return;
+    m_filter = BankFilter();
+    filterEdited(false);
+}
+
+QString BankLogic::countText() const
+{
+    if (!m_questionList->filtered())
+        return QStringLiteral("%1 题").arg(m_questionList->total());
+    return QStringLiteral("共 %1 题，筛选出 %2 题").arg(m_questionList->total()).arg(m_questionList->shown());
+}
+
+QCoro::Task<> BankLogic::searchTask()
+{
+    QPointer<BankLogic> self(this);
+    const quint64 generation = m_filterGeneration;
+    const BankFilter filter = m_filter;
+    std::optional<QList<qint64>> matches;
+    if (filter.active()) {
+        setSearching(true);
+        try {
+            auto searching = QuestionDbService().searchQuestions(filter);
+            matches = co_await searching;
+        } catch (const DbError &e) {
+            if (self && generation == m_filterGeneration) {
+                setSearching(false);
+                m_seams.notify(QStringLiteral("搜索失败"), QString::fromUtf8(e.what()), NoticeTone::danger);
+            }
+            co_return;
+        }
+        if (!self || generation != m_filterGeneration)
+            co_return; // a newer search is on its way
+    }
+    m_questionList->setMatches(std::move(matches));
+    setSearching(false);
+    emit questionListChanged();
 }
 
 // ---- Answer counts ---------------------------------------------------------------------

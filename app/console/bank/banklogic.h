@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../../bank/bankfilter.h"
 #include "../../bank/question.h"
 #include "../../core/appexport.h"
 #include "../tabseams.h"
@@ -45,6 +46,16 @@ class APP_EXPORT BankLogic : public QObject
     Q_PROPERTY(QString importChoiceFile READ importChoiceFile NOTIFY importChoiceChanged)
     Q_PROPERTY(bool hardestFirst READ hardestFirst WRITE setHardestFirst NOTIFY hardestFirstChanged)
     Q_PROPERTY(BankSyncCard *sync READ sync CONSTANT)
+    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY filterChanged)
+    Q_PROPERTY(int filterKind READ filterKind WRITE setFilterKind NOTIFY filterChanged)
+    Q_PROPERTY(bool filterNeverShown READ filterNeverShown WRITE setFilterNeverShown NOTIFY filterChanged)
+    Q_PROPERTY(int filterCorrectBelow READ filterCorrectBelow WRITE setFilterCorrectBelow NOTIFY filterChanged)
+    Q_PROPERTY(bool filterNoExplanation READ filterNoExplanation WRITE setFilterNoExplanation NOTIFY filterChanged)
+    Q_PROPERTY(bool filterAnswerProblem READ filterAnswerProblem WRITE setFilterAnswerProblem NOTIFY filterChanged)
+    Q_PROPERTY(bool filtering READ filtering NOTIFY filterChanged)
+    Q_PROPERTY(bool searching READ searching NOTIFY searchingChanged)
+    Q_PROPERTY(int shownCount READ shownCount NOTIFY questionListChanged)
+    Q_PROPERTY(QString countText READ countText NOTIFY questionListChanged)
 
 public:
     // Follows the import that runs in this process, and shows the report of one that
@@ -117,6 +128,35 @@ public:
     // The list's order: newest first, or the lowest correct rate first.
     bool hardestFirst() const;
     void setHardestFirst(bool value);
+    // Search and filters: the list shows the questions that pass all that are set (the
+    // statistics stay the whole bank's). The text is looked for after a short pause in
+    // typing, the other filters at once; the result of an older search never replaces
+    // a newer one. A reload while filtered filters again in the same read.
+    static constexpr int searchDelayMs = 180;
+    QString searchText() const { return m_filter.text; }
+    void setSearchText(const QString &text);
+    // -1: every type; otherwise QuestionKind as a number.
+    int filterKind() const { return m_filter.kind ? int(*m_filter.kind) : -1; }
+    void setFilterKind(int kind);
+    bool filterNeverShown() const { return m_filter.neverShown; }
+    void setFilterNeverShown(bool value);
+    // 0: off; otherwise a percentage (1 to 100).
+    int filterCorrectBelow() const { return m_filter.correctBelow.value_or(0); }
+    void setFilterCorrectBelow(int percent);
+    bool filterNoExplanation() const { return m_filter.noExplanation; }
+    void setFilterNoExplanation(bool value);
+    bool filterAnswerProblem() const { return m_filter.answerProblem; }
+    void setFilterAnswerProblem(bool value);
+    bool filtering() const { return m_filter.active(); }
+    const BankFilter &filter() const { return m_filter; }
+    // A search is running or waiting for the pause in typing.
+    bool searching() const { return m_searching; }
+    int shownCount() const { return int(m_questionList->shown()); }
+    // "12 题", or while filtered "共 12 题，筛选出 3 题".
+    QString countText() const;
+    Q_INVOKABLE void clearFilters();
+    QCoro::Task<> searchTask();
+
     // "清零统计": asks "清零作答统计？"; "确定" sets every question's counts to zero,
     // reloads and says so.
     Q_INVOKABLE void resetAnswerCounts();
@@ -151,6 +191,8 @@ signals:
     void importReportChanged();
     void importChoiceChanged();
     void hardestFirstChanged();
+    void filterChanged();
+    void searchingChanged();
 
 private:
     // The save dialog for a workbook; empty when cancelled. ".xlsx" is added when missing.
@@ -180,4 +222,10 @@ private:
     bool m_exporting = false;
     QVariantMap m_importReport;
     QString m_importChoice; // the workbook picked, while its mode is asked
+    void filterEdited(bool typed);
+    void setSearching(bool value);
+    BankFilter m_filter;
+    QTimer *m_searchDelay = nullptr;
+    quint64 m_filterGeneration = 0; // bumped by every change of the filter
+    bool m_searching = false;
 };

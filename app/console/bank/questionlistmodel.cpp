@@ -358,21 +358,50 @@ void QuestionListModel::emitRowChanged(int row)
     emit dataChanged(index(row), index(row));
 }
 
+QList<QuestionListModel::Row> QuestionListModel::visibleRows() const
+{
+    QList<Row> rows;
+    rows.reserve(m_matches ? m_matches->size() : m_bankIds.size());
+    for (qsizetype i = m_bankIds.size() - 1; i >= 0; --i) {
+        const qint64 id = m_bankIds.at(i);
+        if (m_matches && !std::binary_search(m_matches->cbegin(), m_matches->cend(), id))
+            continue;
+        rows.append({id, i < m_bankKinds.size() ? m_bankKinds.at(i) : QuestionKind::other});
+    }
+    return rows;
+}
+
+void QuestionListModel::setMatches(std::optional<QList<qint64>> matches)
+{
+    if (matches == m_matches)
+        return;
+    beginResetModel();
+    ++m_generation;
+    m_pendingPages.clear();
+    m_matches = std::move(matches);
+    m_rows = visibleRows();
+    if (m_hardestFirst)
+        orderHardestFirst(m_rows);
+    else
+        m_rowOfId.clear();
+    endResetModel();
+}
+
 void QuestionListModel::apply(const QList<qint64> &ids, const QList<QuestionKind> &kinds, QList<Question> fresh,
-                              QHash<qint64, AnswerCounts> counts)
+                              QHash<qint64, AnswerCounts> counts, std::optional<QList<qint64>> matches)
 {
     ++m_generation;
     QHash<qint64, AnswerCounts> oldCounts = std::exchange(m_answerCounts, std::move(counts));
     m_pendingPages.clear();
 
-    QList<Row> next;
-    next.reserve(ids.size());
-    for (qsizetype i = ids.size() - 1; i >= 0; --i)
-        next.append({ids.at(i), i < kinds.size() ? kinds.at(i) : QuestionKind::other});
+    m_bankIds = ids;
+    m_bankKinds = kinds;
+    m_matches = std::move(matches);
+    QList<Row> next = visibleRows();
     for (qint64 &c : m_counts)
         c = 0;
-    for (const Row &r : next)
-        ++m_counts[int(r.kind)];
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        ++m_counts[int(i < kinds.size() ? kinds.at(i) : QuestionKind::other)];
 
     // Count the runs of removed and inserted rows (both lists descend).
     int runs = 0;

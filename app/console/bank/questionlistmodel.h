@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
+#include <optional>
 
 // The question bank as the bank tab lists it, newest first. It holds every question's id
 // and kind (what the order and the statistics need) but the texts only of the questions
@@ -62,8 +63,13 @@ public:
 
     // Replaces the bank: ids and kinds in ascending id order, fresh copies of questions
     // read at the same time (normally those of cachedIds()) and the answer counts.
+    // With `matches` (ascending ids), the list shows only those; the bank's size and its
+    // statistics stay the whole bank's.
     void apply(const QList<qint64> &ids, const QList<QuestionKind> &kinds, QList<Question> fresh,
-               QHash<qint64, AnswerCounts> counts = {});
+               QHash<qint64, AnswerCounts> counts = {}, std::optional<QList<qint64>> matches = std::nullopt);
+    // Shows only the questions of `matches` (ascending ids), or, without, the whole bank.
+    void setMatches(std::optional<QList<qint64>> matches);
+    bool filtered() const { return m_matches.has_value(); }
     // The order: newest first (the default), or hardest first (the lowest correct rate
     // first; questions nobody has answered last, newest first).
     bool hardestFirst() const { return m_hardestFirst; }
@@ -74,11 +80,13 @@ public:
     // The ids whose texts are held.
     QList<qint64> cachedIds() const;
 
-    qint64 total() const { return m_rows.size(); }
+    // The whole bank's size, and the rows the list shows.
+    qint64 total() const { return m_bankIds.size(); }
+    qint64 shown() const { return m_rows.size(); }
     qint64 countOf(QuestionKind kind) const;
-    qint64 idAt(int row) const;
+    Q_INVOKABLE qint64 idAt(int row) const;
     // The row of an id, or -1.
-    int rowOf(qint64 id) const;
+    Q_INVOKABLE int rowOf(qint64 id) const;
     // The held copy of a question, if any.
     std::optional<Question> question(qint64 id) const;
     // Holds the texts of a question just stored, ahead of the reload that lists it.
@@ -110,9 +118,14 @@ private:
     void emitRowChanged(int row);
     // Puts `rows` in the hardest-first order and indexes them by id.
     void orderHardestFirst(QList<Row> &rows);
+    // The bank's rows that the list shows, newest first.
+    QList<Row> visibleRows() const;
 
     Reader m_reader;
-    QList<Row> m_rows;                     // newest first
+    QList<Row> m_rows;                     // newest first; those that pass the filter
+    QList<qint64> m_bankIds;               // the whole bank, ascending
+    QList<QuestionKind> m_bankKinds;
+    std::optional<QList<qint64>> m_matches; // ascending
     QHash<qint64, Question> m_cache;       // by id
     mutable QSet<int> m_pendingPages;
     mutable int m_lastAsked = 0;

@@ -16,6 +16,8 @@ list(APPEND APP_QML_FILES
   console/bank/BankTab.qml
   console/bank/BankSyncStrip.qml
   console/bank/BankToolbar.qml
+  console/bank/BankFilterBar.qml
+  console/bank/FilterChip.qml
   console/bank/HoverLiftCard.qml
   console/bank/OptionPair.qml
   console/bank/OptionView.qml

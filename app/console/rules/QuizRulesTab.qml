@@ -70,6 +70,34 @@ CenterColumn {
                     onEdited: text => tab.rules.updateQuizDuration(text)
                 }
             }
+            SettingRow {
+                width: parent.width
+                icon: "touch_app"
+                tone: "accent"
+                title: "答题中无人操作"
+                description: "答题时多久无人触摸即询问“还在吗？”，10 秒无回应返回首页，本次答题记为未完成"
+                stacked: true
+                DsSegmented {
+                    objectName: "quizIdleChoice"
+                    items: tab.rules ? tab.rules.quizIdleTimeChoices : []
+                    value: tab.rules ? tab.rules.quizIdleTime : 0
+                    onChanged: value => tab.rules.updateQuizIdleTime(value)
+                }
+            }
+            SettingRow {
+                width: parent.width
+                icon: "hourglass_empty"
+                tone: "brand"
+                title: "成绩页无人操作"
+                description: "成绩页面多久无人触摸即询问“还在吗？”，10 秒无回应返回首页"
+                stacked: true
+                DsSegmented {
+                    objectName: "resultIdleChoice"
+                    items: tab.rules ? tab.rules.resultIdleTimeChoices : []
+                    value: tab.rules ? tab.rules.resultIdleTime : 0
+                    onChanged: value => tab.rules.updateResultIdleTime(value)
+                }
+            }
             Item { width: 1; height: 16 } // 28 above the button in all
             DsButton {
                 objectName: "syncButton"

@@ -1,6 +1,6 @@
 // The quiz rules and start-up tab: the random switch, the three number fields (each edit
-// is checked, saved and, for pass rate and number of questions, pushed to the home screen
-// at once) and start with the system.
+// is checked, saved and shown by the home screen at once), the two idle times and start
+// with the system.
 
 #include "ruleslogic.h"
 
@@ -10,6 +10,7 @@
 #include "../../core/settingkeys.h"
 #include "../../core/sputil.h"
 #include "../../services/autostartservice.h"
+#include "../timechoices.h"
 
 #include <QCoro/QCoroFuture>
 #include <QPointer>
@@ -58,6 +59,8 @@ void RulesLogic::load()
     m_numQuestionsController->setText(QString::number(Settings::numQuestions.clamped(SpUtil::getNumQuestions())));
     m_quizDurationController->setText(QString::number(Settings::quizDuration.clamped(SpUtil::getQuizDuration())));
     setIsRandom(Settings::randomOrNot.orDefault(SpUtil::getRandomOrNot()));
+    setQuizIdleTime(int(Settings::quizIdleTime.clamped(SpUtil::getQuizIdleTime())));
+    setResultIdleTime(int(Settings::resultIdleTime.clamped(SpUtil::getResultIdleTime())));
     setIsStartOnBoot(Settings::startOnBoot.orDefault(SpUtil::getIsStartOnBoot()));
     setPassRate(m_passRateController->text());
     setNumQuestions(m_numQuestionsController->text());
@@ -105,6 +108,46 @@ void RulesLogic::setIsRandom(bool value)
     emit isRandomChanged();
 }
 
+void RulesLogic::setQuizIdleTime(int value)
+{
+    if (m_quizIdleTime == value)
+        return;
+    m_quizIdleTime = value;
+    emit quizIdleTimeChanged();
+}
+
+void RulesLogic::setResultIdleTime(int value)
+{
+    if (m_resultIdleTime == value)
+        return;
+    m_resultIdleTime = value;
+    emit resultIdleTimeChanged();
+}
+
+QVariantList RulesLogic::quizIdleTimeChoices()
+{
+    return timeChoices(Settings::quizIdleTimeChoices);
+}
+
+QVariantList RulesLogic::resultIdleTimeChoices()
+{
+    return timeChoices(Settings::resultIdleTimeChoices);
+}
+
+void RulesLogic::updateQuizIdleTime(int seconds)
+{
+    const int value = int(Settings::quizIdleTime.clamped(seconds));
+    setQuizIdleTime(value);
+    SpUtil::saveQuizIdleTime(value);
+}
+
+void RulesLogic::updateResultIdleTime(int seconds)
+{
+    const int value = int(Settings::resultIdleTime.clamped(seconds));
+    setResultIdleTime(value);
+    SpUtil::saveResultIdleTime(value);
+}
+
 void RulesLogic::setIsStartOnBoot(bool value)
 {
     if (m_isStartOnBoot == value)
@@ -135,25 +178,29 @@ void RulesLogic::updateNumQuestions(const QString &text)
 
 void RulesLogic::updateQuizDuration(const QString &text)
 {
-    // The home screen does not show the duration: nothing to push.
-    updateNumber({Settings::quizDuration, m_quizDurationController, m_quizDuration, &RulesLogic::setQuizDuration,
-                  &SpUtil::saveQuizDuration, false},
-                 text);
+    // The home card states the time limit: it reads the saved value again.
+    if (updateNumber({Settings::quizDuration, m_quizDurationController, m_quizDuration, &RulesLogic::setQuizDuration,
+                      &SpUtil::saveQuizDuration, false},
+                     text)) {
+        if (HomeSync *home = m_seams.home ? m_seams.home() : nullptr)
+            home->updateQuizDuration();
+    }
 }
 
-void RulesLogic::updateNumber(const NumberField &number, const QString &text)
+bool RulesLogic::updateNumber(const NumberField &number, const QString &text)
 {
     if (text.isEmpty())
-        return; // an emptied field saves nothing
+        return false; // an emptied field saves nothing
     const std::optional<qint64> value = parseDigits(text);
     if (value && *value >= number.setting.min && *value <= number.setting.max) {
         (this->*number.setAccepted)(text); // as typed: "007" stays "007"
         number.save(*value);
         if (number.pushToHome)
             syncSplashConfig();
-        return;
+        return true;
     }
     restoreController(number.field, number.accepted);
+    return false;
 }
 
 void RulesLogic::restoreController(TextController *field, const QString &text)

@@ -7,11 +7,13 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 // The quiz rules and start-up tab: the random switch, the three number fields (each edit
-// is checked, saved and, for pass rate and number of questions, pushed to the home screen
-// at once) and start with the system.
+// is checked, saved and shown by the home screen at once: pass rate and number of
+// questions pushed, the duration read again), the two idle times (saved; each run reads
+// them as it starts) and start with the system.
 class APP_EXPORT RulesLogic : public QObject
 {
     Q_OBJECT
@@ -24,6 +26,12 @@ class APP_EXPORT RulesLogic : public QObject
     Q_PROPERTY(QString numQuestions READ numQuestions NOTIFY numQuestionsChanged)
     Q_PROPERTY(QString quizDuration READ quizDuration NOTIFY quizDurationChanged)
     Q_PROPERTY(bool isRandom READ isRandom NOTIFY isRandomChanged)
+    // Seconds before a quiz left alone, and a result, go home (0: never), and the choices
+    // as { label, value } pairs ("关闭", "1 分钟", ...).
+    Q_PROPERTY(int quizIdleTime READ quizIdleTime NOTIFY quizIdleTimeChanged)
+    Q_PROPERTY(int resultIdleTime READ resultIdleTime NOTIFY resultIdleTimeChanged)
+    Q_PROPERTY(QVariantList quizIdleTimeChoices READ quizIdleTimeChoices CONSTANT)
+    Q_PROPERTY(QVariantList resultIdleTimeChoices READ resultIdleTimeChoices CONSTANT)
     Q_PROPERTY(bool isStartOnBoot READ isStartOnBoot NOTIFY isStartOnBootChanged)
     Q_PROPERTY(QString startupHint READ startupHint CONSTANT)
 
@@ -42,20 +50,30 @@ public:
     QString numQuestions() const { return m_numQuestions; }
     QString quizDuration() const { return m_quizDuration; }
     bool isRandom() const { return m_isRandom; }
+    int quizIdleTime() const { return m_quizIdleTime; }
+    int resultIdleTime() const { return m_resultIdleTime; }
+    static QVariantList quizIdleTimeChoices();
+    static QVariantList resultIdleTimeChoices();
     bool isStartOnBoot() const { return m_isStartOnBoot; }
     void setPassRate(const QString &value);
     void setNumQuestions(const QString &value);
     void setQuizDuration(const QString &value);
     void setIsRandom(bool value);
+    void setQuizIdleTime(int value);
+    void setResultIdleTime(int value);
     void setIsStartOnBoot(bool value);
 
     // The note under the start-up switch: where the entry is written.
     static QString startupHint();
     // Sets isRandom and saves it; nothing is pushed.
     Q_INVOKABLE void toggleRandom(bool value);
+    // Each sets its field and saves it (a choice: 0 or within the setting's range).
+    Q_INVOKABLE void updateQuizIdleTime(int seconds);
+    Q_INVOKABLE void updateResultIdleTime(int seconds);
     // A number field's whole text after an edit. Empty: nothing happens. In range: it
     // becomes the accepted text (as typed, "007" included), the number is saved, and pass
-    // rate and number of questions are pushed to the home screen. Otherwise the field is
+    // rate and number of questions are pushed to the home screen, the duration is read
+    // again by it. Otherwise the field is
     // rolled back to the accepted text.
     Q_INVOKABLE void updatePassRate(const QString &text);
     Q_INVOKABLE void updateNumQuestions(const QString &text);
@@ -78,11 +96,14 @@ signals:
     void numQuestionsChanged();
     void quizDurationChanged();
     void isRandomChanged();
+    void quizIdleTimeChanged();
+    void resultIdleTimeChanged();
     void isStartOnBootChanged();
 
 private:
     struct NumberField;
-    void updateNumber(const NumberField &field, const QString &text);
+    // True when the text was accepted and saved.
+    bool updateNumber(const NumberField &field, const QString &text);
 
     TabSeams m_seams;
     QPointer<TextController> m_passRateController;
@@ -92,5 +113,7 @@ private:
     QString m_numQuestions = QStringLiteral("10");
     QString m_quizDuration = QStringLiteral("10");
     bool m_isRandom = false;
+    int m_quizIdleTime = 90;
+    int m_resultIdleTime = 60;
     bool m_isStartOnBoot = true;
 };

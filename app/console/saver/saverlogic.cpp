@@ -11,6 +11,7 @@
 #include "../../core/settingkeys.h"
 #include "../../core/sputil.h"
 #include "../pictures/picturecopies.h"
+#include "../timechoices.h"
 
 #include <QCoro/QCoroFuture>
 #include <QDateTime>
@@ -19,17 +20,6 @@
 namespace {
 
 const QString saverFolderName = QStringLiteral("screensavers");
-
-template<std::size_t N> QVariantList choicesOf(const std::array<qint64, N> &seconds)
-{
-    QVariantList choices;
-    for (const qint64 s : seconds) {
-        const QString label =
-            s >= 60 && s % 60 == 0 ? QStringLiteral("%1 分钟").arg(s / 60) : QStringLiteral("%1 秒").arg(s);
-        choices.append(QVariantMap{{QStringLiteral("label"), label}, {QStringLiteral("value"), int(s)}});
-    }
-    return choices;
-}
 
 // The stored picture list, changed only through SaverLogic::persistSaverImages. Open
 // consoles follow it.
@@ -51,12 +41,12 @@ signals:
 
 QVariantList SaverLogic::screenBackTimeChoices()
 {
-    return choicesOf(Settings::screenBackTimeChoices);
+    return timeChoices(Settings::screenBackTimeChoices);
 }
 
 QVariantList SaverLogic::screenSwitchTimeChoices()
 {
-    return choicesOf(Settings::screenSwitchTimeChoices);
+    return timeChoices(Settings::screenSwitchTimeChoices);
 }
 
 void SaverLogic::toggleScreen(bool value)

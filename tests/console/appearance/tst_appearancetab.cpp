@@ -1,10 +1,11 @@
 // The appearance tab's object on its own with fake seams: the built-in and uploaded
-// background and the title.
+// background, the title and the visitor screens' text size.
 
 #include "../tabtesting.h"
 
 #include "console/appearance/appearancelogic.h"
 #include "core/sputil.h"
+#include "core/visitortextsize.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -149,6 +150,36 @@ private slots:
         QCOMPARE(snacks.lastTitle(), QStringLiteral("设置成功"));
         QCOMPARE(snacks.lastMessage(), QStringLiteral("标题已更新"));
         QCOMPARE(f.home.titleUpdates, 1);
+    }
+
+    // 标准 / 大 / 特大: shown from the store, saved, announced and applied to the visitor
+    // screens at once; a level out of range is kept to the choices.
+    void textSizeIsSavedAndApplied()
+    {
+        TabFixture<AppearanceLogic> f;
+        SnackSpy snacks;
+        QCOMPARE(f.tab->textSize(), 0);
+        QVariantList labels;
+        for (const QVariant &choice : AppearanceLogic::textSizeChoices())
+            labels << choice.toMap().value(QStringLiteral("label"));
+        QCOMPARE(labels, (QVariantList{QStringLiteral("标准"), QStringLiteral("大"), QStringLiteral("特大")}));
+
+        QSignalSpy applied(VisitorTextSize::instance(), &VisitorTextSize::changed);
+        f.tab->updateTextSize(2);
+        QCOMPARE(f.tab->textSize(), 2);
+        QCOMPARE(SpUtil::getTextSize(), 2);
+        QCOMPARE(snacks.lastTitle(), QStringLiteral("设置成功"));
+        QCOMPARE(snacks.lastMessage(), QStringLiteral("字体大小已更新"));
+        QCOMPARE(applied.count(), 1);
+        QCOMPARE(VisitorTextSize::instance()->level(), 2);
+
+        f.tab->updateTextSize(5);
+        QCOMPARE(SpUtil::getTextSize(), 2);
+        TabFixture<AppearanceLogic> again; // a later visit shows what is stored
+        QCOMPARE(again.tab->textSize(), 2);
+
+        f.tab->updateTextSize(0);
+        QCOMPARE(VisitorTextSize::instance()->level(), 0);
     }
 };
 

@@ -1054,6 +1054,62 @@ private slots:
         QCOMPARE(m->rowOf(bank[0].id), 2);
     }
 
+    // ---- Search and filters ------------------------------------------------------------
+
+    void searchAndFiltersNarrowTheListAndItsCount()
+    {
+        Question fire = makeQuestion("F");
+        fire.content = QStringLiteral("消防器材的检查");
+        Question power = makeQuestion("P", QStringLiteral("判断题"));
+        power.content = QStringLiteral("电力安全");
+        power.correctAnswer = QStringLiteral("对"); // never right
+        Question fire2 = makeQuestion("G", QStringLiteral("多选题"));
+        fire2.content = QStringLiteral("消防通道");
+        fire2.correctAnswer = QStringLiteral("A;B");
+        const QList<Question> bank =
+            *awaitTask(QuestionDbService().saveQuestions({fire, power, fire2, makeQuestion("X")})).value;
+        TabFixture<BankLogic> f;
+        QVERIFY(f.waitLoaded());
+        BankLogic &l = *f.tab;
+        QuestionListModel *m = l.questionList();
+        QCOMPARE(l.countText(), QStringLiteral("4 题"));
+
+        // Typing: only the last text counts, whatever order the searches end in.
+        l.setSearchText(QStringLiteral("电"));
+        l.setSearchText(QStringLiteral("消"));
+        l.setSearchText(QStringLiteral("消防"));
+        QVERIFY(l.searching());
+        QTRY_VERIFY(!l.searching());
+        QCOMPARE(m->rowCount(), 2);
+        QCOMPARE(m->idAt(0), bank[2].id); // newest first still
+        QCOMPARE(m->idAt(1), bank[0].id);
+        QCOMPARE(l.countText(), QStringLiteral("共 4 题，筛选出 2 题"));
+        QCOMPARE(l.questionTotal(), 4); // the statistics stay the bank's
+        QCOMPARE(l.singleCount(), 2);
+
+        // Filters at once, combined with the text; a reload keeps them.
+        l.setFilterKind(int(QuestionKind::multiple));
+        QTRY_COMPARE(m->rowCount(), 1);
+        QCOMPARE(m->idAt(0), bank[2].id);
+        storeOne(makeQuestion("消防新题", QStringLiteral("多选题")));
+        QCoro::waitFor(l.loadQuestionsTask());
+        QCOMPARE(l.questionTotal(), 5);
+        QCOMPARE(m->rowCount(), 2); // the new multiple-choice question has "消防" in its texts
+        QCOMPARE(l.countText(), QStringLiteral("共 5 题，筛选出 2 题"));
+        l.clearFilters();
+        QTRY_COMPARE(m->rowCount(), 5);
+        QCOMPARE(l.countText(), QStringLiteral("5 题"));
+
+        l.setFilterAnswerProblem(true);
+        QTRY_COMPARE(m->rowCount(), 2);
+        QVERIFY(m->idAt(0) > bank[3].id); // the new one (one letter for a multiple choice)
+        QCOMPARE(m->idAt(1), bank[1].id); // "对" for true/false
+        l.setSearchText(QString());
+        l.setFilterAnswerProblem(false);
+        QTRY_COMPARE(m->rowCount(), 5);
+        QVERIFY(!l.filtering());
+    }
+
     void leavingDuringAnImportKeepsIt()
     {
         QList<QVariantList> rows{{"h"}};

@@ -163,12 +163,37 @@ private slots:
 
         const int pushes = home->configPushes;
         l.updateQuizDuration(QStringLiteral("30"));
+        QCOMPARE(home->durationUpdates, 1); // the card states the limit
+        l.updateQuizDuration(QStringLiteral("181")); // rolled back: nothing to read
+        QCOMPARE(home->durationUpdates, 1);
         l.updateNumQuestions(QStringLiteral("0")); // rolled back: not pushed
         l.toggleRandom(true);
         QCOMPARE(home->configPushes, pushes);
         QCOMPARE(SpUtil::getQuizDuration(), qint64(30));
         QCOMPARE(SpUtil::getRandomOrNot(), true);
         QCOMPARE(l.isRandom(), true);
+    }
+
+    // The two idle times: shown as stored (clamped), offered with "关闭", saved as chosen.
+    void idleTimes()
+    {
+        SpUtil::saveQuizIdleTime(0);
+        SpUtil::saveResultIdleTime(7);
+        TabFixture<RulesLogic> f;
+        RulesLogic &l = *f.tab;
+        QCOMPARE(l.quizIdleTime(), 0);
+        QCOMPARE(l.resultIdleTime(), 15);
+        QCOMPARE(choiceLabels(RulesLogic::quizIdleTimeChoices()),
+                 (QStringList{"关闭=0", "1 分钟=60", "90 秒=90", "3 分钟=180", "5 分钟=300"}));
+        QCOMPARE(choiceLabels(RulesLogic::resultIdleTimeChoices()),
+                 (QStringList{"关闭=0", "30 秒=30", "1 分钟=60", "2 分钟=120", "5 分钟=300"}));
+        l.updateQuizIdleTime(180);
+        l.updateResultIdleTime(0);
+        QCOMPARE(l.quizIdleTime(), 180);
+        QCOMPARE(l.resultIdleTime(), 0);
+        QCOMPARE(SpUtil::getQuizIdleTime(), qint64(180));
+        QCOMPARE(SpUtil::getResultIdleTime(), qint64(0));
+        QVERIFY(f.home.saverPushes.isEmpty() && f.home.configPushes == 0); // each run reads them
     }
 
     void syncButtonOnlySaysSo()

@@ -39,15 +39,9 @@ private slots:
         QCOMPARE(SpUtil::getScreenSwitchTime(), qint64(8));
         QVERIFY(f.home.saverPushes.isEmpty());
 
-        auto labels = [](const QVariantList &choices) {
-            QStringList out;
-            for (const QVariant &c : choices)
-                out << c.toMap().value("label").toString() + "=" + c.toMap().value("value").toString();
-            return out;
-        };
-        QCOMPARE(labels(SaverLogic::screenBackTimeChoices()),
+        QCOMPARE(choiceLabels(SaverLogic::screenBackTimeChoices()),
                  (QStringList{"30 秒=30", "1 分钟=60", "3 分钟=180", "5 分钟=300"}));
-        QCOMPARE(labels(SaverLogic::screenSwitchTimeChoices()),
+        QCOMPARE(choiceLabels(SaverLogic::screenSwitchTimeChoices()),
                  (QStringList{"3 秒=3", "5 秒=5", "8 秒=8", "10 秒=10"}));
     }
 

@@ -13,6 +13,9 @@
 //   --state snack:TONE       a console notice (success, warning, danger, neutral)
 //   --state counts           answer counts for the sample bank (after bank[:N])
 //   --state hardest          the bank list ordered hardest first
+//   --state search:TEXT      TEXT typed into the bank's search field
+//   --state filter:NAME      a bank filter set: single, multiple, truefalse, never-shown,
+//                            no-explanation, answer-problem, below:N (correct rate below N %)
 //   --state import-report[:N] the import report with N noted rows (60 unless given)
 //   --state import-choice     asking what an import does with the bank
 //   --state sync-dialog[:errors] the bank sync settings dialog (with every field refused)
@@ -200,6 +203,35 @@ void orderHardestFirst(ScreenshotContext &)
         logic->bank()->setHardestFirst(true);
 }
 
+void searchBank(ScreenshotContext &context)
+{
+    if (SettingLogic *logic = consoleLogic())
+        logic->bank()->setSearchText(context.argument);
+}
+
+void filterBank(ScreenshotContext &context)
+{
+    SettingLogic *logic = consoleLogic();
+    if (!logic)
+        return;
+    BankLogic *bank = logic->bank();
+    const QString &name = context.argument;
+    if (name == QLatin1String("single"))
+        bank->setFilterKind(int(QuestionKind::single));
+    else if (name == QLatin1String("multiple"))
+        bank->setFilterKind(int(QuestionKind::multiple));
+    else if (name == QLatin1String("truefalse"))
+        bank->setFilterKind(int(QuestionKind::trueFalse));
+    else if (name == QLatin1String("never-shown"))
+        bank->setFilterNeverShown(true);
+    else if (name == QLatin1String("no-explanation"))
+        bank->setFilterNoExplanation(true);
+    else if (name == QLatin1String("answer-problem"))
+        bank->setFilterAnswerProblem(true);
+    else if (name.startsWith(QLatin1String("below:")))
+        bank->setFilterCorrectBelow(name.mid(6).toInt());
+}
+
 void showImportReport(ScreenshotContext &context)
 {
     SettingLogic *logic = consoleLogic();
@@ -233,6 +265,12 @@ static const ScreenshotState counts(QStringLiteral("counts"), QStringLiteral("an
                                     seedCounts, nullptr);
 static const ScreenshotState hardest(QStringLiteral("hardest"), QStringLiteral("the bank list hardest first"), nullptr,
                                      orderHardestFirst);
+static const ScreenshotState search(QStringLiteral("search"), QStringLiteral("text in the bank's search field (search:TEXT)"),
+                                    nullptr, searchBank);
+static const ScreenshotState filter(QStringLiteral("filter"),
+                                    QStringLiteral("a bank filter (filter:single|multiple|truefalse|never-shown|"
+                                                   "no-explanation|answer-problem|below:N)"),
+                                    nullptr, filterBank);
 static const ScreenshotState importReport(QStringLiteral("import-report"),
                                           QStringLiteral("the import report (import-report:N rows)"), nullptr,
                                           showImportReport);

@@ -64,7 +64,8 @@ bool ActivityListener::eventFilter(QObject *watched, QEvent *event)
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:
     case QEvent::TabletPress:
-    case QEvent::TabletMove: {
+    case QEvent::TabletMove:
+    case QEvent::Wheel: {
         const auto *pointerEvent = static_cast<QPointerEvent *>(event);
         for (const QEventPoint &point : pointerEvent->points()) {
             if (covers(point.scenePosition())) {
@@ -74,6 +75,10 @@ bool ActivityListener::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     }
+    case QEvent::KeyPress:
+        if (isVisible() && isEnabled())
+            report();
+        break;
     default:
         break;
     }

@@ -8,8 +8,9 @@
 
 class QQuickWindow;
 
-// Reports pointer activity over its own box: presses, moves and mouse hover, whatever
-// item below or above it handles them (buttons, the hot corner, the saver overlay).
+// Reports activity over its own box: presses, moves, mouse hover and the wheel, whatever
+// item below or above it handles them (buttons, the hot corner, the saver overlay, a
+// dialog), and any key pressed while its window has the focus.
 // It watches the window's incoming events instead of competing for them, so it never
 // takes an event away from anyone. The report follows once the event has been delivered
 // (queued, one per turn of the event loop): the item that receives a press sees it

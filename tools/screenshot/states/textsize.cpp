@@ -1,0 +1,81 @@
+// A question whose options and explanation run over several lines, for the visitor
+// screens at the larger text sizes (--set TEXT_SIZE=1 or 2).
+//   --state long-bank            the bank (before the UI; with --route /quiz)
+//   --state quiz-long            the question, two options chosen
+//   --state quiz-long-answered   answered wrongly, explanation open
+#include "../screenshotstate.h"
+
+#include "bank/questiondbservice.h"
+#include "core/router.h"
+#include "quiz/quizlogic.h"
+
+#include <QCoro/QCoroTask>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <cstdio>
+
+namespace {
+
+void seedLongBank(ScreenshotContext &)
+{
+    Question q;
+    q.seqNumber = QStringLiteral("L1");
+    q.type = QuestionType::multiple;
+    q.content = QStringLiteral("在高层住宅楼内发生火灾、楼道里已经有浓烟时，下列哪些做法是正确的？");
+    q.optionA = QStringLiteral("用湿毛巾捂住口鼻，弯腰低姿沿着疏散指示标志的方向迅速撤离到安全地带");
+    q.optionB = QStringLiteral("乘坐电梯尽快下楼，因为电梯比楼梯更快，可以节省宝贵的逃生时间");
+    q.optionC = QStringLiteral("身上着火时不要奔跑，应就地打滚压灭火苗，或者用厚重的衣物覆盖灭火");
+    q.optionD = QStringLiteral("先返回屋内寻找贵重物品和证件，再沿楼梯离开");
+    q.correctAnswer = QStringLiteral("A;C");
+    q.explanation = QStringLiteral("浓烟中应低姿前进、捂住口鼻；火灾时电梯可能断电停运，井道还会成为烟囱，切勿乘坐。"
+                                   "身上着火时奔跑会让火烧得更旺。逃生时不要贪恋财物，更不要返回火场。");
+    Question tf;
+    tf.seqNumber = QStringLiteral("L2");
+    tf.type = QuestionType::trueFalse;
+    tf.content = QStringLiteral("家用燃气泄漏时，应立即打开排气扇通风。");
+    tf.optionA = QStringLiteral("正确");
+    tf.optionB = QStringLiteral("错误");
+    tf.correctAnswer = QStringLiteral("B");
+    try {
+        QCoro::waitFor(QuestionDbService().deleteAllQuestions());
+        QCoro::waitFor(QuestionDbService().saveQuestions({q, tf}));
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "screenshot: cannot seed the bank: %s\n", e.what());
+    }
+}
+
+QuizLogic *longRun()
+{
+    auto *logic = qobject_cast<QuizLogic *>(Router::instance()->controllerFor(QStringLiteral("/quiz")));
+    QDeadlineTimer deadline(3000);
+    while (logic && logic->questionCount() == 0 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (!logic || logic->questionCount() == 0) {
+        std::fprintf(stderr, "screenshot: no quiz run with questions (open --route /quiz with --state long-bank)\n");
+        return nullptr;
+    }
+    return logic;
+}
+
+const ScreenshotState bank(QStringLiteral("long-bank"), QStringLiteral("a question with long options in the bank"),
+                           seedLongBank, nullptr);
+
+const ScreenshotState chosen(QStringLiteral("quiz-long"), QStringLiteral("quiz: long options, two chosen"), nullptr,
+                             [](ScreenshotContext &) {
+                                 if (QuizLogic *logic = longRun()) {
+                                     logic->toggleOption(QStringLiteral("A"), QuestionType::multiple);
+                                     logic->toggleOption(QStringLiteral("B"), QuestionType::multiple);
+                                 }
+                             });
+
+const ScreenshotState answered(QStringLiteral("quiz-long-answered"),
+                               QStringLiteral("quiz: long options answered wrongly, explanation open"), nullptr,
+                               [](ScreenshotContext &) {
+                                   if (QuizLogic *logic = longRun()) {
+                                       logic->toggleOption(QStringLiteral("A"), QuestionType::multiple);
+                                       logic->toggleOption(QStringLiteral("B"), QuestionType::multiple);
+                                       logic->checkAnswer();
+                                   }
+                               });
+
+} // namespace
