@@ -18,6 +18,7 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 
 class TestSettingTabsPage : public QObject
@@ -65,7 +66,19 @@ private:
         for (const char *c = text; *c; ++c)
             QTest::keyClick(m_window.get(), *c);
     }
-    void click(QQuickItem *item) { QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centreOf(item)); }
+    // Scrolls the tab until `item` is on screen, as a person would, then taps its centre.
+    void click(QQuickItem *item)
+    {
+        for (QQuickItem *p = item->parentItem(); p; p = p->parentItem()) {
+            if (!p->inherits("QQuickFlickable"))
+                continue;
+            const qreal y = item->mapToItem(p, QPointF(0, item->height() / 2)).y();
+            if (y < 0 || y > p->height())
+                p->setProperty("contentY", std::max(0.0, p->property("contentY").toReal() + y - p->height() / 2));
+            break;
+        }
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centreOf(item));
+    }
 
 private slots:
     void initTestCase()

@@ -3,27 +3,15 @@
 //   --state idle-prompt      "还在吗？" over whatever the run shows, 7 seconds left
 //   --state quiz-timeup      two questions answered, then the countdown runs out
 #include "../screenshotstate.h"
+#include "samples.h"
 
-#include "core/router.h"
 #include "quiz/quizlogic.h"
-
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <cstdio>
 
 namespace {
 
 QuizLogic *loadedRun()
 {
-    auto *logic = qobject_cast<QuizLogic *>(Router::instance()->controllerFor(QStringLiteral("/quiz")));
-    QDeadlineTimer deadline(3000);
-    while (logic && logic->questionCount() == 0 && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    if (!logic || logic->questionCount() == 0) {
-        std::fprintf(stderr, "screenshot: no quiz run with questions (open --route /quiz with a bank)\n");
-        return nullptr;
-    }
-    return logic;
+    return openQuizRun("open --route /quiz with a bank");
 }
 
 const ScreenshotState prompt(QStringLiteral("idle-prompt"),

@@ -4,14 +4,12 @@
 //   --state quiz-long            the question, two options chosen
 //   --state quiz-long-answered   answered wrongly, explanation open
 #include "../screenshotstate.h"
+#include "samples.h"
 
 #include "bank/questiondbservice.h"
-#include "core/router.h"
 #include "quiz/quizlogic.h"
 
 #include <QCoro/QCoroTask>
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <cstdio>
 
 namespace {
@@ -46,15 +44,7 @@ void seedLongBank(ScreenshotContext &)
 
 QuizLogic *longRun()
 {
-    auto *logic = qobject_cast<QuizLogic *>(Router::instance()->controllerFor(QStringLiteral("/quiz")));
-    QDeadlineTimer deadline(3000);
-    while (logic && logic->questionCount() == 0 && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    if (!logic || logic->questionCount() == 0) {
-        std::fprintf(stderr, "screenshot: no quiz run with questions (open --route /quiz with --state long-bank)\n");
-        return nullptr;
-    }
-    return logic;
+    return openQuizRun("open --route /quiz with --state long-bank");
 }
 
 const ScreenshotState bank(QStringLiteral("long-bank"), QStringLiteral("a question with long options in the bank"),
