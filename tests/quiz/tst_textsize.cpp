@@ -323,7 +323,7 @@ private slots:
         QQuickItem *tile = shown(QStringLiteral("optionA"));
         QVERIFY(tile);
         settle();
-        QCOMPARE(tile->height(), 56.0); // one line of 24 and 16 above and below
+        QCOMPARE(tile->height(), 64.0); // a one-line tile as drawn before there were text sizes
         QCOMPARE(shown(QStringLiteral("questionContent"))->property("font").value<QFont>().pixelSize(), 21);
         QCOMPARE(shown(QStringLiteral("countdownChip"))->height(), 34.0);
         QCOMPARE(shown(QStringLiteral("quitButton"))->width(), 34.0);
