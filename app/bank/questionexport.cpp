@@ -154,6 +154,8 @@ void fillInstructions(lxw_workbook *workbook, const QList<std::pair<QString, QSt
     constexpr qsizetype lineChars = 33;    // Chinese characters on one line of it
     WorkbookWriter::check(worksheet_set_column(sheet, 0, 0, 14, nullptr));
     WorkbookWriter::check(worksheet_set_column(sheet, 1, 1, textWidth, nullptr));
+    // Printed one page wide, whatever the printer's margins.
+    worksheet_fit_to_pages(sheet, 1, 0);
     WorkbookWriter::check(worksheet_write_string(sheet, 0, 0, "题库导入模板 · 填写说明", title));
     for (qsizetype i = 0; i < instructions.size(); ++i) {
         const auto row = lxw_row_t(i + 2);
