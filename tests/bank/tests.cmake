@@ -1,6 +1,6 @@
 
 # Workbooks written by libxlsxwriter and zip packages made by hand, for the reader tests.
-add_library(banktesting STATIC bank/workbooks.cpp bank/workbooks.h bank/banktesting.h)
+add_library(banktesting STATIC bank/workbooks.cpp bank/workbooks.h bank/banktesting.h bank/quizbankrun.h)
 # The bank tests also reach SQLite and libzip directly, to make or inspect files.
 target_link_libraries(banktesting PUBLIC testsupport PkgConfig::XLSXWRITER PkgConfig::SQLITE3 PkgConfig::LIBZIP)
 target_include_directories(banktesting PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/bank)

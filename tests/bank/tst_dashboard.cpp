@@ -17,27 +17,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "quizbankrun.h"
+
 namespace {
-
-struct Run
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-Run quizbank(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(QUIZBANK_PATH), arguments);
-    Run run;
-    if (!process.waitForFinished(60000))
-        return run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
 
 // The stations of the fleet, by what their reports say. `seenHoursAgo`: when the server
 // took the report (the file's time); `sentHoursAgo`: when the station says it made it.

@@ -12,27 +12,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "quizbankrun.h"
+
 namespace {
-
-struct Run
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-Run quizbank(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(QUIZBANK_PATH), arguments);
-    Run run;
-    if (!process.waitForFinished(60000))
-        return run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
 
 QByteArray digest(const QString &path)
 {
