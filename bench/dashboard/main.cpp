@@ -8,6 +8,7 @@
 
 #include "privatehome.h"
 #include "../common/childrun.h"
+#include "../common/fleetbook.h"
 #include "bank/bankstatement.h"
 #include "bank/questionimport.h"
 #include "bank/stationreport.h"
@@ -43,17 +44,11 @@ int main(int argc, char **argv)
     const QString book = QDir(folder).filePath(QStringLiteral("bank.xlsx"));
 
     std::printf("Writing a %ld-question workbook and %d stations' reports...\n", questions, stations);
-    if (runChild({MAKEWORKBOOK_PATH, book.toStdString(), std::to_string(questions)}).exitCode != 0) {
-        std::fprintf(stderr, "cannot write the workbook\n");
+    const std::optional<FleetBook> written = writeFleetBook(book, questions);
+    if (!written)
         return 1;
-    }
-    QStringList hashes;
-    for (const Question &q : QuestionImport::readQuestions(book))
-        hashes.append(StationReport::contentHash(q));
-    QFile bookFile(book);
-    if (!bookFile.open(QIODevice::ReadOnly))
-        return 1;
-    const QByteArray sha = QCryptographicHash::hash(bookFile.readAll(), QCryptographicHash::Sha256).toHex();
+    const QStringList &hashes = written->hashes;
+    const QByteArray &sha = written->sha256;
     const BankSignature::KeyPair publisher = BankSignature::generate();
     const QDateTime now = QDateTime::currentDateTimeUtc();
     QFile sig(book + QStringLiteral(".sig"));

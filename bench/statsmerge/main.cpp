@@ -9,6 +9,7 @@
 
 #include "privatehome.h"
 #include "../common/childrun.h"
+#include "../common/fleetbook.h"
 #include "bank/questionimport.h"
 #include "bank/stationreport.h"
 
@@ -32,17 +33,11 @@ int main(int argc, char **argv)
     const QString book = dir.filePath(QStringLiteral("bank.xlsx"));
 
     std::printf("Writing a %ld-question workbook and %d reports...\n", questions, reports);
-    if (runChild({MAKEWORKBOOK_PATH, book.toStdString(), std::to_string(questions)}).exitCode != 0) {
-        std::fprintf(stderr, "cannot write the workbook\n");
+    const std::optional<FleetBook> written = writeFleetBook(book, questions);
+    if (!written)
         return 1;
-    }
-    QStringList hashes;
-    for (const Question &q : QuestionImport::readQuestions(book))
-        hashes.append(StationReport::contentHash(q));
-    QFile bookFile(book);
-    if (!bookFile.open(QIODevice::ReadOnly))
-        return 1;
-    const QString sha = QString::fromLatin1(QCryptographicHash::hash(bookFile.readAll(), QCryptographicHash::Sha256).toHex());
+    const QStringList &hashes = written->hashes;
+    const QString sha = QString::fromLatin1(written->sha256);
 
     QRandomGenerator random(25);
     const int copies = std::min(10, reports / 100);
