@@ -2,6 +2,7 @@
 
 #include "banksignature.h"
 #include "question.h"
+#include "usagelog.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -41,17 +42,7 @@
 //                         "scoreSum": 2310, "durationSum": 7400}, ...]}
 struct StationHealth
 {
-    struct Day
-    {
-        QDate date;
-        qint64 runs = 0;
-        qint64 finished = 0;
-        qint64 passed = 0;
-        qint64 scoreSum = 0;    // over the finished runs, percent points
-        qint64 durationSum = 0; // over the finished runs, seconds
-
-        bool operator==(const Day &) const = default;
-    };
+    using Day = DailyUsage; // a day's totals, as the run log keeps them
 
     QString name;    // the station's name in the sync settings, "" when none
     QString program; // the program's version

@@ -424,7 +424,7 @@ QCoro::Task<> BankSync::sendReport(QString reportUrl, QString ca)
     health.startedAt = m_startedAt;
     for (const DailyUsage &day : std::as_const(days)) {
         if (day.runs > 0)
-            health.daily.append({day.date, day.runs, day.finished, day.passed, day.scoreSum, day.durationSum});
+            health.daily.append(day);
     }
     // Sent when what it says changed (the times it was made and checked aside), and at
     // least once a day: a document someone else put in its place does not stay there.
