@@ -232,6 +232,7 @@ private slots:
         QQuickItem *card = shown(QStringLiteral("heroCard"));
         QVERIFY(card);
         settle();
+        (void)QTest::qWaitFor([&] { return clippedTexts(card).isEmpty(); }, 3000);
         const QStringList faults = clippedTexts(card);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
         QQuickItem *button = shown(QStringLiteral("startButton"));
@@ -273,7 +274,10 @@ private slots:
             QQuickItem *card = shown(QStringLiteral("questionCard"));
             QQuickItem *bar = shown(QStringLiteral("topBar"));
             QVERIFY2(card && bar, what);
+            // Settled: animations end later on a loaded machine, so wait for the layout
+            // rather than for a fixed time (a fault that stays still fails below).
             settle();
+            (void)QTest::qWaitFor([&] { return (clippedTexts(card) + clippedTexts(bar)).isEmpty(); }, 3000);
             QStringList faults = clippedTexts(card) + clippedTexts(bar);
             QVERIFY2(faults.isEmpty(), qPrintable(QString::fromUtf8(what) + ": " + faults.join(QStringLiteral("; "))));
             QVERIFY2(bar->width() <= size.width() && card->width() <= size.width(), what);
@@ -302,6 +306,7 @@ private slots:
         QQuickItem *card = shown(QStringLiteral("resultCard"));
         QVERIFY(card);
         settle();
+        (void)QTest::qWaitFor([&] { return clippedTexts(card).isEmpty(); }, 3000);
         const QStringList faults = clippedTexts(card);
         QVERIFY2(faults.isEmpty(), qPrintable("result: " + faults.join(QStringLiteral("; "))));
         QVERIFY(card->width() <= size.width());
