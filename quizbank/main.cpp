@@ -31,6 +31,7 @@
 // but reports that could not be read were left out (each named on stderr).
 
 #include "bank/banksignature.h"
+#include "bank/dbworker.h"
 #include "bank/questiondbservice.h"
 #include "bank/questionexport.h"
 #include "bank/questionimport.h"
@@ -206,6 +207,9 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quizbank"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(buildconfig::versionText));
+    // Questions this tool writes wait for the bank's search index; the program takes
+    // them when it next opens the bank. Indexing here would only lengthen every command.
+    DbWorker::setIndexing(false);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(

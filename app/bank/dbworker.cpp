@@ -10,6 +10,7 @@ QMutex g_poolMutex;
 QThreadPool *g_pool = nullptr;
 DbWorker::Slot g_slot;
 bool g_indexQueued = false; // under g_poolMutex
+bool g_indexing = true;     // under g_poolMutex
 
 void closeAtExit()
 {
@@ -48,8 +49,8 @@ void DbWorker::continueIndexing()
     if (!g_slot.db || !g_slot.db->searchBacklog())
         return;
     QMutexLocker lock(&g_poolMutex);
-    if (!g_pool || g_indexQueued)
-        return; // shutting down, or queued already
+    if (!g_pool || g_indexQueued || !g_indexing)
+        return; // shutting down, queued already, or not this process's work
     g_indexQueued = true;
     g_pool->start([] {
         {
@@ -69,6 +70,12 @@ void DbWorker::continueIndexing()
         }
         continueIndexing();
     });
+}
+
+void DbWorker::setIndexing(bool on)
+{
+    QMutexLocker lock(&g_poolMutex);
+    g_indexing = on;
 }
 
 DbWorker::Slot &DbWorker::slot()

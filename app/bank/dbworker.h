@@ -81,6 +81,9 @@ public:
     // Questions written in bulk wait for the search index (QuestionDb::indexSome): it
     // takes them this many at a time, a job of its own each, between the other jobs.
     static constexpr int indexBatch = 500;
+    // Off: the questions waiting for the index are left for the next process that opens
+    // the bank with it on (a short-lived tool leaves them to the program).
+    static void setIndexing(bool on);
 
 private:
     // On the database thread: queues the next batch for the search index, if any waits.

@@ -451,6 +451,46 @@ void QuestionDb::storeAll(QList<Question> &questions)
     }
 }
 
+namespace {
+
+// The connection's triggers off while it lives (every statement prepared meanwhile, or
+// run again, leaves them out; SQLite prepares its statements again on either change).
+class TriggersOff
+{
+public:
+    explicit TriggersOff(sqlite3 *db)
+        : m_db(db)
+    {
+        sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    }
+    ~TriggersOff() { sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 1, nullptr); }
+    TriggersOff(const TriggersOff &) = delete;
+    TriggersOff &operator=(const TriggersOff &) = delete;
+
+private:
+    sqlite3 *m_db;
+};
+
+} // namespace
+
+void QuestionDb::storeStreamed(QList<Question> &batch)
+{
+    // A trigger, even one that only queues the row's id, has SQLite copy every text of
+    // the row for it: a fifth of an import's time. New questions get ids of their own,
+    // one after another, so a range names them all; anything else keeps the triggers.
+    const bool allNew = std::all_of(batch.cbegin(), batch.cend(),
+                                     [](const Question &q) { return q.id == Question::autoIncrement; });
+    if (!m_searchIndex || !allNew) {
+        storeAll(batch);
+        return;
+    }
+    {
+        const TriggersOff off(m_db);
+        storeAll(batch);
+    }
+    queueForIndex(batch.constFirst().id, batch.constLast().id);
+}
+
 QList<Question> QuestionDb::save(QList<Question> questions, const QList<BankPicture> &pictures)
 {
     SqliteTransaction tx(m_db, "BEGIN IMMEDIATE", [this](const QString &what) { fail(what); });
@@ -604,7 +644,7 @@ qsizetype QuestionDb::save(QuestionQueue &queue)
             deferIndexing(true);
         }
         storePictures(pictures, batch);
-        storeAll(batch);
+        storeStreamed(batch);
         requirePictures(batch, pictures);
         stored += batch.size();
         writeBack->startLog();
@@ -643,7 +683,7 @@ qsizetype QuestionDb::replaceAll(QuestionQueue &queue, const QByteArray &release
         }
         checkCancelled();
         storePictures(pictures, batch);
-        storeAll(batch);
+        storeStreamed(batch);
         requirePictures(batch, pictures);
         stored += batch.size();
         if (kept.isEmpty())

@@ -130,6 +130,8 @@ private:
     // Inside a write transaction about to delete every question: the index is emptied at
     // once rather than row by row.
     void clearSearchIndex();
+    // Queues the questions with ids from..to for the index (a write without triggers).
+    void queueForIndex(qint64 from, qint64 to);
     void exec(const char *sql);
     [[noreturn]] void fail(const QString &what) const;
     Statement &statement(int which);
@@ -137,6 +139,10 @@ private:
     void store(Question &question); // inside a transaction
     // All of them, inside a transaction: runs of new questions several to a statement.
     void storeAll(QList<Question> &questions);
+    // A batch of a stream of new questions (an import, a replacement), inside a
+    // transaction that defers indexing: stored without the index's triggers, their ids
+    // queued for the index in one statement.
+    void storeStreamed(QList<Question> &batch);
     qint64 takeNewId();
     // Inside a transaction: the pictures that `questions` show, stored once each; then
     // every picture they show must be there (DbError otherwise).
@@ -172,6 +178,7 @@ private:
     bool m_searchIndex = false;   // this SQLite has FTS5 with the trigram tokenizer
     bool m_searchBacklog = false; // questions wait for the index
     bool m_searchDamaged = false; // a search found the index damaged: made again next
+    int m_searchBatches = 0;      // batches indexed since the backlog was last empty
     SearchContext *m_searchContext = nullptr; // owned by the connection's functions
     // The next new id in the current write transaction, once looked up.
     std::optional<qint64> m_nextId;

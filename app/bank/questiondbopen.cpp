@@ -202,7 +202,10 @@ void QuestionDb::prepareSchema()
                   QSysInfo::ByteOrder == QSysInfo::LittleEndian;
     sqlite3_finalize(encoding);
     registerFunctions();
-    prepareSearch();
+    // QUIZMOOR_SEARCH_INDEX=0: the bank is opened as on a SQLite without FTS5 (no index
+    // made; every search reads every question), for measuring what the index costs.
+    if (qEnvironmentVariable("QUIZMOOR_SEARCH_INDEX") != QLatin1String("0"))
+        prepareSearch();
     // The run log's own troubles leave the bank usable (UsageLog::problem).
     m_usage = std::make_unique<UsageLog>(m_db, m_path);
 }

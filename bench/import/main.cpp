@@ -1,7 +1,8 @@
 // The import benchmark: a 100,000-row workbook is written, then imported (read, checked
 // and stored, with the import report printed) by quizbank several times, and read by
-// openpyxl in read-only mode in the same run. Prints wall and CPU times, peak memory and
-// the ratio of the best wall times.
+// openpyxl in read-only mode in the same run, and imported once more into banks opened
+// without their search index. Prints wall and CPU times, peak memory, the ratio of the
+// best wall times and what the index adds.
 // Usage: bench_import [ROWS=100000] [RUNS=3]
 
 #include "privatehome.h"
@@ -74,6 +75,13 @@ int main(int argc, char **argv)
     const Best ours = runBest({QUIZBANK_PATH, "--db", database.string(), "--report", "import", book}, runs,
                               "\"imported\":" + std::to_string(rows), database);
 
+    // The same with the bank's search index left out: what keeping it costs an import.
+    std::printf("the same without the bank's search index, best of %d:\n", runs);
+    setenv("QUIZMOOR_SEARCH_INDEX", "0", 1);
+    const Best unindexed = runBest({QUIZBANK_PATH, "--db", database.string(), "--report", "import", book}, runs,
+                                   "\"imported\":" + std::to_string(rows), database);
+    unsetenv("QUIZMOOR_SEARCH_INDEX");
+
     Best reference;
     struct stat python
     {
@@ -89,6 +97,8 @@ int main(int argc, char **argv)
 
     std::printf("\nimport with report:    %.3f s (CPU %.3f s), peak RSS %.1f MB (target <= 100 MB)\n", ours.seconds,
                 ours.cpuSeconds, ours.peakRssKb / 1024.0);
+    std::printf("without the search index: %.3f s (CPU %.3f s): the index adds %.0f %% (target <= 15 %%)\n",
+                unindexed.seconds, unindexed.cpuSeconds, (ours.seconds / unindexed.seconds - 1) * 100);
     if (!haveOpenpyxl) {
         std::printf("openpyxl: not installed (Debian package python3-openpyxl); no ratio\n");
         return 0;

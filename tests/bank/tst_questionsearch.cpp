@@ -233,6 +233,27 @@ private slots:
         m_db->save({row("a1", "单选题", QStringLiteral("清空后的题"), "A")});
         QCOMPARE(found(filter), QStringList{"a1"});
 
+        // A stream of new questions is stored without the index's triggers: the editor's
+        // writes after it (new rows several to a statement, an edit) have them again.
+        QList<Question> streamed, edited40;
+        for (int i = 0; i < 70; ++i)
+            streamed << row(QStringLiteral("b%1").arg(i), "单选题", QStringLiteral("批量导入的第%1题").arg(i), "A");
+        bulkSave(streamed, false);
+        for (int i = 0; i < 40; ++i)
+            edited40 << row(QStringLiteral("e%1").arg(i), "单选题", QStringLiteral("编辑器里的第%1题").arg(i), "A");
+        m_db->save(edited40);
+        QVERIFY(m_db->searchBacklog()); // only the stream's questions wait
+        filter.text = QStringLiteral("编辑器里");
+        QCOMPARE(m_db->search(filter).size(), 40);
+        drain();
+        Question b3 = m_db->readByIds({idOf("b3")}).first();
+        b3.content = QStringLiteral("改过的批量题");
+        m_db->save({b3});
+        filter.text = QStringLiteral("批量导入");
+        QCOMPARE(m_db->search(filter).size(), 69);
+        filter.text = QStringLiteral("改过的批量");
+        QCOMPARE(found(filter), QStringList{"b3"});
+
         // After all of it, the index holds exactly the bank.
         sqlite3 *raw = nullptr;
         m_db.reset();
@@ -274,6 +295,39 @@ private slots:
         edited.content = QStringLiteral("改过的题");
         m_db->save({edited});
         QCOMPARE(found(filter), QStringList());
+    }
+
+    // An index damaged inside (its pages overwritten): searches read every question at
+    // once, with the same answers, and the next turn of the index's work makes it again.
+    void damagedIndexFallsBackToReading()
+    {
+        m_db.reset();
+        sqlite3 *raw = nullptr;
+        QCOMPARE(sqlite3_open(path().toUtf8().constData(), &raw), SQLITE_OK);
+        // Ids 1 and 10 hold the index's averages and structure; the rest, its pages: cut short.
+        QCOMPARE(sqlite3_exec(raw, "UPDATE QuestionSearch_data SET block = substr(block, 1, 6) WHERE id > 10",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(raw);
+        m_db = QuestionDb::open(path());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^search index damaged in")));
+        BankFilter filter;
+        filter.text = QStringLiteral("检查周期");
+        QCOMPARE(found(filter), QStringList{"s2"});
+        QVERIFY(m_db->searchBacklog()); // made again by the index's work
+        filter.text = QStringLiteral("绝缘手套");
+        QCOMPARE(m_db->search(filter).size(), 11);
+        drain();
+        QCOMPARE(m_db->search(filter).size(), 11);
+        filter.text = QStringLiteral("检查周期");
+        QCOMPARE(found(filter), QStringList{"s2"});
+        m_db.reset();
+        QCOMPARE(sqlite3_open(path().toUtf8().constData(), &raw), SQLITE_OK);
+        char *error = nullptr;
+        const int rc = sqlite3_exec(raw, "INSERT INTO QuestionSearch (QuestionSearch, rank) VALUES ('integrity-check', 1)",
+                                    nullptr, nullptr, &error);
+        QVERIFY2(rc == SQLITE_OK, error);
+        sqlite3_close(raw);
     }
 
     // A generated bank of a few thousand questions over a small alphabet (so that short
