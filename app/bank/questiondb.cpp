@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QSet>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -451,27 +452,15 @@ void QuestionDb::storeAll(QList<Question> &questions)
     }
 }
 
-namespace {
-
-// The connection's triggers off while it lives (every statement prepared meanwhile, or
-// run again, leaves them out; SQLite prepares its statements again on either change).
-class TriggersOff
+void QuestionDb::setSearchTriggers(bool on)
 {
-public:
-    explicit TriggersOff(sqlite3 *db)
-        : m_db(db)
-    {
-        sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
-    }
-    ~TriggersOff() { sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 1, nullptr); }
-    TriggersOff(const TriggersOff &) = delete;
-    TriggersOff &operator=(const TriggersOff &) = delete;
-
-private:
-    sqlite3 *m_db;
-};
-
-} // namespace
+    // Without the index in use, triggers in the file (a bank opened without it) keep it.
+    if (!m_searchIndex || m_searchTriggersOff != on)
+        return;
+    // Every statement is prepared again for it (SQLite expires them on the change).
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_TRIGGER, on ? 1 : 0, nullptr);
+    m_searchTriggersOff = !on;
+}
 
 void QuestionDb::storeStreamed(QList<Question> &batch)
 {
@@ -479,16 +468,15 @@ void QuestionDb::storeStreamed(QList<Question> &batch)
     // the row for it: a fifth of an import's time. New questions get ids of their own,
     // one after another, so a range names them all; anything else keeps the triggers.
     const bool allNew = std::all_of(batch.cbegin(), batch.cend(),
-                                     [](const Question &q) { return q.id == Question::autoIncrement; });
-    if (!m_searchIndex || !allNew) {
+                                    [](const Question &q) { return q.id == Question::autoIncrement; });
+    if (!m_searchIndex) {
         storeAll(batch);
         return;
     }
-    {
-        const TriggersOff off(m_db);
-        storeAll(batch);
-    }
-    queueForIndex(batch.constFirst().id, batch.constLast().id);
+    setSearchTriggers(!allNew);
+    storeAll(batch);
+    if (allNew)
+        queueForIndex(batch.constFirst().id, batch.constLast().id);
 }
 
 QList<Question> QuestionDb::save(QList<Question> questions, const QList<BankPicture> &pictures)
@@ -633,6 +621,7 @@ qsizetype QuestionDb::save(QuestionQueue &queue)
     m_index.valid = false;               // read again after a large import
     std::optional<SqliteTransaction> tx; // begun with the first batch: a producer with none writes nothing
     std::optional<EarlyWriteBack> writeBack;
+    const auto triggersBack = qScopeGuard([this] { setSearchTriggers(true); }); // off for streamed batches
     qsizetype stored = 0;
     QList<BankPicture> pictures;
     for (QList<Question> batch = queue.next(&pictures); !batch.isEmpty(); batch = queue.next(&pictures)) {
@@ -665,6 +654,7 @@ qsizetype QuestionDb::replaceAll(QuestionQueue &queue, const QByteArray &release
     m_index.valid = false;
     std::optional<SqliteTransaction> tx; // begun with the first batch: a producer with none changes nothing
     QHash<size_t, AnswerCounts> kept;    // the old bank's counts by identity
+    const auto triggersBack = qScopeGuard([this] { setSearchTriggers(true); }); // off for streamed batches
     qsizetype stored = 0;
     QList<BankPicture> pictures;
     for (QList<Question> batch = queue.next(&pictures); !batch.isEmpty(); batch = queue.next(&pictures)) {
@@ -675,6 +665,7 @@ qsizetype QuestionDb::replaceAll(QuestionQueue &queue, const QByteArray &release
             takeNewId(); // learns the largest id of the old bank: new ones follow it
             m_nextId = *m_nextId - 1;
             clearSearchIndex();
+            setSearchTriggers(false); // the index is empty already: nothing for them to do
             exec("DELETE FROM Question");
             deferIndexing(true);
             exec("DELETE FROM QuestionStats");
@@ -796,7 +787,11 @@ void QuestionDb::removeAll()
 {
     SqliteTransaction tx(m_db, "BEGIN IMMEDIATE", [this](const QString &what) { fail(what); });
     clearSearchIndex();
-    exec("DELETE FROM Question");
+    {
+        setSearchTriggers(false); // the index is empty already: nothing for them to do
+        const auto triggersBack = qScopeGuard([this] { setSearchTriggers(true); });
+        exec("DELETE FROM Question");
+    }
     deferIndexing(false);
     exec("DELETE FROM QuestionStats");
     exec("DELETE FROM Picture");

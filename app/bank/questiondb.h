@@ -141,8 +141,10 @@ private:
     void storeAll(QList<Question> &questions);
     // A batch of a stream of new questions (an import, a replacement), inside a
     // transaction that defers indexing: stored without the index's triggers, their ids
-    // queued for the index in one statement.
+    // queued for the index in one statement. The caller turns the triggers on again
+    // (setSearchTriggers) when its write ends, however it ends.
     void storeStreamed(QList<Question> &batch);
+    void setSearchTriggers(bool on);
     qint64 takeNewId();
     // Inside a transaction: the pictures that `questions` show, stored once each; then
     // every picture they show must be there (DbError otherwise).
@@ -179,6 +181,7 @@ private:
     bool m_searchBacklog = false; // questions wait for the index
     bool m_searchDamaged = false; // a search found the index damaged: made again next
     int m_searchBatches = 0;      // batches indexed since the backlog was last empty
+    bool m_searchTriggersOff = false; // during a streamed write (storeStreamed)
     SearchContext *m_searchContext = nullptr; // owned by the connection's functions
     // The next new id in the current write transaction, once looked up.
     std::optional<qint64> m_nextId;

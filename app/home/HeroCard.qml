@@ -2,15 +2,36 @@ import QtQuick
 import Quizmoor
 
 // The home card: logo, title, hint, the four statistics and the start button, in a
-// white card with a large soft shadow.
+// white card with a large soft shadow. Tight (large text on a short screen): no logo,
+// smaller gaps and rows, so that the start button still shows without scrolling.
 Item {
     id: root
     property SplashLogic logic
     property bool compact: false
     property bool animating: true
+    property bool tight: false
 
     readonly property real padH: compact ? 24 : 40
     readonly property real padV: compact ? 28 : 40
+
+    // The gaps of the column and the height of a statistic, loose or tight.
+    function spacing(t) {
+        return {
+            "logo": t ? 0 : (compact ? 20 : 24),
+            "hint": t ? 14 : (compact ? 20 : 28),
+            "rows": t ? 14 : (compact ? 16 : 24),
+            "between": t ? 8 : (compact ? 8 : 12),
+            "button": t ? 20 : (compact ? 24 : 32),
+            "row": (t ? 40 : (compact ? 44 : 50)) * Ds.visitorScale
+        }
+    }
+    readonly property var gaps: spacing(tight)
+    // The card's height when not tight, whatever it is now (what decides whether it must be).
+    readonly property real looseHeight: {
+        const g = spacing(false)
+        return 2 * padV + logo.implicitHeight + g.logo + title.height + titleGap.height + hint.height + g.hint
+            + 1 + g.rows + 4 * g.row + 3 * g.between + g.button + startButton.implicitHeight
+    }
 
     implicitHeight: column.implicitHeight + 2 * padV
 
@@ -56,12 +77,14 @@ Item {
         width: root.width - 2 * root.padH
 
         LogoWithHalo {
+            id: logo
+            visible: !root.tight
             anchors.horizontalCenter: parent.horizontalCenter
             diameter: root.compact ? 68 : 84
             inset: root.compact ? 10 : 12
             animating: root.animating
         }
-        Item { width: 1; height: root.compact ? 20 : 24 }
+        Item { width: 1; height: root.gaps.logo; visible: !root.tight }
         DsText {
             id: title
             objectName: "homeTitle"
@@ -78,8 +101,9 @@ Item {
             maximumLineCount: 2
             elide: Text.ElideRight
         }
-        Item { width: 1; height: root.compact ? 8 : 12 }
+        Item { id: titleGap; width: 1; height: root.compact ? 8 : 12 }
         DsText {
+            id: hint
             width: parent.width
             height: Math.ceil(implicitHeight)
             text: "请确认信息无误后开始答题"
@@ -88,16 +112,17 @@ Item {
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
         }
-        Item { width: 1; height: root.compact ? 20 : 28 }
+        Item { width: 1; height: root.gaps.hint }
         HairLine { width: parent.width }
-        Item { width: 1; height: root.compact ? 16 : 24 }
+        Item { width: 1; height: root.gaps.rows }
         Column {
             width: parent.width
-            spacing: root.compact ? 8 : 12
+            spacing: root.gaps.between
             InfoRow {
                 objectName: "rowTotal"
                 width: parent.width
                 compact: root.compact
+                height: root.gaps.row
                 icon: "menu_book"
                 label: "题库总量"
                 value: (root.logic ? root.logic.questionTotal : 0) + " 题"
@@ -106,6 +131,7 @@ Item {
                 objectName: "rowPerRun"
                 width: parent.width
                 compact: root.compact
+                height: root.gaps.row
                 icon: "checklist"
                 label: "每场题数"
                 value: (root.logic ? root.logic.numQuestions : 0) + " 题"
@@ -114,6 +140,7 @@ Item {
                 objectName: "rowPassRate"
                 width: parent.width
                 compact: root.compact
+                height: root.gaps.row
                 icon: "workspace_premium"
                 label: "及格标准"
                 value: (root.logic ? root.logic.passRate : 0) + "%"
@@ -122,13 +149,15 @@ Item {
                 objectName: "rowTimeLimit"
                 width: parent.width
                 compact: root.compact
+                height: root.gaps.row
                 icon: "timer"
                 label: "答题时间"
                 value: root.logic ? root.logic.timeLimitText : ""
             }
         }
-        Item { width: 1; height: root.compact ? 24 : 32 }
+        Item { width: 1; height: root.gaps.button }
         DsButton {
+            id: startButton
             objectName: "startButton"
             width: parent.width
             label: "开始答题"

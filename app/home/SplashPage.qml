@@ -74,6 +74,9 @@ Item {
                 logic: page.logic
                 compact: page.compact
                 animating: page.animating
+                // Large text on a short screen: folded until it fits (标准 keeps its card).
+                tight: Ds.visitorScale > 1
+                       && looseHeight > scroller.height - page.vMargin - page.bottomReserve
             }
         }
 

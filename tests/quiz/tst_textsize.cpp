@@ -239,6 +239,9 @@ private slots:
         QCOMPARE(button->height(), 52 * factors[level]);
         QVERIFY(reachable(button, item(QStringLiteral("homeScroller"))));
         QVERIFY(card->width() <= size.width());
+        // A visitor sees the start button without scrolling, at any size of text.
+        const QRectF onScreen = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+        QVERIFY2(onScreen.bottom() <= size.height(), qPrintable(QString::number(onScreen.bottom())));
     }
 
     // A question with long options and an explanation, answered wrongly; a question with
