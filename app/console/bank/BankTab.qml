@@ -2,11 +2,13 @@ import QtQuick
 import QtQuick.Templates as T
 import Quizmoor
 
-// The question bank tab: statistics, toolbar and the cards of the whole bank, newest
-// first, inside the page margin. From 420 high (700 while the bank follows a published
-// source and its card takes room above the list) only the card list scrolls (its cards
-// are built as they scroll into view); lower, statistics, toolbar and cards scroll as
-// one list. An empty bank shows the empty state in place of the cards.
+// The question bank tab: statistics, toolbar, search and filters, and the cards of the
+// whole bank, newest first, inside the page margin. From 420 high (700 while the bank
+// follows a published source and its card takes room above the list; 340 more once
+// there are questions and the search bar shows) only the card list scrolls (its cards
+// are built as they scroll into view); lower, everything scrolls as one list, so that
+// the cards never get only a sliver of the screen. An empty bank shows the empty state
+// in place of the cards.
 //   bank: BankLogic          pagePadding: the page margin
 Item {
     id: tab
@@ -14,8 +16,8 @@ Item {
     property real pagePadding: 28
 
     readonly property bool managed: bank !== null && bank.sync.managed
-    readonly property bool tall: height >= (managed ? 700 : 420)
     readonly property bool empty: !bank || bank.questionTotal === 0
+    readonly property bool tall: height >= (managed ? 700 : 420) + (empty ? 0 : 340)
     // Filtered to nothing: a note in place of the cards.
     readonly property bool noMatches: !empty && bank.filtering && !bank.searching && bank.shownCount === 0
     readonly property real columnWidth: Math.max(0, width - 2 * pagePadding)
@@ -27,6 +29,7 @@ Item {
         Column {
             width: tab.columnWidth
             spacing: 20
+            readonly property Item searchBar: filterBar
             BankStatsRow {
                 objectName: "statsRow"
                 width: parent.width
@@ -57,6 +60,7 @@ Item {
                 onSyncSettings: tab.bank.sync.openSettings()
             }
             BankFilterBar {
+                id: filterBar
                 objectName: "filterBar"
                 visible: !tab.empty
                 width: parent.width
@@ -125,7 +129,13 @@ Item {
         readonly property real topY: originY - topMargin
         function toTop() {
             if (keepTop)
-                contentY = topY
+                contentY = Math.max(topY, Math.min(filteredTop(), originY + contentHeight + bottomMargin - height))
+        }
+        // Filtering while everything scrolls as one: the search bar at the top, so that
+        // what it found shows under it rather than below the screen's edge.
+        function filteredTop() {
+            const bar = !tab.tall && tab.bank && tab.bank.filtering && headerItem ? headerItem.searchBar : null
+            return bar ? bar.mapToItem(contentItem, 0, 0).y - 12 : topY
         }
         // Where the list stood when a filter was first set: clearing the filters comes
         // back to that question (its top edge where it was).
@@ -164,7 +174,7 @@ Item {
             }
         }
         onMovementStarted: keepTop = false
-        onMovementEnded: keepTop = contentY <= topY + 1
+        onMovementEnded: keepTop = contentY <= filteredTop() + 1
         onCountChanged: Qt.callLater(toTop)
         onOriginYChanged: Qt.callLater(toTop)
         Connections {

@@ -5,7 +5,8 @@ import Quizmoor
 // The bank tab's breakpoints: statistics four to a row from 760 (two below), the toolbar
 // in one row from an inner width of 820 (the card's width less 40), and from 420 high a
 // fixed statistics row and toolbar above a list that scrolls alone (lower, one list
-// scrolls everything).
+// scrolls everything). An empty bank here: with questions the search bar shows and the
+// fixed header needs 340 more.
 Item {
     id: root
     width: 1200
