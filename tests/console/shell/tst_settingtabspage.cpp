@@ -2,11 +2,14 @@
 // (fake picker, home and start-up seams), driven with keys and clicks. Typing into a
 // number field rolls back with the caret at the end; the PIN fields keep what is typed;
 // picked saver pictures appear as tiles and the delete button removes them; a broken
-// picture shows the fallback.
+// picture shows the fallback; a bank search shows what it found and clearing it comes
+// back to where the list stood.
 
 #include "../consoletesting.h"
 
 #include "bank/questiondbservice.h"
+#include "console/bank/banklogic.h"
+#include "console/bank/questionlistmodel.h"
 #include "core/controllerregistry.h"
 #include "core/sputil.h"
 #include "shell/appui.h"
@@ -16,6 +19,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
@@ -231,6 +235,79 @@ private slots:
         QCOMPARE(snacks.lastTitle(), QStringLiteral("已移除"));
         QCOMPARE(badge->property("label").toString(), QStringLiteral("1 张"));
         QCOMPARE(m_console->logic->saver()->saverImages().size(), 1);
+    }
+
+    // Searching the bank and clearing the search, on a short screen (the whole tab scrolls
+    // as one list) and a tall one (only the cards scroll): what was found shows under the
+    // search bar, and clearing brings back the question the list stood on, where it stood.
+    void bankSearchShowsResultsAndComesBack_data()
+    {
+        QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("fixedHeader");
+        QTest::newRow("1280x720, one list") << 720 << false;
+        QTest::newRow("1280x1080, fixed header") << 1080 << true;
+    }
+    void bankSearchShowsResultsAndComesBack()
+    {
+        QFETCH(int, height);
+        QFETCH(bool, fixedHeader);
+        QList<Question> questions;
+        for (int i = 0; i < 60; ++i) {
+            Question q;
+            q.seqNumber = QString::number(i + 1);
+            q.type = QStringLiteral("单选题");
+            q.content = QStringLiteral("第%1题：%2").arg(i + 1).arg(i % 7 == 0 ? QStringLiteral("消防器材的检查")
+                                                                              : QStringLiteral("安全用电的常识"));
+            q.optionA = QStringLiteral("甲");
+            q.optionB = QStringLiteral("乙");
+            q.correctAnswer = QStringLiteral("A");
+            questions << q;
+        }
+        QCoro::waitFor(QuestionDbService().saveQuestions(questions));
+        const auto emptied = qScopeGuard([] { QCoro::waitFor(QuestionDbService().deleteAllQuestions()); });
+        m_window->resize(1280, height);
+        m_page->setSize(m_window->size());
+        BankLogic *bank = m_console->logic->bank();
+        QCoro::waitFor(bank->loadQuestionsTask());
+        showTab(0);
+        QQuickItem *list = find("questionList");
+        QVERIFY(list);
+        QTRY_COMPARE(list->property("count").toInt(), 60);
+        QCOMPARE(find("fixedHeader")->property("active").toBool(), fixedHeader);
+
+        // Dragged down the list, as a finger does, a long way.
+        const QPoint start(list->mapToScene(QPointF(list->width() / 2, list->height() - 40)).toPoint());
+        QTest::mousePress(m_window.get(), Qt::LeftButton, {}, start);
+        for (int step = 1; step <= 20; ++step) {
+            QTest::mouseMove(m_window.get(), start - QPoint(0, step * 25), 16);
+        }
+        QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, start - QPoint(0, 500), 16);
+        QTRY_VERIFY(!list->property("moving").toBool());
+        const auto topRow = [&] {
+            int row = -1;
+            const qreal y = list->property("contentY").toReal() + list->property("topMargin").toReal() + 1;
+            QMetaObject::invokeMethod(list, "indexAt", Q_RETURN_ARG(int, row), Q_ARG(qreal, 0), Q_ARG(qreal, y));
+            return row;
+        };
+        const int row = topRow();
+        QVERIFY2(row > 0, qPrintable(QString::number(row)));
+        const qint64 id = bank->questionList()->idAt(row);
+
+        bank->setSearchText(QStringLiteral("消防器材"));
+        QTRY_VERIFY(!bank->searching());
+        QTRY_COMPARE(list->property("count").toInt(), 9);
+        // The search bar on the screen, and the results under it with room to be read.
+        QQuickItem *bar = find("filterBar");
+        QTRY_VERIFY(bar->mapToScene(QPointF(0, 0)).y() >= 0);
+        QVERIFY(bar->mapToScene(QPointF(0, bar->height())).y() < height);
+        QQuickItem *first = nullptr;
+        QTRY_VERIFY(QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, first), Q_ARG(int, 0))
+                    && first);
+        QTRY_VERIFY(first->mapToScene(QPointF(0, 0)).y() < height - 300);
+
+        bank->clearFilters();
+        QTRY_COMPARE(list->property("count").toInt(), 60);
+        QTRY_COMPARE(bank->questionList()->idAt(topRow()), id);
     }
 };
 
