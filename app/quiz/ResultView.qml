@@ -4,7 +4,8 @@ import QtQuick.Templates as T
 import Quizmoor
 
 // The finished run: the verdict against the pass rate, the score ring, the figures and the
-// way home. Built once from the run; the pass rate is read as it is built.
+// way home. Built once from the run; the pass rate is read as it is built. Tight (large
+// text on a short screen): no emblem and smaller gaps, so that the buttons still show.
 Item {
     id: view
     property QuizLogic logic
@@ -14,6 +15,12 @@ Item {
     readonly property var tone: Ds.tone(passed ? "success" : "warning")
     readonly property bool compact: DsLayout.compact
     readonly property real outer: compact ? 16 : 24
+    readonly property bool tight: Ds.visitorScale > 1 && looseHeight > scroller.height - 2 * outer
+    readonly property real gap: tight ? 16 : 32
+    // The card's height when not tight, whatever it is now (what decides whether it must be).
+    readonly property real looseHeight: 2 * (compact ? 20 : 40) + emblem.implicitHeight - 32 + 20 + headline.height
+        + 8 + subline.height + (timeUp.visible ? 20 + timeUp.implicitHeight : 0) + 3 * 32 + figures.implicitHeight
+        + statusStrip.implicitHeight + buttons.implicitHeight
 
     Flickable {
         id: scroller
@@ -44,7 +51,9 @@ Item {
                     spacing: 0
 
                     ResultBadge {
+                        id: emblem
                         objectName: "resultBadge"
+                        visible: !view.tight
                         Layout.alignment: Qt.AlignHCenter
                         // The halo's room overlaps the space around the emblem.
                         Layout.topMargin: -16
@@ -55,9 +64,10 @@ Item {
                         outline: view.tone.border
                     }
                     DsText {
+                        id: headline
                         objectName: "headline"
                         Layout.fillWidth: true
-                        Layout.topMargin: 20
+                        Layout.topMargin: view.tight ? 0 : 20
                         text: view.passed ? "恭喜，测验通过" : "本次未达及格线"
                         textStyle: "headline"
                         font.pixelSize: Math.round((view.compact ? 22 : 28) * Ds.visitorScale)
@@ -65,6 +75,7 @@ Item {
                         wrapMode: Text.Wrap
                     }
                     DsText {
+                        id: subline
                         Layout.fillWidth: true
                         Layout.topMargin: 8
                         text: view.passed ? "你已完成全部题目，成绩已记录" : "距离及格线还差一点，可以再挑战一次"
@@ -76,6 +87,7 @@ Item {
 
                     // The countdown ended the run.
                     DsBadge {
+                        id: timeUp
                         objectName: "timeUpBadge"
                         Layout.alignment: Qt.AlignHCenter
                         Layout.topMargin: 20
@@ -83,11 +95,13 @@ Item {
                         label: "时间到"
                         icon: "timer_off"
                         tone: DsBadgeTone.danger
+                        sizeScale: Ds.visitorScale
                     }
 
                     GridLayout {
+                        id: figures
                         Layout.fillWidth: true
-                        Layout.topMargin: 32
+                        Layout.topMargin: view.gap
                         columns: view.compact ? 1 : 2
                         rowSpacing: 20
                         columnSpacing: 32
@@ -133,9 +147,10 @@ Item {
                     }
 
                     Rectangle {
+                        id: statusStrip
                         objectName: "statusStrip"
                         Layout.fillWidth: true
-                        Layout.topMargin: 32
+                        Layout.topMargin: view.gap
                         implicitHeight: strip.implicitHeight + 24
                         radius: 10
                         color: view.tone.soft
@@ -165,7 +180,7 @@ Item {
                     Item {
                         id: buttons
                         Layout.fillWidth: true
-                        Layout.topMargin: 32
+                        Layout.topMargin: view.gap
                         implicitHeight: view.compact ? homeButton.height * 2 + 12 : homeButton.height
                         readonly property real share: view.compact ? width : (width - 12) / 2
 

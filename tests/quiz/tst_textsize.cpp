@@ -317,6 +317,10 @@ private slots:
         for (const char *name : {"scoreRing", "statPassRate", "homeButton", "endButton"})
             QVERIFY2(reachable(shown(QLatin1String(name)), scroller), name);
         QCOMPARE(shown(QStringLiteral("endButton"))->height(), 52 * factor);
+        // The way home shows without scrolling, at any size of text.
+        QQuickItem *end = shown(QStringLiteral("endButton"));
+        QVERIFY2(end->mapToScene(QPointF(0, end->height())).y() <= size.height(),
+                 qPrintable(QString::number(end->mapToScene(QPointF(0, end->height())).y())));
     }
 
     // 标准 is the screens as designed: the sizes of the type and controls stay those.
