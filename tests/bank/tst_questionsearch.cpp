@@ -97,6 +97,22 @@ class TestQuestionSearch : public QObject
         return ids;
     }
 
+    // FTS5's own check, with the bank closed: the index holds exactly the questions' texts.
+    bool indexMatchesBank() const
+    {
+        sqlite3 *raw = nullptr;
+        if (sqlite3_open(path().toUtf8().constData(), &raw) != SQLITE_OK)
+            return false;
+        char *error = nullptr;
+        const int rc = sqlite3_exec(raw, "INSERT INTO QuestionSearch (QuestionSearch, rank) VALUES ('integrity-check', 1)",
+                                    nullptr, nullptr, &error);
+        if (error)
+            qWarning("%s", error);
+        sqlite3_free(error);
+        sqlite3_close(raw);
+        return rc == SQLITE_OK;
+    }
+
     void bulkSave(const QList<Question> &questions, bool replace)
     {
         QuestionQueue queue;
@@ -255,14 +271,8 @@ private slots:
         QCOMPARE(found(filter), QStringList{"b3"});
 
         // After all of it, the index holds exactly the bank.
-        sqlite3 *raw = nullptr;
         m_db.reset();
-        QCOMPARE(sqlite3_open(path().toUtf8().constData(), &raw), SQLITE_OK);
-        char *error = nullptr;
-        const int rc = sqlite3_exec(raw, "INSERT INTO QuestionSearch (QuestionSearch, rank) VALUES ('integrity-check', 1)",
-                                    nullptr, nullptr, &error);
-        QVERIFY2(rc == SQLITE_OK, error);
-        sqlite3_close(raw);
+        QVERIFY2(indexMatchesBank(), "the index does not match the bank");
     }
 
     // A bank written before the index, and one whose index lost a trigger: both searched
@@ -322,12 +332,7 @@ private slots:
         filter.text = QStringLiteral("检查周期");
         QCOMPARE(found(filter), QStringList{"s2"});
         m_db.reset();
-        QCOMPARE(sqlite3_open(path().toUtf8().constData(), &raw), SQLITE_OK);
-        char *error = nullptr;
-        const int rc = sqlite3_exec(raw, "INSERT INTO QuestionSearch (QuestionSearch, rank) VALUES ('integrity-check', 1)",
-                                    nullptr, nullptr, &error);
-        QVERIFY2(rc == SQLITE_OK, error);
-        sqlite3_close(raw);
+        QVERIFY2(indexMatchesBank(), "the index does not match the bank");
     }
 
     // A generated bank of a few thousand questions over a small alphabet (so that short
