@@ -4,12 +4,14 @@ import Quizmoor
 // Search and filters above the question list: the search field (content, options and
 // explanation; results while typing, the on-screen keyboard where there is no
 // hardware one), the type, "从未出现", "无解析", "答案有问题", "正确率低于 …" and, while any
-// is set, "清除筛选". The field and the filters wrap at narrow widths; every target is
-// at least 42 high.
-//   bank: BankLogic
+// is set, "清除筛选" (with the count of what was found, when the toolbar that shows it is
+// out of sight). The field and the filters wrap at narrow widths; every target is at
+// least 42 high.
+//   bank: BankLogic          showCount: the count beside "清除筛选"
 DsCard {
     id: bar
     required property BankLogic bank
+    property bool showCount: false
 
     radius: 18
     insets: 0
@@ -107,14 +109,23 @@ DsCard {
                     onChanged: value => bar.bank.filterCorrectBelow = value
                 }
             }
-            Item {
+            Row {
                 visible: bar.bank && bar.bank.filtering
-                implicitWidth: clearAll.implicitWidth
-                implicitHeight: 42
+                height: 42
+                spacing: 10
+                // The toolbar's count, for when the toolbar has scrolled away.
+                DsBadge {
+                    objectName: "filterCount"
+                    visible: bar.showCount
+                    anchors.verticalCenter: parent.verticalCenter
+                    label: bar.bank ? bar.bank.countText : ""
+                    tone: "brand"
+                    dense: false
+                }
                 DsButton {
                     id: clearAll
                     objectName: "clearFilters"
-                    y: 3
+                    anchors.verticalCenter: parent.verticalCenter
                     label: "清除筛选"
                     icon: "clear_all"
                     variant: DsButtonVariant.secondary

@@ -65,6 +65,7 @@ Item {
                 visible: !tab.empty
                 width: parent.width
                 bank: tab.bank
+                showCount: !tab.tall // filtering scrolls the toolbar away
             }
             BankSyncStrip {
                 objectName: "syncStrip"
