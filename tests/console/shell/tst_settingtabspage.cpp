@@ -304,6 +304,10 @@ private slots:
         QTRY_VERIFY(QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, first), Q_ARG(int, 0))
                     && first);
         QTRY_VERIFY(first->mapToScene(QPointF(0, 0)).y() < height - 300);
+        // The count shows where the toolbar that holds it is out of sight.
+        QQuickItem *count = find("filterCount");
+        QCOMPARE(count->isVisible(), !fixedHeader);
+        QCOMPARE(count->property("label").toString(), QStringLiteral("共 60 题，筛选出 9 题"));
 
         bank->clearFilters();
         QTRY_COMPARE(list->property("count").toInt(), 60);
