@@ -4,11 +4,11 @@ import Quizmoor
 
 // The question bank tab: statistics, toolbar, search and filters, and the cards of the
 // whole bank, newest first, inside the page margin. From 420 high (700 while the bank
-// follows a published source and its card takes room above the list; 340 more once
-// there are questions and the search bar shows) only the card list scrolls (its cards
-// are built as they scroll into view); lower, everything scrolls as one list, so that
-// the cards never get only a sliver of the screen. An empty bank shows the empty state
-// in place of the cards.
+// follows a published source and its card takes room above the list; once there are
+// questions and the search bar shows, 340 more, 640 below 760 wide) only the card list
+// scrolls (its cards are built as they scroll into view); lower, everything scrolls as
+// one list, so that the cards never get only a sliver of the screen. An empty bank shows
+// the empty state in place of the cards.
 //   bank: BankLogic          pagePadding: the page margin
 Item {
     id: tab
@@ -17,7 +17,10 @@ Item {
 
     readonly property bool managed: bank !== null && bank.sync.managed
     readonly property bool empty: !bank || bank.questionTotal === 0
-    readonly property bool tall: height >= (managed ? 700 : 420) + (empty ? 0 : 340)
+    // The search bar's room; narrower than 760 the statistics and the toolbar take two or
+    // three rows each as well.
+    readonly property real searchRoom: empty ? 0 : columnWidth < 760 ? 640 : 340
+    readonly property bool tall: height >= (managed ? 700 : 420) + searchRoom
     // Filtered to nothing: a note in place of the cards.
     readonly property bool noMatches: !empty && bank.filtering && !bank.searching && bank.shownCount === 0
     readonly property real columnWidth: Math.max(0, width - 2 * pagePadding)
