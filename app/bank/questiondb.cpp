@@ -464,9 +464,9 @@ void QuestionDb::setSearchTriggers(bool on)
 
 void QuestionDb::storeStreamed(QList<Question> &batch)
 {
-    // A trigger, even one that only queues the row's id, has SQLite copy every text of
-    // the row for it: a fifth of an import's time. New questions get ids of their own,
-    // one after another, so a range names them all; anything else keeps the triggers.
+    // A trigger on the table, even one with nothing to do, costs more than storing the row
+    // itself (a fifth of an import's time). New questions get ids of their own, one after
+    // another, so a range names them all; anything else keeps the triggers.
     const bool allNew = std::all_of(batch.cbegin(), batch.cend(),
                                     [](const Question &q) { return q.id == Question::autoIncrement; });
     if (!m_searchIndex) {
